@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the reader needs on Debian 12,
+# and nothing when it is all there already.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++                       # toolchain
+  qt6-base-dev libqt6sql6-sqlite              # Qt 6: Widgets, PrintSupport, Test (and Sql)
+  libsqlite3-dev                              # the book database engine
+  fonts-liberation2                           # metrics of Arial and Times New Roman
+  poppler-utils                               # pdftotext, to read printed pages back in tests
+  xvfb xdotool xclip                          # the end-to-end test of the real program
+  xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
