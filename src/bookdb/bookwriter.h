@@ -1,0 +1,16 @@
+#pragma once
+
+#include "bookdb/bookrow.h"
+
+#include <QList>
+#include <QString>
+
+/// \brief Builds a new book database at path from rows (IDs taken as given).
+///
+/// The file gets the table tblMain and its indexes, the rows in one
+/// transaction, statistics (ANALYZE) and a compacted layout (VACUUM). It is
+/// built under a temporary name next to path and renamed into place only when
+/// complete, so an existing book is replaced whole or left untouched. Returns
+/// false with the reason in *error on failure (for example a duplicate ID or a
+/// directory that does not exist).
+bool writeBook(const QString &path, const QList<BookRow> &rows, QString *error = nullptr);

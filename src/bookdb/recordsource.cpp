@@ -1,0 +1,336 @@
+#include "bookdb/recordsource.h"
+
+#include "bookdb/sqlitelike.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// How long a save waits for another process that holds the book locked.
+constexpr int BusyTimeoutMs = 5000;
+
+const QString SelectRow = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ID = ?");
+
+} // namespace
+
+RecordSource::RecordSource(QObject *parent)
+    : QObject(parent)
+{
+}
+
+RecordSource::~RecordSource()
+{
+    close();
+}
+
+void RecordSource::setDatabaseName(const QString &path)
+{
+    if (path == m_databaseName)
+        return;
+    close();
+    m_databaseName = path;
+}
+
+void RecordSource::setWholeBook()
+{
+    m_recordSourceText = WholeBook;
+    m_filter = Criteria();
+}
+
+void RecordSource::setQuery(const QString &text, const Criteria &filter)
+{
+    m_recordSourceText = text;
+    m_filter = filter;
+}
+
+bool RecordSource::fail(const QString &message)
+{
+    m_lastError = message;
+    return false;
+}
+
+bool RecordSource::open()
+{
+    sqlite3 *db = nullptr;
+    // Never create a missing file: a book that is not there is an error, not an empty book.
+    const int rc = sqlite3_open_v2(m_databaseName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite::DbHandle handle(db);
+    if (rc != SQLITE_OK)
+        return fail(sqlite::errorText(db));
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    QString error;
+    // One file that can be copied or read from read-only media, and a note that is on disk once stored.
+    if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", &error))
+        return fail(error);
+    if (!registerLikeFunction(db))
+        return fail(sqlite::errorText(db));
+    sqlite::Statement check(db, QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain LIMIT 0"));
+    if (!check.isValid())
+        return fail(check.error());
+    m_db = std::move(handle);
+    m_readRow = sqlite::Statement(m_db.get(), SelectRow);
+    m_lastError.clear();
+    return true;
+}
+
+bool RecordSource::ensureOpen()
+{
+    return m_db || open();
+}
+
+bool RecordSource::Refresh()
+{
+    flushNote();
+    m_rowCache.reset();
+    m_ids.clear();
+    m_position = -1;
+    bool ok = ensureOpen();
+    if (ok) {
+        QString sql = QStringLiteral("SELECT ID FROM tblMain");
+        if (!m_filter.isEmpty())
+            sql += QStringLiteral(" WHERE ") + m_filter.toSql();
+        sql += QStringLiteral(" ORDER BY ID");
+        sqlite::Statement select(m_db.get(), sql);
+        const QVariantList values = m_filter.parameters();
+        for (int i = 0; i < values.size(); ++i)
+            select.bind(i + 1, values[i]);
+        while (select.step())
+            m_ids.append(select.columnInt(0));
+        ok = select.isValid() && select.error().isEmpty();
+        if (!ok) {
+            fail(select.error());
+            m_ids.clear();
+        } else {
+            m_lastError.clear();
+        }
+    }
+    m_position = 0;
+    afterMove();
+    return ok;
+}
+
+void RecordSource::moveTo(qsizetype position)
+{
+    flushNote();
+    m_position = std::clamp<qsizetype>(position, -1, m_ids.size());
+    afterMove();
+}
+
+void RecordSource::afterMove()
+{
+    m_rowCache.reset();
+    if (m_noteBinding)
+        m_noteBinding->rowChanged(Fields(QStringLiteral("note")));
+    Q_EMIT Reposition();
+}
+
+void RecordSource::MoveFirst()
+{
+    moveTo(0);
+}
+
+void RecordSource::MoveLast()
+{
+    moveTo(m_ids.size() - 1);
+}
+
+void RecordSource::MoveNext()
+{
+    // Past the last row the source stands at EOF with no current row.
+    moveTo(std::min(m_position + 1, m_ids.size()));
+}
+
+void RecordSource::MovePrevious()
+{
+    moveTo(std::max<qsizetype>(m_position - 1, -1));
+}
+
+RecordSource::Bookmark_t RecordSource::Bookmark() const
+{
+    return currentId();
+}
+
+qsizetype RecordSource::indexOf(qint64 id) const
+{
+    const auto it = std::lower_bound(m_ids.cbegin(), m_ids.cend(), id);
+    return (it != m_ids.cend() && *it == id) ? it - m_ids.cbegin() : -1;
+}
+
+void RecordSource::setBookmark(Bookmark_t bookmark)
+{
+    const qsizetype index = indexOf(bookmark);
+    moveTo(index >= 0 ? index : m_position);
+}
+
+bool RecordSource::find(const Criteria &criteria, bool forward, std::optional<qint64> beside)
+{
+    flushNote();
+    if (!ensureOpen()) {
+        m_noMatch = true;
+        afterMove();
+        return false;
+    }
+    QString sql = QStringLiteral("SELECT ID FROM tblMain WHERE (") + criteria.toSql() + QLatin1Char(')');
+    if (!m_filter.isEmpty())
+        sql += QStringLiteral(" AND (") + m_filter.toSql() + QLatin1Char(')');
+    if (beside)
+        sql += forward ? QStringLiteral(" AND ID > ?") : QStringLiteral(" AND ID < ?");
+    sql += forward ? QStringLiteral(" ORDER BY ID LIMIT 1") : QStringLiteral(" ORDER BY ID DESC LIMIT 1");
+
+    sqlite::Statement select(m_db.get(), sql);
+    QVariantList values = criteria.parameters() + m_filter.parameters();
+    if (beside)
+        values.append(*beside);
+    for (int i = 0; i < values.size(); ++i)
+        select.bind(i + 1, values[i]);
+
+    qsizetype found = -1;
+    if (select.step())
+        found = indexOf(select.columnInt(0));
+    const bool ok = select.isValid() && select.error().isEmpty();
+    if (!ok)
+        fail(select.error().isEmpty() ? QStringLiteral("The search could not be run.") : select.error());
+    else
+        m_lastError.clear();
+
+    m_noMatch = found < 0;
+    if (found >= 0)
+        m_position = found;
+    afterMove();
+    return ok;
+}
+
+bool RecordSource::FindFirst(const Criteria &criteria)
+{
+    return find(criteria, true, std::nullopt);
+}
+
+bool RecordSource::FindLast(const Criteria &criteria)
+{
+    return find(criteria, false, std::nullopt);
+}
+
+bool RecordSource::FindNext(const Criteria &criteria)
+{
+    // From BOF every row lies ahead; from EOF none does.
+    if (m_position < 0)
+        return find(criteria, true, std::nullopt);
+    const qint64 from = m_position >= m_ids.size() ? std::numeric_limits<qint64>::max() : m_ids[m_position];
+    return find(criteria, true, from);
+}
+
+bool RecordSource::FindPrevious(const Criteria &criteria)
+{
+    if (m_position >= m_ids.size())
+        return find(criteria, false, std::nullopt);
+    const qint64 from = m_position < 0 ? std::numeric_limits<qint64>::min() : m_ids[m_position];
+    return find(criteria, false, from);
+}
+
+const BookRow &RecordSource::cachedRow() const
+{
+    if (!m_rowCache) {
+        BookRow row;
+        if (hasCurrentRow() && m_readRow.isValid()) {
+            m_readRow.reset();
+            m_readRow.bindInt(1, m_ids[m_position]);
+            if (m_readRow.step()) {
+                row.ID = int(m_readRow.columnInt(0));
+                row.page = int(m_readRow.columnInt(1));
+                if (!m_readRow.columnIsNull(2))
+                    row.roman = m_readRow.columnText(2);
+                row.body = m_readRow.columnText(3);
+                if (!m_readRow.columnIsNull(4))
+                    row.note = m_readRow.columnText(4);
+            }
+            // Finish the statement at once so no read lock is held between user actions.
+            m_readRow.reset();
+        }
+        m_rowCache = row;
+    }
+    return *m_rowCache;
+}
+
+BookRow RecordSource::currentRow() const
+{
+    return cachedRow();
+}
+
+QVariant RecordSource::Fields(const QString &name) const
+{
+    if (!hasCurrentRow())
+        return QVariant();
+    const BookRow &row = cachedRow();
+    if (row.ID == 0)
+        return QVariant();
+    auto is = [&name](const char *field) { return name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0; };
+    if (is("ID"))
+        return row.ID;
+    if (is("page"))
+        return row.page;
+    if (is("roman"))
+        return row.roman ? QVariant(*row.roman) : QVariant();
+    if (is("body"))
+        return row.body;
+    if (is("note"))
+        return row.note ? QVariant(*row.note) : QVariant();
+    return QVariant();
+}
+
+void RecordSource::bindNote(FieldBinding *binding)
+{
+    m_noteBinding = binding;
+    if (m_noteBinding)
+        m_noteBinding->rowChanged(Fields(QStringLiteral("note")));
+}
+
+bool RecordSource::writeNote(qint64 id, const QString &note)
+{
+    if (!ensureOpen())
+        return false;
+    QString error;
+    if (!sqlite::execute(m_db.get(), "BEGIN IMMEDIATE", &error))
+        return fail(error);
+    sqlite::Statement update(m_db.get(), QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+    update.bindText(1, note);
+    update.bindInt(2, id);
+    if (!update.exec()) {
+        const QString reason = update.error();
+        sqlite::execute(m_db.get(), "ROLLBACK");
+        return fail(reason);
+    }
+    if (!sqlite::execute(m_db.get(), "COMMIT", &error)) {
+        sqlite::execute(m_db.get(), "ROLLBACK");
+        return fail(error);
+    }
+    if (m_rowCache && m_rowCache->ID == id)
+        m_rowCache->note = note;
+    m_lastError.clear();
+    return true;
+}
+
+bool RecordSource::flushNote()
+{
+    if (!m_noteBinding || !hasCurrentRow())
+        return true;
+    const std::optional<QString> edited = m_noteBinding->editedValue();
+    if (!edited)
+        return true;
+    if (!writeNote(m_ids[m_position], *edited)) {
+        Q_EMIT noteWriteFailed(m_lastError);
+        return false;
+    }
+    m_noteBinding->editStored();
+    return true;
+}
+
+void RecordSource::close()
+{
+    if (!m_db)
+        return;
+    flushNote();
+    m_readRow = sqlite::Statement();
+    m_db.reset();
+    m_rowCache.reset();
+}

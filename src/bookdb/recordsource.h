@@ -1,0 +1,132 @@
+#pragma once
+
+#include "bookdb/bookrow.h"
+#include "bookdb/criteria.h"
+#include "bookdb/sqlite.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <optional>
+
+/// \brief A control bound to one field of the current row (the note pane).
+///
+/// The record source asks it for an edited value before the current row
+/// changes, the source refreshes or closes, and tells it after every move
+/// which row is current now.
+class FieldBinding {
+public:
+    virtual ~FieldBinding() = default;
+    /// The edited text waiting to be stored, if the user changed it.
+    virtual std::optional<QString> editedValue() const = 0;
+    /// The edited text was stored (or the binding should forget it).
+    virtual void editStored() = 0;
+    /// The current row changed; value is the field of the new row (null without one).
+    virtual void rowChanged(const QVariant &value) = 0;
+};
+
+/// \brief The book table behind a cursor: result set, current record, finds.
+///
+/// The result set is keyset-driven: the ordered IDs of its rows are read at
+/// Refresh, and fields are read by ID. Reading order is ascending ID. Every
+/// move, find, refresh and bookmark write emits Reposition before it returns.
+class RecordSource : public QObject {
+    Q_OBJECT
+public:
+    using Bookmark_t = qint64;
+    static inline const QString WholeBook = QStringLiteral("tblMain");
+
+    explicit RecordSource(QObject *parent = nullptr);
+    ~RecordSource() override;
+
+    QString DatabaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &path);
+
+    /// "tblMain" for the whole book, otherwise the text of the query shown.
+    QString recordSource() const { return m_recordSourceText; }
+    /// Shows the whole book (at the next Refresh).
+    void setWholeBook();
+    /// Shows the rows that meet filter; text names the query for callers and captions.
+    void setQuery(const QString &text, const Criteria &filter);
+    bool isWholeBook() const { return m_recordSourceText == WholeBook; }
+
+    /// Opens the database if needed and reads the result set anew; the first row becomes current.
+    bool Refresh();
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    bool BOF() const { return m_ids.isEmpty() || m_position < 0; }
+    // EOF itself is the C library's macro, hence the underscore.
+    bool EOF_() const { return m_ids.isEmpty() || m_position >= m_ids.size(); }
+    bool hasCurrentRow() const { return !BOF() && !EOF_(); }
+
+    /// The current row's position marker (its ID); 0 without a current row.
+    Bookmark_t Bookmark() const;
+    /// Returns to the row of a marker read earlier; a marker of a row no longer
+    /// in the result set leaves the position unchanged.
+    void setBookmark(Bookmark_t bookmark);
+
+    int RecordCount() const { return int(m_ids.size()); }
+
+    bool FindFirst(const Criteria &criteria);
+    bool FindLast(const Criteria &criteria);
+    bool FindNext(const Criteria &criteria);
+    bool FindPrevious(const Criteria &criteria);
+    /// Whether the last find matched nothing; only finds change it.
+    bool NoMatch() const { return m_noMatch; }
+
+    /// A field of the current row by name, matched without regard to case;
+    /// an invalid (null) variant for NULL, an unknown name or no current row.
+    QVariant Fields(const QString &name) const;
+    /// The whole current row (ID 0 without one).
+    BookRow currentRow() const;
+    /// The ordered IDs of the result set.
+    const QVector<qint64> &ids() const { return m_ids; }
+    qint64 currentId() const { return hasCurrentRow() ? m_ids[m_position] : 0; }
+
+    /// Binds a control to the note field (nullptr unbinds).
+    void bindNote(FieldBinding *binding);
+    /// Stores an edited note of the bound control now; false if that failed.
+    bool flushNote();
+    /// Stores a note for a row in its own committed transaction.
+    bool writeNote(qint64 id, const QString &note);
+
+    /// Stores pending edits and closes the database.
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3 *handle() const { return m_db.get(); }
+
+    /// The engine's message for the last failure, empty after a success.
+    QString lastError() const { return m_lastError; }
+
+Q_SIGNALS:
+    /// The current record changed (or a move or find was tried): raised before the call returns.
+    void Reposition();
+    /// Storing the bound note failed; the edit is kept for the next try.
+    void noteWriteFailed(const QString &reason);
+
+private:
+    bool open();
+    bool ensureOpen();
+    void moveTo(qsizetype position);
+    void afterMove();
+    bool find(const Criteria &criteria, bool forward, std::optional<qint64> beside);
+    qsizetype indexOf(qint64 id) const;
+    const BookRow &cachedRow() const;
+    bool fail(const QString &message);
+
+    QString m_databaseName;
+    QString m_recordSourceText = WholeBook;
+    Criteria m_filter;
+    sqlite::DbHandle m_db;
+    QVector<qint64> m_ids;
+    qsizetype m_position = -1;
+    bool m_noMatch = false;
+    FieldBinding *m_noteBinding = nullptr;
+    QString m_lastError;
+    mutable std::optional<BookRow> m_rowCache;
+    mutable sqlite::Statement m_readRow;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <sqlite3.h>
+#include <memory>
+
+/// \brief Thin RAII wrappers over the sqlite3 C API, in Qt's string types.
+namespace sqlite {
+
+struct DbCloser {
+    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+};
+using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
+
+/// The engine's message for the last failure on a connection.
+QString errorText(sqlite3 *db);
+
+/// \brief A prepared statement; reset and rebound between uses.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3 *db, const QString &sql);
+    ~Statement();
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+    /// The engine's message when preparing or stepping failed.
+    const QString &error() const { return m_error; }
+
+    /// Binds a value at a 1-based index: null, integer or text by the variant's type.
+    void bind(int index, const QVariant &value);
+    void bindText(int index, const QString &text);
+    void bindInt(int index, qint64 value);
+    void bindNull(int index);
+
+    /// Steps once: true while a row is ready. A failure leaves error() set.
+    bool step();
+    /// Runs a statement that returns no rows; false on failure.
+    bool exec();
+    void reset();
+
+    qint64 columnInt(int column) const;
+    QString columnText(int column) const;
+    bool columnIsNull(int column) const;
+    /// Null, integer or text, as the row holds it.
+    QVariant columnValue(int column) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_error;
+};
+
+/// Runs SQL without parameters; false (and the message in *error) on failure.
+bool execute(sqlite3 *db, const char *sql, QString *error = nullptr);
+
+} // namespace sqlite
