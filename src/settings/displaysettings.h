@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+/// \brief The reader's display settings, one record for the whole program.
+///
+/// Widths follow the stored forms: 16-bit integers, Booleans held as 16-bit
+/// integers (true = -1, false = 0) and colours as 32-bit values with red in the
+/// lowest byte. Geometry (NoteHeight) is in twips.
+struct DisplaySettingsRecord {
+    QString FontName;
+    qint16 FontSize = 0;
+    qint16 FontBold = 0;
+    qint16 FontItalic = 0;
+    qint16 SectionsPerPage = 0;
+    qint32 ForeColor = 0;
+    qint32 BackColor = 0;
+    qint16 NoteHeight = 0;
+    qint16 NoteVisible = 0;
+
+    friend bool operator==(const DisplaySettingsRecord &, const DisplaySettingsRecord &) = default;
+};
+
+/// Booleans stored in 16-bit integers.
+constexpr qint16 VbTrue = -1;
+constexpr qint16 VbFalse = 0;

@@ -1,0 +1,428 @@
+#include "settings/settingsio.h"
+#include "settings/settingsstore.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString CommunityDefault = QStringLiteral("The Local Spiritual Assembly of the Lumavells of ");
+
+DisplaySettingsRecord defaultDisplay()
+{
+    DisplaySettingsRecord display;
+    display.FontName = QStringLiteral("Times New Roman");
+    display.FontSize = 12;
+    display.FontBold = VbFalse;
+    display.FontItalic = VbFalse;
+    display.SectionsPerPage = 4;
+    display.ForeColor = 16777215;
+    display.BackColor = 16711680;
+    display.NoteHeight = 500;
+    display.NoteVisible = VbTrue;
+    return display;
+}
+
+/// Outputs filled with leftovers, so a load that forgets to reset one shows.
+struct LoadOutputs {
+    DisplaySettingsRecord display;
+    QString communityName = QStringLiteral("stale");
+    BookmarkSlots bookmarks;
+
+    LoadOutputs()
+    {
+        display.FontName = QStringLiteral("stale");
+        display.FontSize = 99;
+        display.ForeColor = 99;
+        display.NoteVisible = VbTrue;
+        bookmarks.text.fill(QStringLiteral("stale"));
+        bookmarks.ID.fill(QStringLiteral("stale"));
+    }
+};
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+
+    void writeRawFile(const QByteArray &content)
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
+
+    QByteArray rawFile() const
+    {
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    /// Keys of the group as they are spelled in the file.
+    QStringList storedKeys() const
+    {
+        QSettings settings(m_path, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("Settings"));
+        return settings.childKeys();
+    }
+
+    /// Stores one text the way the program does and reloads from disk.
+    std::optional<QString> loadWith(const QString &key, const QString &text, LoadOutputs &out)
+    {
+        {
+            SettingsStore store(m_path);
+            store.write(key, text);
+            if (!store.sync())
+                return QStringLiteral("sync failed");
+        }
+        const SettingsStore store(m_path);
+        return LoadSettings(store, out.display, out.communityName, out.bookmarks);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_path = m_dir->filePath(QStringLiteral("trevok.conf"));
+    }
+
+    void defaultStoreLivesInTheUserConfigFolder()
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir->path().toUtf8());
+        const SettingsStore store;
+        QCOMPARE(store.fileName(), m_dir->filePath(QStringLiteral("trevok/trevok.conf")));
+    }
+
+    void firstRunGivesEveryDefault()
+    {
+        const SettingsStore store(m_path);
+        LoadOutputs out;
+        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), std::nullopt);
+        QCOMPARE(out.display, defaultDisplay());
+        QCOMPARE(out.communityName, CommunityDefault);
+        QCOMPARE(out.bookmarks, BookmarkSlots{});
+    }
+
+    void saveThenLoadRoundTrips()
+    {
+        DisplaySettingsRecord display;
+        display.FontName = QStringLiteral("Gentium, Book");
+        display.FontSize = -32768;
+        display.FontBold = VbTrue;
+        display.FontItalic = VbTrue;
+        display.SectionsPerPage = 32767;
+        display.ForeColor = -2147483647 - 1;
+        display.BackColor = 2147483647;
+        display.NoteHeight = 1440;
+        display.NoteVisible = VbFalse;
+
+        BookmarkSlots bookmarks;
+        for (int n = 0; n < BookmarkSlots::Count; ++n) {
+            bookmarks.text[n] = QStringLiteral(" Mark %1, \"quoted\"; ").arg(n);
+            bookmarks.section[n] = QString::number(100 + n);
+            bookmarks.page[n] = QString::number(n + 1);
+            bookmarks.ID[n] = n % 2 ? QStringLiteral("-1") : QString();
+        }
+        bookmarks.text[9] = QStringLiteral("the tenth, never shown");
+        bookmarks.ID[9] = QStringLiteral("9");
+
+        {
+            SettingsStore store(m_path);
+            QVERIFY(SaveSettings(store, display, CommunityDefault, bookmarks));
+        }
+        const SettingsStore store(m_path);
+        LoadOutputs out;
+        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), std::nullopt);
+        QCOMPARE(out.display, display);
+        QCOMPARE(out.communityName, CommunityDefault);
+        QCOMPARE(out.bookmarks, bookmarks);
+    }
+
+    void savedNoteVisibleIsTrueForAnyNonZero()
+    {
+        DisplaySettingsRecord display = defaultDisplay();
+        display.NoteVisible = 1;
+        SettingsStore store(m_path);
+        QVERIFY(SaveSettings(store, display, QString(), BookmarkSlots{}));
+        QCOMPARE(store.read(QStringLiteral("ViewNote"), QString()), QStringLiteral("True"));
+    }
+
+    void writtenSpellingsAreFoundByTheLoad()
+    {
+        DisplaySettingsRecord display = defaultDisplay();
+        display.ForeColor = 255;
+        {
+            SettingsStore store(m_path);
+            QVERIFY(SaveSettings(store, display, QStringLiteral("Our Community"), BookmarkSlots{}));
+        }
+        const QStringList keys = storedKeys();
+        QVERIFY(keys.contains(QStringLiteral("ForeColor")));
+        QVERIFY(keys.contains(QStringLiteral("Communityname")));
+        QVERIFY(!keys.contains(QStringLiteral("Forecolor")));
+        QVERIFY(!keys.contains(QStringLiteral("CommunityName")));
+
+        const SettingsStore store(m_path);
+        LoadOutputs out;
+        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), std::nullopt);
+        QCOMPARE(out.display.ForeColor, 255);
+        QCOMPARE(out.communityName, QStringLiteral("Our Community"));
+    }
+
+    void keyInOtherCaseIsFoundAndReplaced()
+    {
+        writeRawFile("[Settings]\nFOREcolor=255\nBackColor=1\n");
+        SettingsStore store(m_path);
+        QCOMPARE(store.read(QStringLiteral("ForeColor"), QStringLiteral("none")), QStringLiteral("255"));
+
+        store.write(QStringLiteral("forecolor"), QStringLiteral("7"));
+        QVERIFY(store.sync());
+        QCOMPARE(storedKeys(), (QStringList{QStringLiteral("BackColor"), QStringLiteral("forecolor")}));
+        QCOMPARE(SettingsStore(m_path).read(QStringLiteral("FORECOLOR"), QString()), QStringLiteral("7"));
+    }
+
+    void exactSpellingWinsAndWriteLeavesOneEntry()
+    {
+        writeRawFile("[Settings]\nForeColor=1\nForecolor=2\nFORECOLOR=3\n");
+        SettingsStore store(m_path);
+        QCOMPARE(store.read(QStringLiteral("Forecolor"), QString()), QStringLiteral("2"));
+        QCOMPARE(store.read(QStringLiteral("forecolor"), QString()).size(), 1);
+
+        store.write(QStringLiteral("ForeColor"), QStringLiteral("4"));
+        QVERIFY(store.sync());
+        QCOMPARE(storedKeys(), QStringList{QStringLiteral("ForeColor")});
+    }
+
+    void textsRoundTripExactly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("comma") << QStringLiteral("a, b");
+        QTest::addRow("comma only") << QStringLiteral(",");
+        QTest::addRow("leading blank") << QStringLiteral(" 4");
+        QTest::addRow("trailing blank") << CommunityDefault;
+        QTest::addRow("blanks only") << QStringLiteral("   ");
+        QTest::addRow("empty") << QString();
+        QTest::addRow("semicolon") << QStringLiteral("x; y");
+        QTest::addRow("quotes") << QStringLiteral("\"quoted\" and \"");
+        QTest::addRow("backslash") << QStringLiteral("C:\\books\\");
+        QTest::addRow("at sign") << QStringLiteral("@ByteArray(x)");
+        QTest::addRow("equals and hash") << QStringLiteral("=a #b");
+        QTest::addRow("section header") << QStringLiteral("[General]");
+        QTest::addRow("line breaks") << QStringLiteral("one\ntwo\r\n\tthree");
+        QTest::addRow("non-Latin") << QStringLiteral("Ñandú, 書 \u200f");
+    }
+
+    void textsRoundTripExactly()
+    {
+        QFETCH(QString, text);
+        {
+            SettingsStore store(m_path);
+            store.write(QStringLiteral("FontName"), text);
+            QCOMPARE(store.read(QStringLiteral("FontName"), QStringLiteral("none")), text);
+            QVERIFY(store.sync());
+        }
+        QCOMPARE(SettingsStore(m_path).read(QStringLiteral("FontName"), QStringLiteral("none")), text);
+    }
+
+    void handEditedCommaValueReadsAsOneText()
+    {
+        writeRawFile("[Settings]\nFontName=Gentium, Book\nCommunityName=a,b,c\n");
+        const SettingsStore store(m_path);
+        QCOMPARE(store.read(QStringLiteral("FontName"), QString()), QStringLiteral("Gentium, Book"));
+        QCOMPARE(store.read(QStringLiteral("CommunityName"), QString()), QStringLiteral("a, b, c"));
+    }
+
+    void numbersConvert_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("converts");
+        QTest::addColumn<int>("expected");
+
+        const QString size = QStringLiteral("FontSize");
+        QTest::addRow("leading blank") << size << " 4" << true << 4;
+        QTest::addRow("blanks around") << size << "\t 4  " << true << 4;
+        QTest::addRow("plus sign") << size << "+4" << true << 4;
+        QTest::addRow("minus one") << size << "-1" << true << -1;
+        QTest::addRow("half rounds to even down") << size << "4.5" << true << 4;
+        QTest::addRow("half rounds to even up") << size << "5.5" << true << 6;
+        QTest::addRow("negative half") << size << "-4.5" << true << -4;
+        QTest::addRow("negative half up") << size << "-5.5" << true << -6;
+        QTest::addRow("just above half") << size << "4.5000001" << true << 5;
+        QTest::addRow("below half") << size << "4.4999" << true << 4;
+        QTest::addRow("zero point five") << size << "0.5" << true << 0;
+        QTest::addRow("no integer part") << size << ".6" << true << 1;
+        QTest::addRow("no fraction digits") << size << "7." << true << 7;
+        QTest::addRow("leading zeros") << size << "000000000000000000000012" << true << 12;
+        QTest::addRow("16-bit max") << size << "32767" << true << 32767;
+        QTest::addRow("16-bit min") << size << "-32768" << true << -32768;
+        QTest::addRow("min minus half rounds in") << size << "-32768.5" << true << -32768;
+        QTest::addRow("16-bit max plus one") << size << "32768" << false << 0;
+        QTest::addRow("max plus half rounds out") << size << "32767.5" << false << 0;
+        QTest::addRow("99999") << size << "99999" << false << 0;
+        QTest::addRow("huge") << size << "99999999999999999999999" << false << 0;
+        QTest::addRow("letters") << size << "abc" << false << 0;
+        QTest::addRow("empty") << size << "" << false << 0;
+        QTest::addRow("blanks only") << size << "  " << false << 0;
+        QTest::addRow("sign only") << size << "-" << false << 0;
+        QTest::addRow("point only") << size << "." << false << 0;
+        QTest::addRow("trailing letter") << size << "12pt" << false << 0;
+        QTest::addRow("inner blank") << size << "1 2" << false << 0;
+        QTest::addRow("two signs") << size << "--1" << false << 0;
+        QTest::addRow("non-ASCII digit") << size << QStringLiteral("\u0664") << false << 0;
+
+        const QString perPage = QStringLiteral("ParagraphsPerPage");
+        QTest::addRow("per page with blank") << perPage << " 4" << true << 4;
+        QTest::addRow("per page seven") << perPage << "7" << true << 7;
+
+        const QString colour = QStringLiteral("ForeColor");
+        QTest::addRow("colour white") << colour << "16777215" << true << 16777215;
+        QTest::addRow("colour beyond 16 bits") << colour << "99999" << true << 99999;
+        QTest::addRow("colour max") << colour << "2147483647" << true << 2147483647;
+        QTest::addRow("colour min") << colour << "-2147483648" << true << int(-2147483647 - 1);
+        QTest::addRow("colour max plus one") << colour << "2147483648" << false << 0;
+        QTest::addRow("colour half") << colour << "254.5" << true << 254;
+    }
+
+    void numbersConvert()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(bool, converts);
+        QFETCH(int, expected);
+
+        LoadOutputs out;
+        const auto stoppedAt = loadWith(key, text, out);
+        const DisplaySettingsRecord &d = out.display;
+        const qint64 loaded = key == QLatin1String("FontSize") ? d.FontSize
+            : key == QLatin1String("ForeColor")                ? d.ForeColor
+                                                               : d.SectionsPerPage;
+        QCOMPARE(loaded, qint64(expected));
+        if (converts) {
+            QCOMPARE(stoppedAt, std::nullopt);
+        } else {
+            // The load names the key as it reads it, whatever the stored spelling.
+            QVERIFY(stoppedAt.has_value());
+            QCOMPARE(stoppedAt->compare(key, Qt::CaseInsensitive), 0);
+        }
+    }
+
+    void viewNoteConverts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("converts");
+        QTest::addColumn<int>("expected");
+        QTest::addRow("False") << "False" << true << int(VbFalse);
+        QTest::addRow("True") << "True" << true << int(VbTrue);
+        QTest::addRow("any case, blanks") << " tRUE " << true << int(VbTrue);
+        QTest::addRow("false lower") << "false" << true << int(VbFalse);
+        QTest::addRow("minus one") << "-1" << true << int(VbTrue);
+        QTest::addRow("one") << "1" << true << int(VbTrue);
+        QTest::addRow("zero") << "0" << true << int(VbFalse);
+        QTest::addRow("zero with fraction") << "0.00" << true << int(VbFalse);
+        QTest::addRow("small fraction") << "0.4" << true << int(VbTrue);
+        QTest::addRow("huge number") << "99999999999999999999" << true << int(VbTrue);
+        QTest::addRow("yes") << "yes" << false << int(VbFalse);
+        QTest::addRow("empty") << "" << false << int(VbFalse);
+        QTest::addRow("truth") << "Truth" << false << int(VbFalse);
+    }
+
+    void viewNoteConverts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, converts);
+        QFETCH(int, expected);
+
+        LoadOutputs out;
+        const auto stoppedAt = loadWith(QStringLiteral("ViewNote"), text, out);
+        QCOMPARE(int(out.display.NoteVisible), expected);
+        QCOMPARE(stoppedAt.has_value(), !converts);
+        // ViewNote is the last converted key: the community name follows it.
+        QCOMPARE(out.communityName, converts ? CommunityDefault : QString());
+    }
+
+    void badValueStopsTheLoad()
+    {
+        writeRawFile("[Settings]\n"
+                     "FontName=Gentium\n"
+                     "FontSize=big\n"
+                     "FontBold=-1\n"
+                     "ForeColor=255\n"
+                     "ViewNote=True\n"
+                     "CommunityName=Our Community\n"
+                     "BookMarkText0=kept?\n"
+                     "BookMarkID0=3\n");
+        const SettingsStore store(m_path);
+        LoadOutputs out;
+        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks),
+                 std::optional<QString>(QStringLiteral("FontSize")));
+
+        DisplaySettingsRecord expected;
+        expected.FontName = QStringLiteral("Gentium");
+        QCOMPARE(out.display, expected);
+        QCOMPARE(out.communityName, QString());
+        QCOMPARE(out.bookmarks, BookmarkSlots{});
+    }
+
+    void badValueLateInTheOrderKeepsWhatCameBefore()
+    {
+        writeRawFile("[Settings]\n"
+                     "FontSize=10\n"
+                     "BackColor=0\n"
+                     "NoteHeight=70000\n"
+                     "ViewNote=False\n"
+                     "BookMarkText9=kept?\n");
+        const SettingsStore store(m_path);
+        LoadOutputs out;
+        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks),
+                 std::optional<QString>(QStringLiteral("NoteHeight")));
+
+        DisplaySettingsRecord expected = defaultDisplay();
+        expected.FontSize = 10;
+        expected.BackColor = 0;
+        expected.NoteHeight = 0;
+        expected.NoteVisible = VbFalse;
+        QCOMPARE(out.display, expected);
+        QCOMPARE(out.communityName, QString());
+        QCOMPARE(out.bookmarks, BookmarkSlots{});
+    }
+
+    void syncReportsAFailedWrite()
+    {
+        const QString plainFile = m_dir->filePath(QStringLiteral("plain"));
+        QFile file(plainFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        // A regular file where the folder should be: no one can write there.
+        SettingsStore store(plainFile + QStringLiteral("/trevok.conf"));
+        QVERIFY(!SaveSettings(store, defaultDisplay(), CommunityDefault, BookmarkSlots{}));
+    }
+
+    void saveOverAMalformedFileSucceeds()
+    {
+        // QSettings keeps reporting a parse error of the old file after a good write.
+        writeRawFile("[Broken\nx=1\n[Settings]\nFontSize=9\n");
+        DisplaySettingsRecord display = defaultDisplay();
+        display.FontSize = 20;
+        {
+            SettingsStore store(m_path);
+            QVERIFY(SaveSettings(store, display, CommunityDefault, BookmarkSlots{}));
+        }
+        const SettingsStore store(m_path);
+        LoadOutputs out;
+        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), std::nullopt);
+        QCOMPARE(out.display, display);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
