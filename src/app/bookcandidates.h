@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// The book's file name.
+inline const QString BookFileName = QStringLiteral("trevok.mdb");
+
+/// \brief The places the book may be found in, as the platform reports them.
+struct BookPlaces {
+    QString userDataDir;      ///< e.g. ~/.local/share
+    QStringList systemDataDirs; ///< e.g. /usr/local/share, /usr/share
+    QString currentDir;
+    QString executableDir;
+};
+
+/// \brief The candidate paths of the book, in the order they are tried.
+///
+/// On Windows the drive-prefixed folders are used as they stand. Elsewhere the
+/// same order is kept with the drive prefixes mapped onto the platform's places:
+/// the user's data folder, the first system data folder, the bare relative name,
+/// the current folder, the other system data folders, the installation prefix
+/// beside the executable and the executable's own folder.
+QStringList bookCandidates(const BookPlaces &places);
+
+/// The places of this machine and process.
+BookPlaces currentBookPlaces();

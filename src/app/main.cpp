@@ -1,0 +1,14 @@
+#include "app/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // Both names make the settings file ~/.config/trevok/trevok.conf; no display
+    // name is set, so window captions read exactly as the program sets them.
+    QCoreApplication::setOrganizationName(QStringLiteral("trevok"));
+    QCoreApplication::setApplicationName(QStringLiteral("trevok"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.trevok.Trevok"));
+    return runProgram();
+}

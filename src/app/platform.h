@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+/// Message box styles: an icon plus a set of buttons, added together (36 = question + Yes/No).
+namespace MsgStyle {
+constexpr int OkOnly = 0;
+constexpr int YesNo = 4;
+constexpr int Critical = 16;
+constexpr int Question = 32;
+constexpr int Exclamation = 48;
+constexpr int Information = 64;
+} // namespace MsgStyle
+
+/// Message box answers.
+namespace MsgAnswer {
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Yes = 6;
+constexpr int No = 7;
+} // namespace MsgAnswer
+
+/// \brief What a person answers in a modal dialog, and the beep.
+///
+/// The program asks everything modal through this seam: the Qt implementation
+/// shows the real dialogs; tests install a scripted one that records every
+/// message and answers dialogs from a queue, so no test waits on a window.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    /// Shows a message; an empty caption shows the application's title. Returns a MsgAnswer.
+    virtual int MsgBox(const QString &text, int style = MsgStyle::OkOnly, const QString &caption = QString()) = 0;
+    virtual void Beep() = 0;
+    /// The save-file dialog; nothing on Cancel. filter is in the "Text File (*.txt)|*.txt" form.
+    virtual std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
+    /// The printer dialog, which sets up printer; false on Cancel.
+    virtual bool printerDialog(QWidget *parent, QPrinter *printer) = 0;
+    virtual std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial) = 0;
+    virtual std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial) = 0;
+};
+
+/// The platform the program talks to; the Qt one unless a test installed another.
+Platform &platform();
+/// Installs a platform (not owned); nullptr returns to the Qt one.
+void setPlatform(Platform *replacement);
+
+/// Puts plain text on the clipboard, replacing what it held.
+void setClipboardText(const QString &text);

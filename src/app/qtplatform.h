@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/platform.h"
+
+/// \brief The real dialogs of the desktop.
+class QtPlatform : public Platform {
+public:
+    int MsgBox(const QString &text, int style, const QString &caption) override;
+    void Beep() override;
+    std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter) override;
+    bool printerDialog(QWidget *parent, QPrinter *printer) override;
+    std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial) override;
+    std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial) override;
+};
+
+/// Turns a "Description (*.ext)|*.ext" filter into the form Qt's file dialog reads.
+QString qtFileFilter(const QString &filter);

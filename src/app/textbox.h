@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QVector>
+
+/// \brief A multi-line text box whose text, selection start and length count
+/// characters as the program's texts hold them, a CR LF pair being two.
+///
+/// The editor underneath holds a line break as one character; this box maps
+/// between the two, so offsets found in a page text select the same
+/// characters on screen.
+class TextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    /// The text as set, or as edited since (line breaks as CR LF).
+    QString text() const;
+
+    int SelStart() const;
+    int SelLength() const;
+    QString SelText() const;
+    /// Moves the caret to offset (clamped to the text), collapsing the selection.
+    void setSelStart(int offset);
+    /// Selects length characters from the selection start.
+    void setSelLength(int length);
+    /// Selects from start for length characters.
+    void select(int start, int length);
+
+private:
+    void rebuildMap() const;
+    int toDocument(int offset) const;
+    int toText(int position) const;
+
+    mutable QString m_text;
+    mutable QVector<int> m_pairs; ///< text offsets of the CR of each CR LF pair
+    mutable bool m_stale = false;
+};

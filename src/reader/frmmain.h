@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <memory>
+#include <optional>
+
+class DataControl;
+class NoteBinding;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class RecordSource;
+class TextBox;
+
+/// \brief The reading window: the composed page, the note of its first
+/// section, and the find, navigation, query and go-to frames along the bottom.
+///
+/// The work is split by phase: construction and layout (frmmain.cpp), menus
+/// and their handlers (frmmain_menus.cpp), load and unload (frmmain_load.cpp),
+/// and page composition (frmmain_page.cpp).
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    /// The window's Load: finds the book and prepares the controls from the
+    /// settings. False when no book was found and the program must end.
+    bool Load();
+    /// Opens the book at its first record, which composes the first page.
+    bool OpenBook();
+
+    /// Sets the book of the record source to the first candidate that exists;
+    /// false (after the message) when there is none.
+    bool LoadDataBase();
+    /// Composes the page at the current record into txtMain.
+    void WriteTextToScreen();
+    void AssignCaption(int FromPage, const QString &ToPage);
+    /// Gives the panes the display settings and composes the page again.
+    void ApplyDisplaySettings();
+    /// Rebuilds the bookmark items of the BookMark menu from the bookmarks.
+    void CreateMenu();
+    /// Lays out the panes and the bottom frames from the window's inner size.
+    void MainFormResize();
+
+    RecordSource *recordSource() const;
+
+    // Controls, named as the program names them.
+    QWidget *famHidden = nullptr;
+    TextBox *txtMain = nullptr;
+    QPushButton *cmdBar = nullptr;
+    TextBox *txtNote = nullptr;
+    QGroupBox *famTextToLookFor = nullptr;
+    QLineEdit *txtFind = nullptr;
+    QList<QPushButton *> cmdFind;
+    QList<QRadioButton *> optFind;
+    QGroupBox *famMove = nullptr;
+    QScrollBar *hsbMain = nullptr;
+    DataControl *datMain = nullptr;
+    QGroupBox *famQuery = nullptr;
+    QList<QPushButton *> cmdQuery;
+    QGroupBox *famGoTo = nullptr;
+    QComboBox *cmbGoto = nullptr;
+    QPushButton *cmdGoTo = nullptr;
+    QPushButton *cmdLocate = nullptr;
+
+    // Menus; an index without an item holds nullptr.
+    QList<QMenu *> mnuMain;
+    QList<QAction *> mnuFile;
+    QList<QAction *> mnuEdit;
+    QList<QAction *> mnuView;
+    QList<QAction *> mnuPara;
+    QList<QAction *> mnuFont;
+    QList<QAction *> mnuTools;
+    QList<QAction *> mnuBookMark;
+    QList<QAction *> mnuHelp;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void connectControls();
+    void applyFontAndColours(TextBox *pane);
+    void onReposition();
+    void onNoteWriteFailed(const QString &reason);
+    void resizeHandling();
+    void placeWindow();
+    void Unload();
+
+    void mnuFile_Click(int index);
+    void mnuEdit_Click(int index);
+    void mnuView_Click(int index);
+    void mnuPara_Click(int index);
+    void mnuFont_Click(int index);
+    void mnuTools_Click(int index);
+    void mnuBookMark_Click(int index);
+    void mnuHelp_Click(int index);
+
+    std::unique_ptr<NoteBinding> m_noteBinding;
+    bool m_unloaded = false;
+    /// Where the window opens, frame included; placed once the frame is known.
+    std::optional<QRect> m_openingPlace;
+};

@@ -1,0 +1,125 @@
+#include "reader/frmmain.h"
+
+#include "app/bookcandidates.h"
+#include "app/fileexists.h"
+#include "app/platform.h"
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "bookdb/recordsource.h"
+#include "reader/datacontrol.h"
+#include "settings/settingsio.h"
+#include "settings/settingsstore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+
+bool frmMain::Load()
+{
+    ProgramState &s = state();
+    InitTables();
+    if (!LoadDataBase())
+        return false;
+
+    cmbGoto->addItem(s.PartList[1]);
+    cmbGoto->addItem(s.PartList[2]);
+    s.SuppressPartCombo = true;
+    cmbGoto->setCurrentIndex(0);
+    s.SuppressPartCombo = false;
+
+    // The note pane always starts at this height; the stored one is only written back.
+    s.DisplaySettings.NoteHeight = 700;
+    mnuView[2]->setChecked(s.DisplaySettings.NoteVisible == VbTrue);
+    CreateMenu();
+    hsbMain->setRange(3, 257);
+
+    const int perPage = s.DisplaySettings.SectionsPerPage;
+    if (perPage >= 1 && perPage <= 10)
+        mnuPara[perPage]->setChecked(true);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        m_openingPlace = QRect(area.topLeft(), QSize(int(0.98 * area.width()), int(0.95 * area.height())));
+        placeWindow();
+    }
+
+    applyFontAndColours(txtMain);
+    applyFontAndColours(txtNote);
+    return true;
+}
+
+bool frmMain::LoadDataBase()
+{
+    const QStringList candidates = bookCandidates(currentBookPlaces());
+    for (const QString &candidate : candidates) {
+        if (FileExists(candidate)) {
+            recordSource()->setDatabaseName(candidate);
+            if (FileExists(recordSource()->DatabaseName()))
+                return true;
+        }
+    }
+    platform().MsgBox(QStringLiteral("Unable to find: ") + BookFileName
+                          + QStringLiteral("\r\n\r\nPlease make sure it is in the same directory as this program."),
+                      MsgStyle::Critical, AppTitle);
+    return false;
+}
+
+bool frmMain::OpenBook()
+{
+    RecordSource *source = recordSource();
+    source->setWholeBook();
+    if (source->Refresh())
+        return true;
+    platform().MsgBox(QStringLiteral("Unable to open the book ") + source->DatabaseName()
+                          + QStringLiteral(":\r\n\r\n") + source->lastError(),
+                      MsgStyle::Critical, AppTitle);
+    return false;
+}
+
+void frmMain::placeWindow()
+{
+    if (!m_openingPlace)
+        return;
+    // The frame's size is known only once the window is on screen, so the
+    // placement is made again then.
+    const QSize frameExtra = frameGeometry().size() - size();
+    move(m_openingPlace->topLeft());
+    resize(m_openingPlace->size() - frameExtra);
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_openingPlace) {
+        placeWindow();
+        m_openingPlace.reset();
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    Unload();
+    event->accept();
+}
+
+void frmMain::Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    // The note being typed is stored before anything else.
+    recordSource()->close();
+    ProgramState &s = state();
+    SettingsStore store;
+    SaveSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+    QCoreApplication::processEvents();
+    // Other windows of the program close with it, without their own closing steps.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->hide();
+    QCoreApplication::exit(0);
+}

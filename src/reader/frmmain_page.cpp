@@ -1,0 +1,95 @@
+#include "reader/frmmain.h"
+
+#include "app/platform.h"
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "bookdb/recordsource.h"
+#include "reader/pagecomposer.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+
+namespace {
+
+/// Shows the hourglass for as long as it lives.
+class BusyPointer {
+public:
+    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+} // namespace
+
+void frmMain::WriteTextToScreen()
+{
+    ProgramState &s = state();
+    if (s.ComposingPage)
+        return;
+    RecordSource *source = recordSource();
+    if (!source->hasCurrentRow())
+        return;
+    {
+        BusyPointer busy;
+        s.ComposingPage = true;
+        const ComposedPage page = composePage(*source, s.DisplaySettings.SectionsPerPage);
+        txtMain->setText(page.text);
+        AssignCaption(page.fromPage, page.toPage);
+        s.ComposingPage = false;
+    }
+
+    const QString find = txtFind->text();
+    const qsizetype p = highlightOffset(txtMain->text(), find);
+    if (p > 0) {
+        txtMain->setFocus();
+        txtMain->select(int(p), int(find.size()));
+        txtMain->setFocus();
+    }
+}
+
+void frmMain::AssignCaption(int FromPage, const QString &ToPage)
+{
+    setWindowTitle(pageCaption(FromPage, ToPage, recordSource()->Fields(QStringLiteral("roman")), state().QueryMode));
+}
+
+void frmMain::ApplyDisplaySettings()
+{
+    applyFontAndColours(txtMain);
+    applyFontAndColours(txtNote);
+    WriteTextToScreen();
+}
+
+void frmMain::onReposition()
+{
+    ProgramState &s = state();
+    RecordSource *source = recordSource();
+    s.FindMatched = true;
+    if (source->NoMatch()) {
+        if (s.SilentFind) {
+            s.FindMatched = false;
+            return;
+        }
+        platform().MsgBox(QStringLiteral("No more text found with your attributes."), MsgStyle::Information, AppTitle);
+    }
+    if (source->EOF_() && source->BOF()) {
+        platform().MsgBox(
+            QStringLiteral("There were no paragraphs with the text you chose. Try other text, or less text."),
+            MsgStyle::Information, AppTitle);
+        // An empty book shown whole has nothing to go back to; refreshing it again would never end.
+        if (!source->isWholeBook()) {
+            source->setWholeBook();
+            source->Refresh();
+        }
+        return;
+    }
+    if (!s.ComposingPage)
+        WriteTextToScreen();
+}
+
+void frmMain::onNoteWriteFailed(const QString &reason)
+{
+    platform().MsgBox(QStringLiteral("Your note could not be saved:\n\n") + reason
+                          + QStringLiteral("\n\nIt is kept in the note pane; it will be saved at the next move."),
+                      MsgStyle::Exclamation, AppTitle);
+}

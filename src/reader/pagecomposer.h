@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class RecordSource;
+
+/// The longest page text shown whole.
+constexpr int PageTextLimit = 31500;
+
+/// What follows a page text cut at PageTextLimit.
+extern const QString TruncationWarning;
+
+/// \brief A composed page: its text and the pages its caption names.
+struct ComposedPage {
+    QString text;
+    int fromPage = 0;   ///< page of the page's first section
+    QString toPage;     ///< page of the record at which composition stopped
+    QVariant roman;     ///< part label of the first section (null when it has none)
+};
+
+/// \brief Composes the page that starts at the current record.
+///
+/// Takes the body of up to sectionsPerPage consecutive sections, each followed
+/// by CR LF CR LF, and returns the source to the page's first section. The
+/// source's Reposition is raised by each move; callers guard against it.
+ComposedPage composePage(RecordSource &source, int sectionsPerPage);
+
+/// A page text as the page pane shows it: whole, or cut with the warning.
+QString limitPageText(const QString &text);
+
+/// \brief The main window's caption for a page.
+///
+/// "The Trevokan - Section: Part One  pp.3-4"; one page number when the page
+/// ends on the page it starts on, or while a query is shown.
+QString pageCaption(int fromPage, const QString &toPage, const QVariant &roman, bool queryMode);
+
+/// Offset of the first occurrence of the find text in the page, ignoring
+/// case; -1 when there is none or the find text is shorter than two characters.
+qsizetype highlightOffset(const QString &pageText, const QString &findText);

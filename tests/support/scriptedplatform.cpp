@@ -1,0 +1,56 @@
+#include "support/scriptedplatform.h"
+
+ScriptedPlatform::ScriptedPlatform()
+{
+    setPlatform(this);
+}
+
+ScriptedPlatform::~ScriptedPlatform()
+{
+    setPlatform(nullptr);
+}
+
+int ScriptedPlatform::MsgBox(const QString &text, int style, const QString &caption)
+{
+    messages.append({text, style, caption});
+    if (!answers.isEmpty())
+        return answers.dequeue();
+    return (style & 0x0f) == MsgStyle::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+}
+
+QStringList ScriptedPlatform::messageTexts() const
+{
+    QStringList texts;
+    for (const Message &message : messages)
+        texts.append(message.text);
+    return texts;
+}
+
+void ScriptedPlatform::Beep()
+{
+    ++beeps;
+}
+
+std::optional<QString> ScriptedPlatform::saveFileName(QWidget *, const QString &title, const QString &filter)
+{
+    saveFileTitles.append(title);
+    saveFileFilters.append(filter);
+    return saveFileAnswers.isEmpty() ? std::nullopt : saveFileAnswers.dequeue();
+}
+
+bool ScriptedPlatform::printerDialog(QWidget *, QPrinter *printer)
+{
+    return !printerAnswers.isEmpty() && printerAnswers.dequeue()(printer);
+}
+
+std::optional<QFont> ScriptedPlatform::fontDialog(QWidget *, const QFont &initial)
+{
+    fontPresets.append(initial);
+    return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.dequeue();
+}
+
+std::optional<QColor> ScriptedPlatform::colorDialog(QWidget *, const QColor &initial)
+{
+    colorPresets.append(initial);
+    return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/platform.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <functional>
+
+/// \brief The platform seam as a test drives it: every message is recorded,
+/// and each dialog takes its answer from a queue, as a person would click it.
+///
+/// A message without a queued answer gets its default button (OK, or Yes for
+/// a question). A dialog without a queued answer is cancelled.
+class ScriptedPlatform : public Platform {
+public:
+    struct Message {
+        QString text;
+        int style = 0;
+        QString caption;
+    };
+
+    ScriptedPlatform();
+    ~ScriptedPlatform() override;
+
+    int MsgBox(const QString &text, int style, const QString &caption) override;
+    void Beep() override;
+    std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter) override;
+    bool printerDialog(QWidget *parent, QPrinter *printer) override;
+    std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial) override;
+    std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial) override;
+
+    /// Everything shown so far, oldest first.
+    QList<Message> messages;
+    /// Message texts only, for compact comparisons.
+    QStringList messageTexts() const;
+    int beeps = 0;
+
+    QQueue<int> answers;
+    QQueue<std::optional<QString>> saveFileAnswers;
+    /// Each answer sets up the printer (output file, copies) and accepts, or returns false to cancel.
+    QQueue<std::function<bool(QPrinter *)>> printerAnswers;
+    QQueue<std::optional<QFont>> fontAnswers;
+    QQueue<std::optional<QColor>> colorAnswers;
+
+    /// What the dialogs were asked with, for checks of titles and presets.
+    QStringList saveFileTitles;
+    QStringList saveFileFilters;
+    QList<QFont> fontPresets;
+    QList<QColor> colorPresets;
+};

@@ -1,0 +1,122 @@
+// Page composition: which sections make a page, its caption, and the length limit.
+#include "app/programstate.h"
+#include "bookdb/recordsource.h"
+#include "reader/pagecomposer.h"
+#include "support/fixturebook.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestComposition : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_book;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_book = m_dir.filePath(QStringLiteral("book.mdb"));
+        QVERIFY(fixture::writeBook(m_book, {
+            fixture::row(1, 12, QStringLiteral("Part One"), QStringLiteral("Alpha")),
+            fixture::row(2, 13, QStringLiteral("Beta")),
+            fixture::row(3, 13, QString(), QStringLiteral("Gamma")),
+            fixture::row(4, 14, QStringLiteral("Delta")),
+            fixture::row(5, 14, QStringLiteral("Epsilon")),
+        }));
+    }
+
+    void pageAndCaption_data()
+    {
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<bool>("queryMode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+
+        const QString gap = QStringLiteral("\r\n\r\n");
+        QTest::addRow("next section on the following page gives a range")
+            << qint64(1) << 1 << false << QStringLiteral("Alpha") + gap
+            << QStringLiteral("The Trevokan - Section: Part One  pp.12-13");
+        QTest::addRow("next section on the same page gives one page")
+            << qint64(2) << 1 << false << QStringLiteral("Beta") + gap << QStringLiteral("The Trevokan  p.13");
+        QTest::addRow("fewer sections left than asked: all shown, range to the last")
+            << qint64(3) << 10 << false << QStringLiteral("Gamma") + gap + QStringLiteral("Delta") + gap
+            + QStringLiteral("Epsilon") + gap
+            << QStringLiteral("The Trevokan  pp.13-14");
+        QTest::addRow("page at the last record holds one section")
+            << qint64(5) << 4 << false << QStringLiteral("Epsilon") + gap << QStringLiteral("The Trevokan  p.14");
+        QTest::addRow("a query never shows a range")
+            << qint64(1) << 2 << true << QStringLiteral("Alpha") + gap + QStringLiteral("Beta") + gap
+            << QStringLiteral("The Trevokan - Section: Part One  p.12");
+        QTest::addRow("the range names the page where the next page begins")
+            << qint64(1) << 2 << false << QStringLiteral("Alpha") + gap + QStringLiteral("Beta") + gap
+            << QStringLiteral("The Trevokan - Section: Part One  pp.12-13");
+    }
+
+    void pageAndCaption()
+    {
+        QFETCH(qint64, start);
+        QFETCH(int, perPage);
+        QFETCH(bool, queryMode);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        QVERIFY(source.Refresh());
+        source.setBookmark(start);
+
+        const ComposedPage page = composePage(source, perPage);
+        QCOMPARE(page.text, text);
+        QCOMPARE(pageCaption(page.fromPage, page.toPage, page.roman, queryMode), caption);
+        QCOMPARE(source.currentId(), start);
+    }
+
+    void lengthLimit_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("cut");
+        QTest::addRow("exactly the limit is whole") << PageTextLimit << false;
+        QTest::addRow("one more is cut") << PageTextLimit + 1 << true;
+    }
+
+    void lengthLimit()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, cut);
+        // The CR LF pairs after each body count towards the limit.
+        const QString text = QString(length - 4, QLatin1Char('x')) + QStringLiteral("\r\n\r\n");
+        const QString shown = limitPageText(text);
+        if (!cut) {
+            QCOMPARE(shown, text);
+            return;
+        }
+        QCOMPARE(shown.left(PageTextLimit), text.left(PageTextLimit));
+        QCOMPARE(shown.mid(PageTextLimit),
+                 QStringLiteral("\r\n\r\n-----------------\r\nWARNING: You requested more than 32,000 characters, "
+                                "which is more than can be displayed. This output has been truncated to 31500 "
+                                "characters."));
+    }
+
+    void highlight_data()
+    {
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<qsizetype>("offset");
+        QTest::addRow("one character is never highlighted") << QStringLiteral("l") << qsizetype(-1);
+        QTest::addRow("another letter case still matches") << QStringLiteral("ÉSPRIT") << qsizetype(10);
+        QTest::addRow("the very first character is found at 0") << QStringLiteral("the") << qsizetype(0);
+        QTest::addRow("whole-word blanks are part of the text") << QStringLiteral(" light ") << qsizetype(3);
+        QTest::addRow("not on the page") << QStringLiteral("unity") << qsizetype(-1);
+    }
+
+    void highlight()
+    {
+        QFETCH(QString, find);
+        QFETCH(qsizetype, offset);
+        QCOMPARE(highlightOffset(QStringLiteral("The light ésprit\r\n\r\n"), find), offset);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestComposition)
+#include "tst_composition.moc"

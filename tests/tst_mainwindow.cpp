@@ -1,0 +1,209 @@
+// The main window on a real book: load, first page, record buttons, note pane, unload.
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "bookdb/recordsource.h"
+#include "reader/datacontrol.h"
+#include "reader/frmmain.h"
+#include "settings/settingsio.h"
+#include "settings/settingsstore.h"
+#include "support/fixturebook.h"
+#include "support/scriptedplatform.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QString m_book;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<frmMain> m_main;
+
+    QString settingsFile() const { return m_home.filePath(QStringLiteral("config/trevok/trevok.conf")); }
+
+    frmMain *openMain()
+    {
+        m_main = std::make_unique<frmMain>();
+        if (!m_main->Load() || !m_main->OpenBook())
+            return nullptr;
+        m_main->show();
+        return m_main.get();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The book is found by its bare name in the current folder; no other candidate exists here.
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_DATA_DIRS", m_home.filePath(QStringLiteral("system")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        QVERIFY(QDir::setCurrent(m_home.path()));
+        m_book = m_home.filePath(QStringLiteral("trevok.mdb"));
+    }
+
+    void init()
+    {
+        QFile::remove(m_book);
+        QFile::remove(settingsFile());
+        QList<BookRow> rows{
+            fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("The first word of unity.")),
+            fixture::row(2, 3, QStringLiteral("Second: unity in the middle.")),
+            fixture::row(3, 4, QString(), QStringLiteral("Third section.")),
+            fixture::row(4, 5, QStringLiteral("Fourth section.")),
+            fixture::row(5, 6, QStringLiteral("Fifth section.")),
+            fixture::row(6, 9, QStringLiteral("Part Two"), QStringLiteral("Unity begins part two.")),
+        };
+        QVERIFY(fixture::writeBook(m_book, rows));
+        resetProgramState();
+        InitTables();
+        SettingsStore store(settingsFile());
+        ProgramState &s = state();
+        LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+        m_platform = std::make_unique<ScriptedPlatform>();
+    }
+
+    void cleanup()
+    {
+        m_main.reset();
+        m_platform.reset();
+    }
+
+    void loadPreparesEveryControlFromTheSettings()
+    {
+        state().DisplaySettings.SectionsPerPage = 3;
+        state().DisplaySettings.NoteVisible = VbFalse;
+        state().DisplaySettings.NoteHeight = 500;
+        state().BookmarkSlots.text[0] = QStringLiteral("Dawn");
+        state().BookmarkSlots.section[0] = QStringLiteral("Part One");
+        frmMain *main = openMain();
+        QVERIFY(main);
+
+        QCOMPARE(main->cmbGoto->count(), 2);
+        QCOMPARE(main->cmbGoto->itemText(1), QStringLiteral("Part Two"));
+        QCOMPARE(main->cmbGoto->currentText(), QStringLiteral("Part One"));
+        QCOMPARE(main->hsbMain->minimum(), 3);
+        QCOMPARE(main->hsbMain->maximum(), 257);
+        QCOMPARE(state().DisplaySettings.NoteHeight, 700);
+        QVERIFY(!main->mnuView[2]->isChecked());
+        for (int i = 1; i <= 10; ++i)
+            QCOMPARE(main->mnuPara[i]->isChecked(), i == 3);
+        for (QAction *item : std::as_const(main->mnuFont))
+            QVERIFY(!item->isChecked());
+        QVERIFY(main->mnuBookMark[3]->isVisible());
+        QCOMPARE(main->mnuBookMark[3]->text(), QStringLiteral("Part One Dawn"));
+        QVERIFY(!main->mnuBookMark[4]->isVisible());
+
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(main->frameGeometry().topLeft(), screen.topLeft());
+        QCOMPARE(main->frameGeometry().width(), int(0.98 * screen.width()));
+        QCOMPARE(main->frameGeometry().height(), int(0.95 * screen.height()));
+        QCOMPARE(main->txtMain->font().pointSize(), 12);
+        QCOMPARE(main->txtMain->font().family(), QStringLiteral("Times New Roman"));
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    void firstPageIsComposedWithItsCaption()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  pp.3-6"));
+        QCOMPARE(main->txtMain->text(), QStringLiteral("The first word of unity.\r\n\r\nSecond: unity in the "
+                                                       "middle.\r\n\r\nThird section.\r\n\r\nFourth section.\r\n\r\n"));
+        QCOMPARE(main->recordSource()->currentId(), 1);
+        QVERIFY(!state().ComposingPage);
+    }
+
+    void nextButtonMovesThePageByOneSection()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        main->datMain->nextButton()->click();
+        QCOMPARE(main->recordSource()->currentId(), 2);
+        QVERIFY(main->txtMain->text().startsWith(QStringLiteral("Second: unity")));
+        QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan  pp.3-9"));
+        main->datMain->lastButton()->click();
+        main->datMain->nextButton()->click();
+        QCOMPARE(main->recordSource()->currentId(), 6);
+        QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part Two  p.9"));
+        main->datMain->firstButton()->click();
+        main->datMain->previousButton()->click();
+        QCOMPARE(main->recordSource()->currentId(), 1);
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    void findTextIsHighlightedButNotAtTheFirstCharacter()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        main->txtFind->setText(QStringLiteral("UNITY"));
+        main->WriteTextToScreen();
+        QCOMPARE(main->txtMain->SelStart(), 18);
+        QCOMPARE(main->txtMain->SelText(), QStringLiteral("unity"));
+        // On the last page the text begins with the find text: nothing is selected.
+        main->txtMain->setSelStart(0);
+        main->datMain->lastButton()->click();
+        QCOMPARE(main->txtMain->SelLength(), 0);
+    }
+
+    void typedNoteIsInTheFileAfterAMove()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        main->txtNote->setFocus();
+        main->txtNote->selectAll();
+        QTest::keyClicks(main->txtNote, "A note of mine");
+        main->datMain->nextButton()->click();
+        QCOMPARE(fixture::readNote(m_book, 1).toString(), QStringLiteral("A note of mine"));
+        QVERIFY(main->txtNote->text().isEmpty());
+        main->datMain->previousButton()->click();
+        QCOMPARE(main->txtNote->text(), QStringLiteral("A note of mine"));
+    }
+
+    void emptyQueryResultReturnsToTheWholeBook()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        main->datMain->nextButton()->click();
+        RecordSource *source = main->recordSource();
+        source->setQuery(QStringLiteral("nothing"), Criteria::like(BookField::Body, QStringLiteral("*zebra*")));
+        source->Refresh();
+        QCOMPARE(m_platform->messageTexts(),
+                 QStringList{QStringLiteral(
+                     "There were no paragraphs with the text you chose. Try other text, or less text.")});
+        QVERIFY(source->isWholeBook());
+        QCOMPARE(source->currentId(), 1);
+        QVERIFY(main->windowTitle().endsWith(QStringLiteral("pp.3-6")));
+    }
+
+    void closingSavesTheSettingsOnce()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        main->mnuPara[7]->trigger();
+        main->mnuView[2]->trigger();
+        main->mnuFile[4]->trigger(); // E&xit
+        QVERIFY(!main->isVisible());
+        QSettings saved(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(saved.value(QStringLiteral("Settings/ParagraphsPerPage")).toString(), QStringLiteral("7"));
+        QCOMPARE(saved.value(QStringLiteral("Settings/ViewNote")).toString(), QStringLiteral("False"));
+        QCOMPARE(saved.value(QStringLiteral("Settings/NoteHeight")).toString(), QStringLiteral("700"));
+
+        // A second close finds the window unloaded and writes nothing more.
+        QFile::remove(settingsFile());
+        main->close();
+        QVERIFY(!QFile::exists(settingsFile()));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

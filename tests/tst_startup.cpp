@@ -1,0 +1,146 @@
+// Startup: where the book is looked for, and the helpers it uses.
+#include "app/bookcandidates.h"
+#include "app/fileexists.h"
+#include "app/programstate.h"
+#include "bookdb/recordsource.h"
+#include "reader/frmmain.h"
+#include "support/scriptedplatform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+
+    QString place(const QString &relative) const { return m_root.filePath(relative); }
+
+    void putBook(const QString &relativeFolder)
+    {
+        QVERIFY(QDir().mkpath(place(relativeFolder)));
+        QFile book(place(relativeFolder + QStringLiteral("/trevok.mdb")));
+        QVERIFY(book.open(QIODevice::WriteOnly));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(m_root.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(place(QStringLiteral("cwd"))));
+        qputenv("XDG_DATA_HOME", place(QStringLiteral("user")).toUtf8());
+        qputenv("XDG_DATA_DIRS", (place(QStringLiteral("local")) + QLatin1Char(':') + place(QStringLiteral("usr")))
+                                     .toUtf8());
+        QVERIFY(QDir::setCurrent(place(QStringLiteral("cwd"))));
+        resetProgramState();
+    }
+
+    void candidatesKeepTheirOrder()
+    {
+        BookPlaces places;
+        places.userDataDir = QStringLiteral("/home/reader/.local/share");
+        places.systemDataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+        places.currentDir = QStringLiteral(" /home/reader/books ");
+        places.executableDir = QStringLiteral("/opt/trevok/bin");
+        QCOMPARE(bookCandidates(places), (QStringList{
+            QStringLiteral("/home/reader/.local/share/trevok/trevok.mdb"),
+            QStringLiteral("/usr/local/share/trevok/trevok.mdb"),
+            QStringLiteral("trevok.mdb"),
+            QStringLiteral("/home/reader/books/trevok.mdb"),
+            QStringLiteral("/usr/share/trevok/trevok.mdb"),
+            QStringLiteral("/opt/trevok/share/trevok/trevok.mdb"),
+            QStringLiteral("/opt/trevok/bin/trevok.mdb"),
+        }));
+    }
+
+    void theFirstCandidateThatExistsIsUsed_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("expected"); // relative to the test's root, or a bare name
+        QTest::addRow("user folder wins over the current folder")
+            << QStringList{QStringLiteral("user/trevok"), QStringLiteral("cwd")}
+            << QStringLiteral("@user/trevok/trevok.mdb");
+        QTest::addRow("only in the current folder: the bare relative name")
+            << QStringList{QStringLiteral("cwd")} << QStringLiteral("trevok.mdb");
+        QTest::addRow("only in the last system folder: its full path")
+            << QStringList{QStringLiteral("usr/trevok")} << QStringLiteral("@usr/trevok/trevok.mdb");
+        QTest::addRow("first system folder comes before the current folder")
+            << QStringList{QStringLiteral("cwd"), QStringLiteral("local/trevok")}
+            << QStringLiteral("@local/trevok/trevok.mdb");
+    }
+
+    void theFirstCandidateThatExistsIsUsed()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, expected);
+        for (const QString &folder : folders)
+            putBook(folder);
+        ScriptedPlatform platform;
+        frmMain main;
+        QVERIFY(main.LoadDataBase());
+        if (expected.startsWith(QLatin1Char('@')))
+            expected = place(expected.mid(1));
+        QCOMPARE(main.recordSource()->DatabaseName(), expected);
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void noBookGivesTheCriticalMessage()
+    {
+        // A folder of the book's name is no book.
+        QVERIFY(QDir().mkpath(place(QStringLiteral("cwd/trevok.mdb"))));
+        ScriptedPlatform platform;
+        frmMain main;
+        QVERIFY(!main.Load());
+        QCOMPARE(platform.messages.size(), 1);
+        QCOMPARE(platform.messages[0].text, QStringLiteral("Unable to find: trevok.mdb\r\n\r\nPlease make sure it is in "
+                                                           "the same directory as this program."));
+        QCOMPARE(platform.messages[0].style, int(MsgStyle::Critical));
+        QCOMPARE(platform.messages[0].caption, QStringLiteral("The Trevokan"));
+    }
+
+    void fileExists_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("exists");
+        QTest::addRow("a file") << QStringLiteral("@file.txt") << true;
+        QTest::addRow("a missing file") << QStringLiteral("@nothing.txt") << false;
+        QTest::addRow("a folder") << QStringLiteral("@folder") << false;
+        QTest::addRow("in a missing folder") << QStringLiteral("@nowhere/file.txt") << false;
+        QTest::addRow("an empty name") << QString() << false;
+        QTest::addRow("a name with a NUL") << QStringLiteral("@file.txt") + QChar(0) << false;
+    }
+
+    void fileExists()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, exists);
+        QVERIFY(QDir().mkpath(place(QStringLiteral("folder"))));
+        QFile file(place(QStringLiteral("file.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        if (path.startsWith(QLatin1Char('@')))
+            path = place(path.mid(1));
+        QCOMPARE(FileExists(path), exists);
+    }
+
+    void initTablesFillsTheFixedTables()
+    {
+        state().SilentFind = true;
+        state().SuppressPartCombo = true;
+        InitTables();
+        InitTables();
+        QVERIFY(!state().SilentFind);
+        QVERIFY(!state().SuppressPartCombo);
+        QCOMPARE(state().PartList[1], QStringLiteral("Part One"));
+        QCOMPARE(state().PartList[2], QStringLiteral("Part Two"));
+        QCOMPARE(state().FeastCalendar.name[1], QStringLiteral("Splendor"));
+        QCOMPARE(state().FeastCalendar.date[19], QStringLiteral("March 2"));
+        QCOMPARE(state().FeastCalendar.date[16], QStringLiteral("December 31"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
