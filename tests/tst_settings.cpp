@@ -422,6 +422,35 @@ private Q_SLOTS:
         QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), std::nullopt);
         QCOMPARE(out.display, display);
     }
+
+    void valuesOutsideTheirRangesAreBroughtIn_data()
+    {
+        QTest::addColumn<qint16>("perPage");
+        QTest::addColumn<qint16>("fontSize");
+        QTest::addColumn<qint16>("noteHeight");
+        QTest::addColumn<qint16>("expectedPerPage");
+        QTest::addColumn<qint16>("expectedFontSize");
+        QTest::addColumn<qint16>("expectedNoteHeight");
+        QTest::addRow("in range stays") << qint16(7) << qint16(14) << qint16(700) << qint16(7) << qint16(14) << qint16(700);
+        QTest::addRow("zeros left by a stopped load") << qint16(0) << qint16(0) << qint16(0) << qint16(1) << qint16(1) << qint16(0);
+        QTest::addRow("too large") << qint16(11) << qint16(32767) << qint16(32767) << qint16(10) << qint16(200) << qint16(32767);
+        QTest::addRow("negative") << qint16(-4) << qint16(-12) << qint16(-500) << qint16(1) << qint16(1) << qint16(0);
+    }
+
+    void valuesOutsideTheirRangesAreBroughtIn()
+    {
+        QFETCH(qint16, perPage);
+        QFETCH(qint16, fontSize);
+        QFETCH(qint16, noteHeight);
+        DisplaySettingsRecord settings;
+        settings.SectionsPerPage = perPage;
+        settings.FontSize = fontSize;
+        settings.NoteHeight = noteHeight;
+        clampToRanges(settings);
+        QTEST(settings.SectionsPerPage, "expectedPerPage");
+        QTEST(settings.FontSize, "expectedFontSize");
+        QTEST(settings.NoteHeight, "expectedNoteHeight");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -2,7 +2,10 @@
 
 #include "bookdb/booksource.h"
 #include "bookdb/bookwriter.h"
+#include "bookdb/sqlite.h"
 
+#include <QFile>
+#include <QHash>
 #include <QString>
 
 #include <cstdio>
@@ -13,6 +16,29 @@ void report(const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
+}
+
+/// The notes a reader wrote into an earlier build of the book, by section ID.
+/// A rebuilt book keeps them, so rebuilding never loses a note.
+bool readNotes(const QString &path, QHash<int, QString> *notes, QString *error)
+{
+    if (!QFile::exists(path))
+        return true;
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite::DbHandle db(raw);
+    if (rc != SQLITE_OK) {
+        *error = sqlite::errorText(raw);
+        return false;
+    }
+    sqlite::Statement select(db.get(), QStringLiteral("SELECT ID, note FROM tblMain WHERE note IS NOT NULL"));
+    while (select.step())
+        notes->insert(int(select.columnInt(0)), select.columnText(1));
+    if (!select.isValid() || !select.error().isEmpty()) {
+        *error = select.error();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -37,6 +63,19 @@ int main(int argc, char *argv[])
     if (rows.isEmpty()) {
         report(QStringLiteral("makebook: %1: no section found (a section starts with a line like [page 3])").arg(source));
         return 1;
+    }
+
+    QHash<int, QString> notes;
+    QString notesError;
+    if (!readNotes(output, &notes, &notesError)) {
+        report(QStringLiteral("makebook: %1: the notes of the existing book could not be read (%2); "
+                              "move it away to build a new one").arg(output, notesError));
+        return 1;
+    }
+    for (BookRow &row : rows) {
+        const auto note = notes.constFind(row.ID);
+        if (note != notes.cend())
+            row.note = *note;
     }
 
     QString writeError;
