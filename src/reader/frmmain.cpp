@@ -45,6 +45,7 @@ frmMain::frmMain(QWidget *parent)
     createControls();
     createMenus();
     connectControls();
+    disableWhatIsNotYetThere();
 }
 
 frmMain::~frmMain()
@@ -143,14 +144,41 @@ void frmMain::createControls()
     // the program) must win over the text boxes' own editing keys.
     for (QWidget *box : std::initializer_list<QWidget *>{txtMain, txtNote, txtFind, cmbGoto})
         box->installEventFilter(this);
+}
 
-    // What later parts of the program provide stays visibly unavailable until it is there.
-    for (QWidget *pending : std::initializer_list<QWidget *>{txtFind, hsbMain, cmbGoto, cmdGoTo})
-        pending->setEnabled(false);
-    for (QWidget *pending : cmdFind + cmdQuery)
-        pending->setEnabled(false);
-    for (QWidget *pending : optFind)
-        pending->setEnabled(false);
+void frmMain::disableWhatIsNotYetThere()
+{
+    // Controls and menu items whose commands are not built yet stay visibly
+    // unavailable, never silently dead. One line each.
+    txtFind->setEnabled(false);
+    optFind[0]->setEnabled(false);
+    optFind[1]->setEnabled(false);
+    cmdFind[0]->setEnabled(false);
+    cmdFind[1]->setEnabled(false);
+    cmdFind[2]->setEnabled(false);
+    cmdFind[3]->setEnabled(false);
+    cmdQuery[0]->setEnabled(false);
+    cmdQuery[1]->setEnabled(false);
+    cmdGoTo->setEnabled(false);
+    mnuView[1]->setEnabled(false);
+
+    hsbMain->setEnabled(false);
+    cmbGoto->setEnabled(false);
+    mnuTools[4]->setEnabled(false);
+    mnuView[0]->setEnabled(false);
+
+    mnuTools[3]->setEnabled(false);
+    mnuBookMark[0]->setEnabled(false);
+    mnuBookMark[1]->setEnabled(false);
+
+    mnuFile[0]->setEnabled(false);
+    mnuFile[2]->setEnabled(false);
+
+    mnuTools[6]->setEnabled(false);
+
+    mnuTools[1]->setEnabled(false);
+    mnuHelp[0]->setEnabled(false);
+    mnuHelp[2]->setEnabled(false);
 }
 
 void frmMain::connectControls()

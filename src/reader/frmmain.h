@@ -91,6 +91,7 @@ protected:
 private:
     void createControls();
     void createMenus();
+    void disableWhatIsNotYetThere();
     void connectControls();
     void applyFontAndColours(TextBox *pane);
     void onReposition();

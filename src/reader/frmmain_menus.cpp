@@ -115,11 +115,6 @@ void frmMain::createMenus()
 
     build(mnuMain[5], "mnuHelp", {{"Other Lumavell Software you can get!"}, {"-"}, {"&About..."}}, 0, mnuHelp,
           &frmMain::mnuHelp_Click);
-
-    // What later parts of the program provide stays visibly unavailable until it is there.
-    for (QAction *pending : {mnuFile[0], mnuFile[2], mnuView[0], mnuView[1], mnuTools[1], mnuTools[3], mnuTools[4],
-                             mnuTools[6], mnuBookMark[0], mnuBookMark[1], mnuHelp[0], mnuHelp[2]})
-        pending->setEnabled(false);
 }
 
 void frmMain::CreateMenu()
