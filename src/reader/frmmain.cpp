@@ -45,6 +45,7 @@ frmMain::frmMain(QWidget *parent)
     createControls();
     createMenus();
     connectControls();
+    connectNavigation();
     disableWhatIsNotYetThere();
 }
 
@@ -162,11 +163,6 @@ void frmMain::disableWhatIsNotYetThere()
     cmdGoTo->setEnabled(false);
     mnuView[1]->setEnabled(false);
 
-    hsbMain->setEnabled(false);
-    cmbGoto->setEnabled(false);
-    mnuTools[4]->setEnabled(false);
-    mnuView[0]->setEnabled(false);
-
     mnuTools[3]->setEnabled(false);
     mnuBookMark[0]->setEnabled(false);
     mnuBookMark[1]->setEnabled(false);
@@ -191,6 +187,8 @@ void frmMain::connectControls()
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == cmdBar && barEvent(event))
+        return true;
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination());

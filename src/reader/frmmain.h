@@ -2,10 +2,13 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
 class DataControl;
+class frmGoto;
+class frmTempWindow;
 class NoteBinding;
 class QAction;
 class QComboBox;
@@ -108,6 +111,19 @@ private:
     void mnuTools_Click(int index);
     void mnuBookMark_Click(int index);
     void mnuHelp_Click(int index);
+
+    // Moving through the book (frmmain_navigation.cpp).
+    void connectNavigation();
+    void hsbMain_Scroll(int value);
+    void hsbMain_Change(int value);
+    void cmbGoto_Click();
+    void showGoto();
+    void showTempWindow();
+    void cmdBar_MouseMove(Qt::MouseButtons buttons, int y);
+    void cmdBar_MouseUp(Qt::MouseButton button);
+    bool barEvent(QEvent *event);
+    QPointer<frmGoto> m_goto;
+    QPointer<frmTempWindow> m_tempWindow;
 
     std::unique_ptr<NoteBinding> m_noteBinding;
     bool m_unloaded = false;

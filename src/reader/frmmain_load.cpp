@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 bool frmMain::Load()
 {
@@ -35,7 +36,11 @@ bool frmMain::Load()
     s.DisplaySettings.NoteHeight = 700;
     mnuView[2]->setChecked(s.DisplaySettings.NoteVisible == VbTrue);
     CreateMenu();
-    hsbMain->setRange(3, 257);
+    {
+        // Setting the range moves the value; that is no request for a page.
+        const QSignalBlocker quiet(hsbMain);
+        hsbMain->setRange(3, 257);
+    }
 
     const int perPage = s.DisplaySettings.SectionsPerPage;
     if (perPage >= 1 && perPage <= 10)

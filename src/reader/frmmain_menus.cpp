@@ -157,6 +157,10 @@ void frmMain::mnuEdit_Click(int index)
 
 void frmMain::mnuView_Click(int index)
 {
+    if (index == 0) {
+        showTempWindow();
+        return;
+    }
     if (index != 2)
         return;
     DisplaySettingsRecord &settings = state().DisplaySettings;
@@ -188,8 +192,15 @@ void frmMain::mnuFont_Click(int index)
     ApplyDisplaySettings();
 }
 
-void frmMain::mnuTools_Click(int)
+void frmMain::mnuTools_Click(int index)
 {
+    switch (index) {
+    case 4:
+        showGoto();
+        break;
+    default:
+        break;
+    }
 }
 
 void frmMain::mnuBookMark_Click(int)

@@ -1,0 +1,87 @@
+#include "reader/frmgoto.h"
+
+#include "app/centerform.h"
+#include "app/deactivation.h"
+#include "app/platform.h"
+#include "app/programstate.h"
+#include "app/twips.h"
+#include "reader/pagenavigation.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+frmGoto::frmGoto(RecordSource *source, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_source(source)
+{
+    setObjectName(QStringLiteral("frmGoto"));
+    setWindowTitle(QStringLiteral("Go to page..."));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setFixedSize(twips::toPixels(3375), twips::toPixels(1350));
+
+    cmbPage = new QComboBox(this);
+    cmbPage->setObjectName(QStringLiteral("cmbPage"));
+    cmbPage->setEditable(true);
+    cmbPage->setInsertPolicy(QComboBox::NoInsert);
+    cmbPage->setAccessibleName(tr("Page number"));
+    twips::setGeometry(cmbPage, 120, 150, 3135, 330);
+
+    const QStringList captions{QStringLiteral("&Go!"), QStringLiteral("&Cancel")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *button = new QPushButton(captions[i], this);
+        button->setObjectName(QStringLiteral("cmdGoto_%1").arg(i));
+        twips::setGeometry(button, 120 + i * 1620, 720, 1515, 420);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdGoto_Click(i); });
+        cmdGoto.append(button);
+    }
+    cmdGoto[0]->setDefault(true);
+    cmdGoto[0]->setAutoDefault(true);
+    cmdGoto[1]->setAutoDefault(false);
+
+    CenterForm(this);
+    for (int page = FirstPage; page <= LastPage; ++page)
+        cmbPage->addItem(QString::number(page));
+    cmbPage->setCurrentIndex(0);
+    cmbPage->setFocus();
+
+    // It stays in front of the reader until one of its buttons closes it.
+    whenDeactivatedByOwnWindow(this, [this] {
+        platform().Beep();
+        raise();
+        activateWindow();
+    });
+}
+
+void frmGoto::cmdGoto_Click(int index)
+{
+    ProgramState &s = state();
+    if (index == 1) {
+        s.SilentFind = false;
+        done(QDialog::Rejected);
+        return;
+    }
+    s.SilentFind = true;
+    // The number the text begins with is what is looked for; anything after it is ignored.
+    const qint64 page = leadingNumber(cmbPage->currentText());
+    if (page < FirstPage || page > LastPage) {
+        s.SilentFind = false;
+        platform().MsgBox(QStringLiteral("Please enter or choose a number between ") + QString::number(FirstPage)
+                              + QStringLiteral(" and ") + QString::number(LastPage),
+                          MsgStyle::Information, AppTitle);
+        cmbPage->setFocus();
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    findPageOrFollowing(*m_source, page, true);
+    QGuiApplication::restoreOverrideCursor();
+    s.SilentFind = false;
+    done(QDialog::Accepted);
+}
+
+void frmGoto::reject()
+{
+    cmdGoto_Click(1);
+}

@@ -1,0 +1,100 @@
+#include "reader/frmtempwindow.h"
+
+#include "app/centerform.h"
+#include "app/platform.h"
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "app/twips.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+frmTempWindow::frmTempWindow(const QString &pageText, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_pageText(pageText)
+{
+    setObjectName(QStringLiteral("frmTempWindow"));
+    setWindowTitle(QStringLiteral("Temporary Window"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setFixedSize(twips::toPixels(7905), twips::toPixels(5100));
+
+    txtTempWindow = new TextBox(this);
+    txtTempWindow->setObjectName(QStringLiteral("txtTempWindow"));
+    txtTempWindow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtTempWindow->setAccessibleName(tr("Page text"));
+    twips::setGeometry(txtTempWindow, 0, 0, 7815, 4575);
+    // Enter belongs to the default button, Copy, as in the rest of the window.
+    txtTempWindow->installEventFilter(this);
+
+    const QStringList captions{QStringLiteral("Cl&ose"), QStringLiteral("&Copy"), QStringLiteral("Select &All")};
+    const int lefts[] = {6720, 4320, 5520};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *button = new QPushButton(captions[i], this);
+        button->setObjectName(QStringLiteral("cmdTemp_%1").arg(i));
+        button->setAutoDefault(false);
+        twips::setGeometry(button, lefts[i], 4680, 1095, 375);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdTemp_Click(i); });
+        cmdTemp.append(button);
+    }
+    cmdTemp[1]->setDefault(true);
+    setTabOrder(txtTempWindow, cmdTemp[1]);
+    setTabOrder(cmdTemp[1], cmdTemp[2]);
+    setTabOrder(cmdTemp[2], cmdTemp[0]);
+
+    ScreenSetup();
+    txtTempWindow->setFocus();
+}
+
+void frmTempWindow::ScreenSetup()
+{
+    CenterForm(this);
+    const DisplaySettingsRecord &s = state().DisplaySettings;
+    QFont font = txtTempWindow->font();
+    font.setBold(s.FontBold != 0);
+    font.setPointSize(s.FontSize);
+    font.setFamily(s.FontName);
+    font.setItalic(s.FontItalic != 0);
+    txtTempWindow->setFont(font);
+    txtTempWindow->setText(m_pageText);
+}
+
+void frmTempWindow::cmdTemp_Click(int index)
+{
+    switch (index) {
+    case 0:
+        done(QDialog::Accepted);
+        break;
+    case 1:
+        if (txtTempWindow->SelLength() < 2) {
+            // No caption: the box bears the application's title.
+            platform().MsgBox(QStringLiteral("Please highlight some test first"), MsgStyle::Information);
+            return;
+        }
+        setClipboardText(txtTempWindow->SelText());
+        break;
+    case 2:
+        txtTempWindow->setFocus();
+        txtTempWindow->select(0, int(txtTempWindow->text().size()));
+        break;
+    default:
+        break;
+    }
+}
+
+void frmTempWindow::reject()
+{
+    cmdTemp_Click(0);
+}
+
+bool frmTempWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtTempWindow && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cmdTemp_Click(1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
