@@ -171,10 +171,6 @@ void frmMain::disableWhatIsNotYetThere()
     mnuFile[2]->setEnabled(false);
 
     mnuTools[6]->setEnabled(false);
-
-    mnuTools[1]->setEnabled(false);
-    mnuHelp[0]->setEnabled(false);
-    mnuHelp[2]->setEnabled(false);
 }
 
 void frmMain::connectControls()
@@ -278,12 +274,8 @@ void frmMain::applyFontAndColours(TextBox *pane)
     font.setFamily(s.FontName);
     font.setItalic(s.FontItalic != 0);
     pane->setFont(font);
-    const auto colour = [](qint32 value) {
-        const auto v = quint32(value);
-        return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
-    };
     QPalette palette = pane->palette();
-    palette.setColor(QPalette::Text, colour(s.ForeColor));
-    palette.setColor(QPalette::Base, colour(s.BackColor));
+    palette.setColor(QPalette::Text, colorFromStored(s.ForeColor));
+    palette.setColor(QPalette::Base, colorFromStored(s.BackColor));
     pane->setPalette(palette);
 }

@@ -7,7 +7,9 @@
 #include <optional>
 
 class DataControl;
+class frmAbout;
 class frmGoto;
+class frmoptions;
 class frmTempWindow;
 class NoteBinding;
 class QAction;
@@ -124,6 +126,12 @@ private:
     bool barEvent(QEvent *event);
     QPointer<frmGoto> m_goto;
     QPointer<frmTempWindow> m_tempWindow;
+
+    // Options and about (frmmain_menus.cpp).
+    void showOptions();
+    void showAbout();
+    QPointer<frmoptions> m_options;
+    QPointer<frmAbout> m_about;
 
     std::unique_ptr<NoteBinding> m_noteBinding;
     bool m_unloaded = false;

@@ -3,6 +3,8 @@
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "bookmarks/bookmarkslots.h"
+#include "options/frmabout.h"
+#include "options/frmoptions.h"
 
 #include <QAction>
 #include <QMenu>
@@ -195,6 +197,9 @@ void frmMain::mnuFont_Click(int index)
 void frmMain::mnuTools_Click(int index)
 {
     switch (index) {
+    case 1:
+        showOptions();
+        break;
     case 4:
         showGoto();
         break;
@@ -207,6 +212,36 @@ void frmMain::mnuBookMark_Click(int)
 {
 }
 
-void frmMain::mnuHelp_Click(int)
+void frmMain::mnuHelp_Click(int index)
 {
+    switch (index) {
+    case 0:
+        platform().MsgBox(otherSoftwareMessage(), MsgStyle::Information, AppTitle);
+        break;
+    case 2:
+        showAbout();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::showOptions()
+{
+    if (!m_options) {
+        m_options = new frmoptions(this);
+        m_options->show();
+    }
+    m_options->raise();
+    m_options->activateWindow();
+}
+
+void frmMain::showAbout()
+{
+    if (!m_about) {
+        m_about = new frmAbout(this);
+        m_about->show();
+    }
+    m_about->raise();
+    m_about->activateWindow();
 }

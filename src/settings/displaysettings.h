@@ -31,3 +31,14 @@ constexpr qint16 VbFalse = 0;
 /// least 0 high. Stored files may hold anything; the reader never shows a page
 /// of no sections.
 void clampToRanges(DisplaySettingsRecord &settings);
+
+#include <QColor>
+
+/// A stored colour (red in the lowest byte, then green, then blue) as a QColor.
+QColor colorFromStored(qint32 value);
+/// A QColor in the stored form.
+qint32 storedFromColor(const QColor &color);
+
+/// \brief A point size as the settings hold it: a 16-bit integer, a fraction
+/// rounded half to even (10.5 to 10, 11.5 to 12).
+qint16 roundPointSize(double size);

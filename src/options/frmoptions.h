@@ -1,0 +1,50 @@
+#pragma once
+
+#include "settings/displaysettings.h"
+
+#include <QDialog>
+#include <QList>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class frmMain;
+
+/// \brief The options dialog: sections per page, the reading font and its
+/// colours, tried out on a sample before OK hands them to the reader.
+class frmoptions : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmoptions(frmMain *main);
+
+    /// Fills WorkingSettings and the controls from the reader's settings.
+    void SetControls();
+    /// Shows WorkingSettings on the sample.
+    void FormatSample();
+
+    void cboParagraphsPerPage_Click(int index);
+    void cmdChangeFont_Click();
+    void cmdColor_Click();
+    void cmdBackColor_Click();
+    void cmdOptions_Click(int index);
+
+    DisplaySettingsRecord WorkingSettings;
+
+    QGroupBox *famGeneral = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *cboParagraphsPerPage = nullptr;
+    QGroupBox *famFont = nullptr;
+    QLineEdit *txtSample = nullptr;
+    QPushButton *cmdChangeFont = nullptr;
+    QPushButton *cmdColor = nullptr;
+    QPushButton *cmdBackColor = nullptr;
+    QList<QPushButton *> cmdOptions;
+
+protected:
+    void reject() override;
+
+private:
+    frmMain *m_main;
+};

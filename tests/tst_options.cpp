@@ -1,0 +1,239 @@
+// The options dialog, the about box and the help menu.
+#include "app/centerform.h"
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "options/frmabout.h"
+#include "options/frmoptions.h"
+#include "reader/frmmain.h"
+#include "settings/settingsio.h"
+#include "settings/settingsstore.h"
+#include "support/fixturebook.h"
+#include "support/scriptedplatform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestOptions : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<frmMain> m_main;
+
+    frmoptions *openOptions()
+    {
+        m_main->mnuTools[1]->trigger();
+        auto *dialog = m_main->findChild<frmoptions *>(QStringLiteral("frmoptions"));
+        if (dialog)
+            QApplication::setActiveWindow(dialog);
+        return dialog;
+    }
+
+    /// Chooses a 20-point bold italic sans face and red on yellow in the dialog.
+    void chooseFontAndColours(frmoptions *dialog)
+    {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSize(20);
+        font.setBold(true);
+        font.setItalic(true);
+        m_platform->fontAnswers.enqueue(font);
+        m_platform->colorAnswers.enqueue(QColor(255, 0, 0));
+        m_platform->colorAnswers.enqueue(QColor(255, 255, 0));
+        dialog->cmdChangeFont->click();
+        dialog->cmdColor->click();
+        dialog->cmdBackColor->click();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_DATA_DIRS", m_home.filePath(QStringLiteral("system")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        QVERIFY(QDir::setCurrent(m_home.path()));
+        QList<BookRow> rows;
+        for (int i = 1; i <= 12; ++i)
+            rows.append(fixture::row(i, 2 + i, QStringLiteral("Section %1.").arg(i)));
+        QVERIFY(fixture::writeBook(m_home.filePath(QStringLiteral("trevok.mdb")), rows));
+    }
+
+    void init()
+    {
+        resetProgramState();
+        InitTables();
+        ProgramState &s = state();
+        SettingsStore store(m_home.filePath(QStringLiteral("none.conf")));
+        LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+        m_platform = std::make_unique<ScriptedPlatform>();
+        m_main = std::make_unique<frmMain>();
+        QVERIFY(m_main->Load());
+        m_main->show();
+        QVERIFY(m_main->OpenBook());
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    }
+
+    void cleanup()
+    {
+        m_main.reset();
+        m_platform.reset();
+    }
+
+    void leavingWithoutOkChangesNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("Cancel") << "cancel";
+        QTest::addRow("Esc") << "escape";
+        QTest::addRow("a click into the main window") << "main";
+    }
+
+    void leavingWithoutOkChangesNothing()
+    {
+        QFETCH(QString, how);
+        const DisplaySettingsRecord before = state().DisplaySettings;
+        const QFont pageFont = m_main->txtMain->font();
+        frmoptions *dialog = openOptions();
+        QVERIFY(dialog);
+        dialog->cboParagraphsPerPage->setCurrentIndex(6);
+        chooseFontAndColours(dialog);
+        QCOMPARE(dialog->txtSample->font().pointSize(), 20);
+
+        if (how == QLatin1String("cancel"))
+            dialog->cmdOptions[1]->click();
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            QApplication::setActiveWindow(m_main.get());
+        QTRY_VERIFY(!m_main->findChild<frmoptions *>(QStringLiteral("frmoptions")));
+        QCOMPARE(state().DisplaySettings, before);
+        QCOMPARE(m_main->txtMain->font(), pageFont);
+        QCOMPARE(m_main->txtMain->text().count(QStringLiteral("\r\n\r\n")), 4);
+    }
+
+    void okAppliesTheChoice()
+    {
+        m_main->mnuFont[0]->trigger(); // Small, 10 points
+        frmoptions *dialog = openOptions();
+        QVERIFY(dialog);
+        const QFont sampleFont = dialog->txtSample->font();
+        dialog->cboParagraphsPerPage->setCurrentIndex(6);
+        // Choosing a count leaves the sample as it was.
+        QCOMPARE(dialog->txtSample->font(), sampleFont);
+        chooseFontAndColours(dialog);
+        QCOMPARE(m_platform->fontPresets.constFirst().pointSize(), 10);
+        dialog->cmdOptions[0]->click();
+        QTRY_VERIFY(!m_main->findChild<frmoptions *>(QStringLiteral("frmoptions")));
+
+        const DisplaySettingsRecord &s = state().DisplaySettings;
+        QCOMPARE(s.SectionsPerPage, 7);
+        QCOMPARE(s.FontSize, 20);
+        QCOMPARE(s.FontBold, VbTrue);
+        QCOMPARE(s.FontItalic, VbTrue);
+        QCOMPARE(s.ForeColor, 255);
+        QCOMPARE(s.BackColor, 65535);
+        QCOMPARE(m_main->txtMain->text().count(QStringLiteral("\r\n\r\n")), 7);
+        QCOMPARE(m_main->txtNote->font().pointSize(), 20);
+        QCOMPARE(m_main->txtMain->palette().color(QPalette::Base), QColor(255, 255, 0));
+        for (int i = 1; i <= 10; ++i)
+            QCOMPARE(m_main->mnuPara[i]->isChecked(), i == 7);
+        // The Font Size marks are left as they were.
+        QVERIFY(m_main->mnuFont[0]->isChecked());
+    }
+
+    void okWithASizeOfAFontSizeItemLeavesItsMarkAlone()
+    {
+        frmoptions *dialog = openOptions();
+        QVERIFY(dialog);
+        QFont font(QStringLiteral("Liberation Serif"));
+        font.setPointSize(14); // the size of "Medium"
+        m_platform->fontAnswers.enqueue(font);
+        dialog->cmdChangeFont->click();
+        dialog->cmdOptions[0]->click();
+        QCOMPARE(state().DisplaySettings.FontSize, 14);
+        for (QAction *item : std::as_const(m_main->mnuFont))
+            QVERIFY(!item->isChecked());
+    }
+
+    void fontSizeIsRoundedHalfToEven_data()
+    {
+        QTest::addColumn<double>("chosen");
+        QTest::addColumn<int>("stored");
+        QTest::addRow("10.5") << 10.5 << 10;
+        QTest::addRow("11.5") << 11.5 << 12;
+        QTest::addRow("12.25") << 12.25 << 12;
+        QTest::addRow("12.75") << 12.75 << 13;
+        QTest::addRow("whole") << 9.0 << 9;
+    }
+
+    void fontSizeIsRoundedHalfToEven()
+    {
+        QFETCH(double, chosen);
+        QFETCH(int, stored);
+        frmoptions *dialog = openOptions();
+        QVERIFY(dialog);
+        QFont font(QStringLiteral("Liberation Serif"));
+        font.setPointSizeF(chosen);
+        m_platform->fontAnswers.enqueue(font);
+        dialog->cmdChangeFont->click();
+        QCOMPARE(int(dialog->WorkingSettings.FontSize), stored);
+        dialog->cmdOptions[1]->click();
+    }
+
+    void cancelledFontDialogKeepsTheWorkingSettings()
+    {
+        frmoptions *dialog = openOptions();
+        QVERIFY(dialog);
+        const DisplaySettingsRecord before = dialog->WorkingSettings;
+        dialog->cmdChangeFont->click(); // no answer queued: cancelled
+        dialog->cmdColor->click();
+        QCOMPARE(dialog->WorkingSettings, before);
+        QCOMPARE(m_platform->colorPresets.constFirst(), QColor(255, 255, 255));
+        dialog->cmdOptions[1]->click();
+    }
+
+    void aboutBoxClosesWhenTheReaderIsActivatedAndReopensCentred()
+    {
+        m_main->mnuHelp[2]->trigger();
+        auto *about = m_main->findChild<frmAbout *>(QStringLiteral("frmAbout"));
+        QVERIFY(about);
+        QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
+        QCOMPARE(about->lblTitle->text(), QStringLiteral("The Trevokan: Study Tool"));
+        QCOMPARE(about->lblTitle->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(about->lblTitle->font().pointSizeF(), 15.75);
+        QCOMPARE(about->lblTitle->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QApplication::setActiveWindow(about);
+        QTRY_VERIFY(about->isActiveWindow());
+        QApplication::setActiveWindow(m_main.get());
+        QTRY_VERIFY(!m_main->findChild<frmAbout *>(QStringLiteral("frmAbout")));
+
+        m_main->mnuHelp[2]->trigger();
+        about = m_main->findChild<frmAbout *>(QStringLiteral("frmAbout"));
+        QVERIFY(about);
+        const QRect screen = about->screen()->geometry();
+        const QPoint centre = about->frameGeometry().center();
+        QVERIFY(qAbs(centre.x() - screen.center().x()) <= 2);
+        QVERIFY(qAbs(centre.y() - screen.center().y()) <= 2);
+        QTest::keyClick(about, Qt::Key_Escape);
+        QTRY_VERIFY(!m_main->findChild<frmAbout *>(QStringLiteral("frmAbout")));
+    }
+
+    void otherSoftwareItemShowsAMessage()
+    {
+        m_main->mnuHelp[0]->trigger();
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].style, int(MsgStyle::Information));
+        QCOMPARE(m_platform->messages[0].caption, AppTitle);
+        QVERIFY(m_platform->messages[0].text.contains(QStringLiteral("Lumavell")));
+    }
+};
+
+QTEST_MAIN(TestOptions)
+#include "tst_options.moc"
