@@ -142,6 +142,45 @@ private Q_SLOTS:
         // Nothing is written to the settings on this path.
         QVERIFY(!QFile::exists(m_home.filePath(QStringLiteral("config/trevok/trevok.conf"))));
     }
+
+    void aSecondStartOnTheSameBookHandsOver()
+    {
+        const QString folder = m_home.filePath(QStringLiteral("single"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(fixture::writeBook(QDir(folder).filePath(QStringLiteral("trevok.mdb")),
+                                   {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Only words."))}));
+        const auto start = [&](QProcess &program) {
+            program.setProcessEnvironment(m_env);
+            program.setWorkingDirectory(folder);
+            program.start(QStringLiteral(TREVOK_BINARY), {});
+            return program.waitForStarted();
+        };
+
+        QProcess first;
+        QVERIFY(start(first));
+        QVERIFY(!waitForMainWindow().isEmpty());
+        QProcess second;
+        QVERIFY(start(second));
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // After a crash the lock is stale: the next start opens the book itself.
+        first.kill();
+        QVERIFY(first.waitForFinished(5000));
+        QProcess third;
+        QVERIFY(start(third));
+        QTest::qWait(500);
+        QCOMPARE(third.state(), QProcess::Running);
+        QVERIFY(!waitForMainWindow().isEmpty());
+        // Logout or shutdown: the program closes as if by File > Exit and saves its settings.
+        QFile::remove(m_home.filePath(QStringLiteral("config/trevok/trevok.conf")));
+        third.terminate();
+        QVERIFY(third.waitForFinished(10000));
+        QCOMPARE(third.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(third.exitCode(), 0);
+        QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("config/trevok/trevok.conf"))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -1,5 +1,6 @@
 // Startup: where the book is looked for, and the helpers it uses.
 #include "app/bookcandidates.h"
+#include "app/bookplacement.h"
 #include "app/fileexists.h"
 #include "app/programstate.h"
 #include "bookdb/recordsource.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,11 +67,11 @@ private Q_SLOTS:
             << QStringLiteral("@user/trevok/trevok.mdb");
         QTest::addRow("only in the current folder: the bare relative name")
             << QStringList{QStringLiteral("cwd")} << QStringLiteral("trevok.mdb");
-        QTest::addRow("only in the last system folder: its full path")
-            << QStringList{QStringLiteral("usr/trevok")} << QStringLiteral("@usr/trevok/trevok.mdb");
+        QTest::addRow("an installed copy is read from the user's own copy")
+            << QStringList{QStringLiteral("usr/trevok")} << QStringLiteral("@user/trevok/trevok.mdb");
         QTest::addRow("first system folder comes before the current folder")
             << QStringList{QStringLiteral("cwd"), QStringLiteral("local/trevok")}
-            << QStringLiteral("@local/trevok/trevok.mdb");
+            << QStringLiteral("@user/trevok/trevok.mdb");
     }
 
     void theFirstCandidateThatExistsIsUsed()
@@ -85,6 +87,47 @@ private Q_SLOTS:
             expected = place(expected.mid(1));
         QCOMPARE(main.recordSource()->DatabaseName(), expected);
         QVERIFY(platform.messages.isEmpty());
+    }
+
+    void installedOrReadOnlyBooksAreCopiedOnce_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addRow("installed in a system folder") << QStringLiteral("usr/trevok") << false;
+        QTest::addRow("read-only in the current folder") << QStringLiteral("cwd") << true;
+    }
+
+    void installedOrReadOnlyBooksAreCopiedOnce()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, readOnly);
+        putBook(folder);
+        const QString original = place(folder + QStringLiteral("/trevok.mdb"));
+        QFile book(original);
+        QVERIFY(book.open(QIODevice::WriteOnly));
+        book.write("the installed book");
+        book.close();
+        if (readOnly)
+            QVERIFY(book.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+        const BookPlaces places = currentBookPlaces();
+        const BookPlacement first = placeBookForWriting(original, places);
+        QVERIFY(first.copied);
+        QCOMPARE(first.path, place(QStringLiteral("user/trevok/trevok.mdb")));
+        QVERIFY(QFileInfo(first.path).isWritable());
+
+        // The user's copy now holds notes: a later start keeps it and the original stays as it was.
+        QFile copy(first.path);
+        QVERIFY(copy.open(QIODevice::Append));
+        copy.write(" with a note");
+        copy.close();
+        const BookPlacement again = placeBookForWriting(original, places);
+        QVERIFY(!again.copied);
+        QCOMPARE(again.path, first.path);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("the installed book with a note"));
+        QVERIFY(book.open(QIODevice::ReadOnly));
+        QCOMPARE(book.readAll(), QByteArray("the installed book"));
     }
 
     void noBookGivesTheCriticalMessage()

@@ -2,6 +2,9 @@
 
 #include "app/frmsplash.h"
 #include "app/programstate.h"
+#include "app/quitsignals.h"
+#include "app/singleinstance.h"
+#include "bookdb/recordsource.h"
 #include "reader/frmmain.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
@@ -28,9 +31,20 @@ int runProgram()
 
     frmMain main;
     const bool loaded = main.Load();
-    splash.reset();
     if (!loaded)
         return 1;
+    // One writer per book: a second start brings the running window to the front instead.
+    SingleInstance instance(main.recordSource()->DatabaseName());
+    if (instance.handedOver())
+        return 0;
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&main] {
+        if (main.isMinimized())
+            main.showNormal();
+        main.raise();
+        main.activateWindow();
+    });
+    closeOnQuitSignals([&main] { main.close(); });
+    splash.reset();
     main.show();
     if (!main.OpenBook())
         return 1;

@@ -1,6 +1,7 @@
 #include "reader/frmmain.h"
 
 #include "app/bookcandidates.h"
+#include "app/bookplacement.h"
 #include "app/fileexists.h"
 #include "app/platform.h"
 #include "app/programstate.h"
@@ -59,10 +60,12 @@ bool frmMain::Load()
 
 bool frmMain::LoadDataBase()
 {
-    const QStringList candidates = bookCandidates(currentBookPlaces());
+    const BookPlaces places = currentBookPlaces();
+    const QStringList candidates = bookCandidates(places);
     for (const QString &candidate : candidates) {
         if (FileExists(candidate)) {
-            recordSource()->setDatabaseName(candidate);
+            // An installed or read-only book is read from the user's own copy, so notes can be written.
+            recordSource()->setDatabaseName(placeBookForWriting(candidate, places).path);
             if (FileExists(recordSource()->DatabaseName()))
                 return true;
         }
