@@ -9,8 +9,9 @@ packages=(
   libsqlite3-dev                              # the book database engine
   fonts-liberation2                           # metrics of Arial and Times New Roman
   poppler-utils                               # pdftotext, to read printed pages back in tests
-  xvfb xdotool xclip                          # the end-to-end test of the real program
-  xauth
+  xvfb xdotool xclip xauth                    # the end-to-end test of the real program
+  dpkg-dev file                               # building the .deb package (dependencies found by dpkg-shlibdeps)
+  desktop-file-utils appstream                # checking the desktop entry and the AppStream metainfo
 )
 
 missing=()

@@ -1,109 +1,66 @@
 // The real program, started as a person starts it, under a real X server.
 #include "support/fixturebook.h"
+#include "support/xsession.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-/// Runs a command to its end and returns what it printed, trimmed.
-QString run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env, int *exitCode = nullptr)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
 
 class TestProgram : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    QProcess m_xvfb;
-    QProcessEnvironment m_env;
+    QTemporaryDir m_root;
+    XSession m_x;
 
-    /// The window whose caption starts with the program's title, once it is there.
-    QString waitForMainWindow()
+    QString home(const QString &name) const { return m_root.filePath(name); }
+
+    /// Starts the program in folder for a user whose home is homeFolder.
+    bool start(QProcess &program, const QString &folder, const QString &homeFolder,
+               const QString &binary = QStringLiteral(TREVOK_BINARY))
     {
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            const QString ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                                QStringLiteral("^The Trevokan")},
-                                    m_env);
-            if (!ids.isEmpty())
-                return ids.split(QLatin1Char('\n')).constFirst();
-            QTest::qWait(100);
-        }
-        return QString();
+        program.setProcessEnvironment(m_x.environment(homeFolder));
+        program.setWorkingDirectory(folder);
+        program.start(binary, {});
+        return program.waitForStarted();
+    }
+
+    QString makeBookFolder(const QString &name, const QList<BookRow> &rows)
+    {
+        const QString folder = m_root.filePath(name);
+        QDir().mkpath(folder);
+        return fixture::writeBook(QDir(folder).filePath(QStringLiteral("trevok.mdb")), rows) ? folder : QString();
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("Xvfb and xdotool are needed to drive the real program (scripts/install-deps.sh installs them)");
-        // A display of our own, numbered by the X server itself.
-        m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QVERIFY(m_xvfb.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_xvfb.canReadLine(), 10000);
-        const QString display = QStringLiteral(":") + QString::fromLatin1(m_xvfb.readLine()).trimmed();
-
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        m_env.insert(QStringLiteral("DISPLAY"), display);
-        m_env.insert(QStringLiteral("HOME"), m_home.path());
-        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        m_env.insert(QStringLiteral("XDG_DATA_DIRS"), m_home.filePath(QStringLiteral("system")));
-    }
-
-    void cleanupTestCase()
-    {
-        if (m_xvfb.state() != QProcess::NotRunning) {
-            m_xvfb.terminate();
-            m_xvfb.waitForFinished(5000);
-        }
+        if (!m_x.start())
+            QSKIP(qPrintable(m_x.error()));
     }
 
     void opensOnTheFirstPageAndSavesSettingsOnExit()
     {
-        const QString folder = m_home.filePath(QStringLiteral("work"));
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(fixture::writeBook(QDir(folder).filePath(QStringLiteral("trevok.mdb")),
-                                   {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Opening words.")),
-                                    fixture::row(2, 4, QStringLiteral("More words."))}));
-
+        const QString folder = makeBookFolder(QStringLiteral("work"),
+            {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Opening words.")),
+             fixture::row(2, 4, QStringLiteral("More words."))});
+        QVERIFY(!folder.isEmpty());
         QProcess program;
-        program.setProcessEnvironment(m_env);
-        program.setWorkingDirectory(folder);
-        program.start(QStringLiteral(TREVOK_BINARY), {});
-        QVERIFY(program.waitForStarted());
+        QVERIFY(start(program, folder, home(QStringLiteral("reader"))));
 
-        const QString window = waitForMainWindow();
+        const QString window = m_x.waitForWindow(QStringLiteral("^The Trevokan"));
         QVERIFY2(!window.isEmpty(), "the main window did not appear");
-        QCOMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}, m_env),
-                 QStringLiteral("The Trevokan - Section: Part One  pp.3-4"));
+        QCOMPARE(m_x.windowName(window), QStringLiteral("The Trevokan - Section: Part One  pp.3-4"));
 
         // File > Exit by its shortcut, as a person would end the program.
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, m_env);
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+x")}, m_env);
+        m_x.focus(window);
+        m_x.key(QStringLiteral("ctrl+x"));
         QVERIFY(program.waitForFinished(15000));
         QCOMPARE(program.exitCode(), 0);
 
-        QSettings saved(m_home.filePath(QStringLiteral("config/trevok/trevok.conf")), QSettings::IniFormat);
+        QSettings saved(home(QStringLiteral("reader/.config/trevok/trevok.conf")), QSettings::IniFormat);
         saved.beginGroup(QStringLiteral("Settings"));
         QCOMPARE(saved.value(QStringLiteral("FontName")).toString(), QStringLiteral("Times New Roman"));
         QCOMPARE(saved.value(QStringLiteral("ParagraphsPerPage")).toString(), QStringLiteral("4"));
@@ -116,51 +73,35 @@ private Q_SLOTS:
     void withoutABookItSaysWhereToPutItAndEnds()
     {
         // A copy of the program away from the built book, which sits beside the built program.
-        const QString empty = m_home.filePath(QStringLiteral("empty"));
+        const QString empty = m_root.filePath(QStringLiteral("empty"));
         QVERIFY(QDir().mkpath(empty));
         const QString binary = QDir(empty).filePath(QStringLiteral("trevok"));
         QVERIFY(QFile::copy(QStringLiteral(TREVOK_BINARY), binary));
-        QFile::remove(m_home.filePath(QStringLiteral("config/trevok/trevok.conf")));
         QProcess program;
-        program.setProcessEnvironment(m_env);
-        program.setWorkingDirectory(empty);
-        program.start(binary, {});
-        QVERIFY(program.waitForStarted());
+        QVERIFY(start(program, empty, home(QStringLiteral("nobook")), binary));
 
-        QString box;
-        for (int attempt = 0; attempt < 200 && box.isEmpty(); ++attempt) {
-            box = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                  QStringLiteral("^The Trevokan$")},
-                      m_env);
-            QTest::qWait(100);
-        }
+        const QString box = m_x.waitForWindow(QStringLiteral("^The Trevokan$"));
         QVERIFY2(!box.isEmpty(), "no message box");
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}, m_env);
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, m_env);
+        m_x.focus(box);
+        m_x.key(QStringLiteral("Return"));
         QVERIFY(program.waitForFinished(15000));
         QVERIFY(program.exitCode() != 0);
         // Nothing is written to the settings on this path.
-        QVERIFY(!QFile::exists(m_home.filePath(QStringLiteral("config/trevok/trevok.conf"))));
+        QVERIFY(!QFile::exists(home(QStringLiteral("nobook/.config/trevok/trevok.conf"))));
     }
 
     void aSecondStartOnTheSameBookHandsOver()
     {
-        const QString folder = m_home.filePath(QStringLiteral("single"));
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(fixture::writeBook(QDir(folder).filePath(QStringLiteral("trevok.mdb")),
-                                   {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Only words."))}));
-        const auto start = [&](QProcess &program) {
-            program.setProcessEnvironment(m_env);
-            program.setWorkingDirectory(folder);
-            program.start(QStringLiteral(TREVOK_BINARY), {});
-            return program.waitForStarted();
-        };
+        const QString folder = makeBookFolder(QStringLiteral("single"),
+            {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Only words."))});
+        QVERIFY(!folder.isEmpty());
+        const QString user = home(QStringLiteral("single-user"));
 
         QProcess first;
-        QVERIFY(start(first));
-        QVERIFY(!waitForMainWindow().isEmpty());
+        QVERIFY(start(first, folder, user));
+        QVERIFY(!m_x.waitForWindow(QStringLiteral("^The Trevokan")).isEmpty());
         QProcess second;
-        QVERIFY(start(second));
+        QVERIFY(start(second, folder, user));
         QVERIFY(second.waitForFinished(15000));
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
@@ -169,17 +110,18 @@ private Q_SLOTS:
         first.kill();
         QVERIFY(first.waitForFinished(5000));
         QProcess third;
-        QVERIFY(start(third));
-        QTest::qWait(500);
+        QVERIFY(start(third, folder, user));
+        QVERIFY(!m_x.waitForWindow(QStringLiteral("^The Trevokan")).isEmpty());
         QCOMPARE(third.state(), QProcess::Running);
-        QVERIFY(!waitForMainWindow().isEmpty());
+
         // Logout or shutdown: the program closes as if by File > Exit and saves its settings.
-        QFile::remove(m_home.filePath(QStringLiteral("config/trevok/trevok.conf")));
+        const QString settings = QDir(user).filePath(QStringLiteral(".config/trevok/trevok.conf"));
+        QFile::remove(settings);
         third.terminate();
         QVERIFY(third.waitForFinished(10000));
         QCOMPARE(third.exitStatus(), QProcess::NormalExit);
         QCOMPARE(third.exitCode(), 0);
-        QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("config/trevok/trevok.conf"))));
+        QVERIFY(QFile::exists(settings));
     }
 };
 

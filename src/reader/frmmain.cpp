@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QToolButton>
 
 namespace {
 
@@ -140,6 +141,18 @@ void frmMain::createControls()
     cmdLocate->setFocusPolicy(Qt::NoFocus);
     twips::setGeometry(cmdLocate, 0, 0, 1215, 255);
     cmdLocate->hide();
+
+    // Tab moves between controls, as in every box of the program, in reading order.
+    txtMain->setTabChangesFocus(true);
+    txtNote->setTabChangesFocus(true);
+    QList<QWidget *> order{txtMain, txtNote, txtFind, optFind[0], optFind[1]};
+    for (QPushButton *button : std::as_const(cmdFind))
+        order.append(button);
+    order << hsbMain << datMain->firstButton() << datMain->previousButton() << datMain->nextButton()
+          << datMain->lastButton() << cmdQuery[0] << cmdQuery[1] << cmbGoto << cmdGoTo;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    txtMain->setFocus();
 
     // Window-wide shortcuts (Ctrl+C copies the page's selection, Ctrl+X ends
     // the program) must win over the text boxes' own editing keys.

@@ -1,0 +1,124 @@
+// The .deb package: what it holds and depends on, and a first run from it.
+#include "support/fixturebook.h"
+#include "support/xsession.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString runTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray checksum(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+} // namespace
+
+class TestPackage : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    QString m_deb;
+    QString m_installed;
+
+    QString installed(const QString &relative) const { return QDir(m_installed).filePath(relative); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QStringList debs = QDir(QStringLiteral(TREVOK_PACKAGE_DIR)).entryList({QStringLiteral("*.deb")});
+        QVERIFY2(!debs.isEmpty(), "no .deb in " TREVOK_PACKAGE_DIR " (the package_deb test builds it)");
+        m_deb = QDir(QStringLiteral(TREVOK_PACKAGE_DIR)).filePath(debs.constFirst());
+        m_installed = m_root.filePath(QStringLiteral("installed"));
+        int status = -1;
+        runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), m_deb, m_installed}, &status);
+        QCOMPARE(status, 0);
+    }
+
+    void dependsOnWhatItUses()
+    {
+        const QString depends = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Depends")});
+        for (const char *package : {"fonts-liberation2", "libqt6widgets6", "libqt6printsupport6", "libsqlite3-0"})
+            QVERIFY2(depends.contains(QLatin1String(package)), package);
+    }
+
+    void holdsTheDesktopFiles()
+    {
+        QVERIFY(QFileInfo(installed(QStringLiteral("usr/bin/trevok"))).isExecutable());
+        const QString book = installed(QStringLiteral("usr/share/trevok/trevok.mdb"));
+        QVERIFY(QFile::exists(book));
+        QVERIFY(!(QFile::permissions(book) & QFileDevice::WriteOwner));
+        QVERIFY(QFile::exists(installed(QStringLiteral("usr/share/icons/hicolor/scalable/apps/org.trevok.Trevok.svg"))));
+
+        const QString desktop = installed(QStringLiteral("usr/share/applications/org.trevok.Trevok.desktop"));
+        const QString metainfo = installed(QStringLiteral("usr/share/metainfo/org.trevok.Trevok.metainfo.xml"));
+        QVERIFY(QFile::exists(desktop));
+        QVERIFY(QFile::exists(metainfo));
+        if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("appstreamcli")).isEmpty())
+            QSKIP("desktop-file-validate and appstreamcli are needed (scripts/install-deps.sh installs them)");
+        int status = -1;
+        QString output = runTool(QStringLiteral("desktop-file-validate"), {desktop}, &status);
+        QVERIFY2(status == 0, qPrintable(output));
+        output = runTool(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo},
+                         &status);
+        QVERIFY2(status == 0, qPrintable(output));
+    }
+
+    void firstRunCopiesTheBookAndKeepsNotesThere()
+    {
+        XSession x;
+        if (!x.start())
+            QSKIP(qPrintable(x.error()));
+        const QString installedBook = installed(QStringLiteral("usr/share/trevok/trevok.mdb"));
+        const QByteArray before = checksum(installedBook);
+        const QString home = m_root.filePath(QStringLiteral("home"));
+        const QString userBook = QDir(home).filePath(QStringLiteral(".local/share/trevok/trevok.mdb"));
+
+        for (int run = 1; run <= 2; ++run) {
+            QProcess program;
+            program.setProcessEnvironment(x.environment(home));
+            program.setWorkingDirectory(home.section(QLatin1Char('/'), 0, -2));
+            program.start(installed(QStringLiteral("usr/bin/trevok")), {});
+            QVERIFY(program.waitForStarted());
+            const QString window = x.waitForWindow(QStringLiteral("^The Trevokan"));
+            QVERIFY2(!window.isEmpty(), "the installed program showed no window");
+            QVERIFY(QFile::exists(userBook));
+            x.focus(window);
+            if (run == 1) {
+                // Tab from the page to the note pane, a note, then File > Exit.
+                x.key(QStringLiteral("Tab"));
+                x.type(QStringLiteral("A note of the first run."));
+            }
+            x.key(QStringLiteral("ctrl+x"));
+            QVERIFY(program.waitForFinished(15000));
+            QCOMPARE(program.exitCode(), 0);
+            QCOMPARE(fixture::readNote(userBook, 1).toString(), QStringLiteral("A note of the first run."));
+        }
+        QCOMPARE(checksum(installedBook), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "tst_package.moc"
