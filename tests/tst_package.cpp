@@ -100,9 +100,14 @@ private Q_SLOTS:
             QProcess program;
             program.setProcessEnvironment(x.environment(home));
             program.setWorkingDirectory(home.section(QLatin1Char('/'), 0, -2));
+            program.setProcessChannelMode(QProcess::MergedChannels);
             program.start(installed(QStringLiteral("usr/bin/trevok")), {});
             QVERIFY(program.waitForStarted());
             const QString window = x.waitForWindow(QStringLiteral("^The Trevokan"));
+            if (window.isEmpty())
+                qWarning("program state %d, output: %s; windows: %s", int(program.state()),
+                         program.readAll().constData(),
+                         qPrintable(x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")})));
             QVERIFY2(!window.isEmpty(), "the installed program showed no window");
             QVERIFY(QFile::exists(userBook));
             x.focus(window);
