@@ -45,6 +45,7 @@ frmMain::frmMain(QWidget *parent)
     createControls();
     createMenus();
     connectControls();
+    connectSearch();
     disableWhatIsNotYetThere();
 }
 
@@ -150,17 +151,6 @@ void frmMain::disableWhatIsNotYetThere()
 {
     // Controls and menu items whose commands are not built yet stay visibly
     // unavailable, never silently dead. One line each.
-    txtFind->setEnabled(false);
-    optFind[0]->setEnabled(false);
-    optFind[1]->setEnabled(false);
-    cmdFind[0]->setEnabled(false);
-    cmdFind[1]->setEnabled(false);
-    cmdFind[2]->setEnabled(false);
-    cmdFind[3]->setEnabled(false);
-    cmdQuery[0]->setEnabled(false);
-    cmdQuery[1]->setEnabled(false);
-    cmdGoTo->setEnabled(false);
-    mnuView[1]->setEnabled(false);
 
     hsbMain->setEnabled(false);
     cmbGoto->setEnabled(false);

@@ -157,6 +157,10 @@ void frmMain::mnuEdit_Click(int index)
 
 void frmMain::mnuView_Click(int index)
 {
+    if (index == 1) {
+        showHeadersIndex();
+        return;
+    }
     if (index != 2)
         return;
     DisplaySettingsRecord &settings = state().DisplaySettings;
