@@ -774,10 +774,14 @@ private Q_SLOTS:
             const QPoint at = list->viewport()->mapTo(headers, list->visualItemRect(list->item(row)).center());
             QTest::mouseDClick(headers->windowHandle(), Qt::LeftButton, {}, at);
         }
-        else if (way == 1)
+        else if (way == 1) {
+            // An Enter let go here after going down elsewhere chooses nothing.
+            QTest::keyRelease(list, Qt::Key_Return);
+            QCOMPARE(main->headersWindow(), headers);
             QTest::keyClick(list, Qt::Key_Return);
-        else
+        } else {
             headers->cmdOk->click();
+        }
 
         QCOMPARE(source->currentId(), chosen);
         QCOMPARE(compositions, 1);

@@ -226,6 +226,12 @@ private Q_SLOTS:
         QTest::addRow("a character outside the basic plane counts once")
             << wide.repeated(71) << QStringLiteral(" Page: 6  ") + wide.repeated(70) + QStringLiteral("...");
         QTest::addRow("an empty body") << QString() << QStringLiteral(" Page: 6  ...");
+        QTest::addRow("line breaks read as blanks, CR LF counting two characters")
+            << QStringLiteral("Title\r\n") + QString(63, QLatin1Char('x')) + QStringLiteral("yz")
+            << QStringLiteral(" Page: 6  Title ") + QString(63, QLatin1Char('x')) + QStringLiteral("...");
+        QTest::addRow("a line break at the cut is trimmed")
+            << QString(69, QLatin1Char('x')) + QStringLiteral("\r\nNext") << QStringLiteral(" Page: 6  ")
+                   + QString(69, QLatin1Char('x')) + QStringLiteral("...");
     }
 
     void headerItems()

@@ -88,9 +88,15 @@ bool frmHeaders::eventFilter(QObject *watched, QEvent *event)
     if (watched == lstAll && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // Enter in the list goes to its section when the key comes up.
-            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+            // Enter in the list goes to its section when the key comes up. The
+            // key must have gone down here too: the Enter that ran a query and
+            // opened this window does not choose an item when it is let go.
+            if (event->type() == QEvent::KeyPress) {
+                m_enterDown = true;
+            } else if (!key->isAutoRepeat() && m_enterDown) {
+                m_enterDown = false;
                 goToSelected();
+            }
             return true;
         }
     }

@@ -48,4 +48,5 @@ private:
 
     frmMain *m_main;
     bool m_gone = false;
+    bool m_enterDown = false;
 };

@@ -19,12 +19,22 @@ QString firstCharacters(const QString &text, int count)
     return text.left(end);
 }
 
+/// The text on one line: each line break (CR LF, CR or LF) becomes one blank.
+QString oneLine(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 } // namespace
 
 QString headerItem(int page, const QString &body)
 {
+    // A list line holds one line of text: a section's title and its first words read on one line.
     return QStringLiteral(" Page: ") + QString::number(page) + QStringLiteral("  ")
-           + trimBlanks(firstCharacters(body, 70)) + QStringLiteral("...");
+           + trimBlanks(oneLine(firstCharacters(body, 70))) + QStringLiteral("...");
 }
 
 HeaderList walkHeaders(RecordSource &source, bool fromFirst)

@@ -11,7 +11,8 @@ constexpr int HeaderLimit = 500;
 
 /// \brief One line of the headers index: " Page: 12  The first words of the section...".
 ///
-/// The first 70 characters of the body, without the blanks at their ends, and
+/// The first 70 characters of the body (a CR LF pair counting two), each line
+/// break in them shown as one blank, without the blanks at their ends, and
 /// "..." whatever the body's length.
 QString headerItem(int page, const QString &body);
 
