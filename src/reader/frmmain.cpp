@@ -47,6 +47,7 @@ frmMain::frmMain(QWidget *parent)
     createMenus();
     connectControls();
     connectNavigation();
+    connectSearch();
     disableWhatIsNotYetThere();
 }
 
@@ -164,17 +165,6 @@ void frmMain::disableWhatIsNotYetThere()
 {
     // Controls and menu items whose commands are not built yet stay visibly
     // unavailable, never silently dead. One line each.
-    txtFind->setEnabled(false);
-    optFind[0]->setEnabled(false);
-    optFind[1]->setEnabled(false);
-    cmdFind[0]->setEnabled(false);
-    cmdFind[1]->setEnabled(false);
-    cmdFind[2]->setEnabled(false);
-    cmdFind[3]->setEnabled(false);
-    cmdQuery[0]->setEnabled(false);
-    cmdQuery[1]->setEnabled(false);
-    cmdGoTo->setEnabled(false);
-    mnuView[1]->setEnabled(false);
 
     mnuTools[3]->setEnabled(false);
     mnuBookMark[0]->setEnabled(false);

@@ -22,6 +22,8 @@ class QRadioButton;
 class QScrollBar;
 class RecordSource;
 class TextBox;
+class frmHeaders;
+class frmQuery;
 
 /// \brief The reading window: the composed page, the note of its first
 /// section, and the find, navigation, query and go-to frames along the bottom.
@@ -132,6 +134,26 @@ private:
     void showAbout();
     QPointer<frmoptions> m_options;
     QPointer<frmAbout> m_about;
+    // Find, query and the headers index (frmmain_find.cpp, frmmain_query.cpp).
+public:
+    /// Selects the next occurrence of locate in the page after the current
+    /// selection; false when the page holds no further one.
+    bool SearchCurrentTxtBox(const QString &locate);
+    /// Opens the headers index, or brings the open one to the front.
+    void showHeadersIndex();
+    /// The query dialog and the headers index while they are open, else nullptr.
+    frmQuery *queryWindow() const;
+    frmHeaders *headersWindow() const;
+
+private:
+    void connectSearch();
+    void cmdFind_Click(int index);
+    /// KeyDown of txtFind; true when the key is used up.
+    bool txtFind_KeyDown(int keyCode);
+    void cmdQuery_Click(int index);
+    void cmdGoTo_Click();
+    QPointer<frmQuery> m_queryWindow;
+    QPointer<frmHeaders> m_headersWindow;
 
     std::unique_ptr<NoteBinding> m_noteBinding;
     bool m_unloaded = false;

@@ -163,6 +163,10 @@ void frmMain::mnuView_Click(int index)
         showTempWindow();
         return;
     }
+    if (index == 1) {
+        showHeadersIndex();
+        return;
+    }
     if (index != 2)
         return;
     DisplaySettingsRecord &settings = state().DisplaySettings;

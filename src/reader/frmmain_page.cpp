@@ -70,7 +70,11 @@ void frmMain::onReposition()
             s.FindMatched = false;
             return;
         }
-        platform().MsgBox(QStringLiteral("No more text found with your attributes."), MsgStyle::Information, AppTitle);
+        // The moves of a composition or a walk are no finds: the miss is told
+        // for the find and for the return to the saved place, not once a move.
+        if (!s.ComposingPage)
+            platform().MsgBox(QStringLiteral("No more text found with your attributes."), MsgStyle::Information,
+                              AppTitle);
     }
     if (source->EOF_() && source->BOF()) {
         platform().MsgBox(

@@ -1,0 +1,938 @@
+// Find, query and the headers index on the real main window and a small book.
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "bookdb/recordsource.h"
+#include "bookdb/sqlite.h"
+#include "reader/frmmain.h"
+#include "search/frmheaders.h"
+#include "search/frmquery.h"
+#include "search/querybuilder.h"
+#include "settings/settingsio.h"
+#include "settings/settingsstore.h"
+#include "support/fixturebook.h"
+#include "support/scriptedplatform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString NoMoreText = QStringLiteral("No more text found with your attributes.");
+const QString NoMoreParagraphs = QStringLiteral("There were no more paragraphs found containing your search text.");
+const QString NoParagraphs =
+    QStringLiteral("There were no paragraphs with the text you chose. Try other text, or less text.");
+
+/// The book most tests read: one section a row, page by page.
+QList<BookRow> smallBook()
+{
+    return {
+        fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Unity is the first word.")),
+        fixture::row(2, 3, QStringLiteral("The light of unity shines, and unity endures.")),
+        fixture::row(3, 4, QString(), QStringLiteral("Patience and justice walk together.")),
+        fixture::row(4, 5, QStringLiteral("Their unity is strength, and patience is a lamp.")),
+        fixture::row(5, 6, QStringLiteral("Zeal opens this one and it closes with hope")),
+        fixture::row(6, 7, QStringLiteral("Part Two"), QStringLiteral("A word of grace, then the mercy of all.")),
+        fixture::row(7, 8, QStringLiteral("They can't say \"never\" here, 50% or not.")),
+        fixture::row(8, 9, QStringLiteral("Justice and mercy; the last unity here.")),
+    };
+}
+
+QList<qint64> shownIds(RecordSource *source)
+{
+    return QList<qint64>(source->ids().cbegin(), source->ids().cend());
+}
+
+} // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QString m_book;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<frmMain> m_main;
+
+    frmMain *openMain(int sectionsPerPage = 1)
+    {
+        state().DisplaySettings.SectionsPerPage = qint16(sectionsPerPage);
+        m_main = std::make_unique<frmMain>();
+        if (!m_main->Load() || !m_main->OpenBook())
+            return nullptr;
+        m_main->show();
+        if (!waitActive(m_main.get()))
+            return nullptr;
+        return m_main.get();
+    }
+
+    /// Waits until the window is the active one. (A dialog counts as active
+    /// for the test library while its owner is, so that is not asked.)
+    static bool waitActive(QWidget *window)
+    {
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+    }
+
+    /// Types a find text and clicks one of the find buttons.
+    void find(const QString &text, int button, bool wholeWord = false)
+    {
+        m_main->optFind[wholeWord ? 0 : 1]->setChecked(true);
+        m_main->txtFind->setText(text);
+        m_main->cmdFind[button]->click();
+    }
+
+    frmQuery *openQuery()
+    {
+        m_main->cmdQuery[0]->click();
+        frmQuery *query = m_main->queryWindow();
+        if (query && !waitActive(query))
+            return nullptr;
+
+        return query;
+    }
+
+    /// Fills the query dialog: connectors as a string of 'A' and 'O' for cboAndOr(0..5).
+    void fillQuery(frmQuery *query, const QStringList &texts, const QString &connectors = QString())
+    {
+        for (int k = 0; k < 7; ++k)
+            query->txtQuery[k]->setText(k < texts.size() ? texts[k] : QString());
+        for (int k = 0; k < connectors.size(); ++k)
+            query->cboAndOr[k]->setCurrentIndex(connectors[k] == QLatin1Char('O') ? 1 : 0);
+    }
+
+    /// Rows of every field, to show that nothing stored has changed.
+    QList<BookRow> storedRows()
+    {
+        QList<BookRow> rows;
+        RecordSource reader;
+        reader.setDatabaseName(m_book);
+        if (!reader.Refresh())
+            return rows;
+        for (; reader.hasCurrentRow(); reader.MoveNext())
+            rows.append(reader.currentRow());
+        return rows;
+    }
+
+    /// Makes the book file unreadable beneath the open program.
+    void spoilTheBook()
+    {
+        QFile file(m_book);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(QByteArray(int(file.size()), 'x')) > 0);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_DATA_DIRS", m_home.filePath(QStringLiteral("system")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        QVERIFY(QDir::setCurrent(m_home.path()));
+        m_book = m_home.filePath(QStringLiteral("trevok.mdb"));
+    }
+
+    void init()
+    {
+        QFile::remove(m_book);
+        QVERIFY(fixture::writeBook(m_book, smallBook()));
+        resetProgramState();
+        InitTables();
+        SettingsStore store(m_home.filePath(QStringLiteral("config/trevok/trevok.conf")));
+        ProgramState &s = state();
+        LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+        m_platform = std::make_unique<ScriptedPlatform>();
+    }
+
+    void cleanup()
+    {
+        m_main.reset();
+        m_platform.reset();
+    }
+
+    // ---- Find ----
+
+    void findControlsAreReady()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        QCOMPARE(main->famTextToLookFor->title(), QStringLiteral("Text to look for"));
+        QVERIFY(main->optFind[1]->isChecked());
+        for (QWidget *control : std::initializer_list<QWidget *>{main->txtFind, main->optFind[0], main->optFind[1],
+                                                                 main->cmdFind[0], main->cmdFind[3],
+                                                                 main->cmdQuery[0], main->cmdQuery[1], main->cmdGoTo})
+            QVERIFY(control->isEnabled());
+        QVERIFY(main->mnuView[1]->isEnabled());
+    }
+
+    void wholeWordOrAnyPart_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<qint64>("found"); // 0: not found
+        QTest::addColumn<int>("selected"); // where the occurrence is selected; -1: nothing selected
+
+        QTest::addRow("any part inside a longer word") << QStringLiteral("atien") << false << qint64(3) << 1;
+        QTest::addRow("any part ignores case") << QStringLiteral("OPENS") << false << qint64(5) << 5;
+        QTest::addRow("whole word between blanks") << QStringLiteral("mercy") << true << qint64(6) << 25;
+        QTest::addRow("whole word not inside a longer word") << QStringLiteral("atien") << true << qint64(0) << -1;
+        QTest::addRow("whole word at the start of a body") << QStringLiteral("zeal") << true << qint64(0) << -1;
+        QTest::addRow("any part at the start of a body: found, not selected at the first character")
+            << QStringLiteral("zeal") << false << qint64(5) << -1;
+        QTest::addRow("whole word at the end of a body") << QStringLiteral("hope") << true << qint64(0) << -1;
+        QTest::addRow("whole word before punctuation") << QStringLiteral("grace") << true << qint64(0) << -1;
+        QTest::addRow("any part before punctuation") << QStringLiteral("grace") << false << qint64(6) << 10;
+    }
+
+    void wholeWordOrAnyPart()
+    {
+        QFETCH(QString, word);
+        QFETCH(bool, wholeWord);
+        QFETCH(qint64, found);
+        QFETCH(int, selected);
+        frmMain *main = openMain();
+        QVERIFY(main);
+        find(word, 2, wholeWord); // First
+        if (found == 0) {
+            QCOMPARE(main->recordSource()->currentId(), qint64(1));
+            QCOMPARE(m_platform->messageTexts().last(), NoMoreParagraphs);
+            return;
+        }
+        QCOMPARE(main->recordSource()->currentId(), found);
+        QVERIFY(m_platform->messages.isEmpty());
+        if (selected < 0) {
+            QCOMPARE(main->txtMain->SelLength(), 0);
+            return;
+        }
+        QCOMPARE(main->txtMain->SelStart(), selected);
+        QCOMPARE(main->txtMain->SelText().toLower(), main->txtFind->text().toLower());
+    }
+
+    void wholeWordFindShowsItsBlanksAndAnyPartTrimsThem()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        find(QStringLiteral("  mercy "), 0, true);
+        QCOMPARE(main->txtFind->text(), QStringLiteral(" mercy "));
+        QCOMPARE(main->recordSource()->currentId(), qint64(6));
+        QCOMPARE(main->txtMain->SelText(), QStringLiteral(" mercy "));
+        main->optFind[1]->setChecked(true);
+        main->cmdFind[2]->click();
+        QCOMPARE(main->txtFind->text(), QStringLiteral("mercy"));
+    }
+
+    void emptyFindTextIsRefused_data()
+    {
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<QString>("boxAfter");
+        QTest::addRow("any part") << false << QString();
+        QTest::addRow("whole word leaves two blanks") << true << QStringLiteral("  ");
+    }
+
+    void emptyFindTextIsRefused()
+    {
+        QFETCH(bool, wholeWord);
+        QFETCH(QString, boxAfter);
+        frmMain *main = openMain();
+        QVERIFY(main);
+        find(QStringLiteral("   "), 0, wholeWord);
+        QCOMPARE(m_platform->messageTexts(), QStringList{QStringLiteral("Please enter some text to first look for.")});
+        QCOMPARE(m_platform->messages.first().style, MsgStyle::Information);
+        QCOMPARE(m_platform->messages.first().caption, AppTitle);
+        QCOMPARE(main->txtFind->text(), boxAfter);
+        QCOMPARE(main->recordSource()->currentId(), qint64(1));
+    }
+
+    void repeatedNextWalksThePageBeforeMovingOn()
+    {
+        frmMain *main = openMain(2);
+        QVERIFY(main);
+        RecordSource *source = main->recordSource();
+        // The caret stands at the start of the page: Next goes straight to the
+        // next section, although this page holds the text further on.
+        QCOMPARE(main->txtMain->SelStart(), 0);
+        find(QStringLiteral("unity"), 0);
+        QCOMPARE(source->currentId(), qint64(2));
+        QVERIFY(main->txtMain->text().startsWith(QStringLiteral("The light of unity")));
+        QCOMPARE(main->txtMain->SelStart(), 13);
+        QCOMPARE(main->txtMain->SelLength(), 5);
+
+        // The second occurrence in the same section: the page stays.
+        main->cmdFind[0]->click();
+        QCOMPARE(source->currentId(), qint64(2));
+        QCOMPARE(main->txtMain->SelStart(), 31);
+        QCOMPARE(main->txtMain->SelText(), QStringLiteral("unity"));
+
+        // None left in the page (the second section has none): on to section 4.
+        main->cmdFind[0]->click();
+        QCOMPARE(source->currentId(), qint64(4));
+        QCOMPARE(main->txtMain->SelStart(), 6);
+
+        // Section 4 is the first of a page whose second section (5) has no
+        // unity; the next after it is section 8, the last one.
+        main->cmdFind[0]->click();
+        QCOMPARE(source->currentId(), qint64(8));
+        QCOMPARE(main->txtMain->SelText(), QStringLiteral("unity"));
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    void previousFirstAndLastNeverSearchThePage()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        RecordSource *source = main->recordSource();
+        find(QStringLiteral("unity"), 0);
+        QCOMPARE(source->currentId(), qint64(2));
+        QCOMPARE(main->txtMain->SelStart(), 13);
+
+        // Last: the page's second occurrence is not visited.
+        main->cmdFind[3]->click();
+        QCOMPARE(source->currentId(), qint64(8));
+        main->cmdFind[1]->click(); // Previous
+        QCOMPARE(source->currentId(), qint64(4));
+        main->cmdFind[1]->click();
+        QCOMPARE(source->currentId(), qint64(2));
+        QCOMPARE(main->txtMain->SelStart(), 13);
+        // First: section 1 begins with "Unity", which is not selected at the page's first character.
+        main->cmdFind[2]->click();
+        QCOMPARE(source->currentId(), qint64(1));
+        QCOMPARE(main->txtMain->SelLength(), 0);
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    void oneCharacterFindIsSelected()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        find(QStringLiteral("%"), 0);
+        QCOMPARE(main->recordSource()->currentId(), qint64(7));
+        QCOMPARE(main->txtMain->SelText(), QStringLiteral("%"));
+        QCOMPARE(main->txtMain->SelStart(), 31);
+    }
+
+    void missShowsTheNoticesAndReturns_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("next of a text found nowhere") << 0 << qint64(1) << QStringLiteral("zebra");
+        QTest::addRow("next past the last occurrence") << 0 << qint64(8) << QStringLiteral("unity");
+        QTest::addRow("previous before the first occurrence") << 1 << qint64(1) << QStringLiteral("unity");
+        QTest::addRow("last of a text found nowhere") << 3 << qint64(5) << QStringLiteral("zebra");
+    }
+
+    void missShowsTheNoticesAndReturns()
+    {
+        QFETCH(int, button);
+        QFETCH(qint64, start);
+        QFETCH(QString, text);
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        RecordSource *source = main->recordSource();
+        source->setBookmark(start);
+        const QString page = main->txtMain->text();
+        const QString caption = main->windowTitle();
+        find(text, button);
+
+        QCOMPARE(m_platform->messageTexts(), (QStringList{NoMoreText, NoMoreText, NoMoreParagraphs}));
+        for (const ScriptedPlatform::Message &message : std::as_const(m_platform->messages)) {
+            QCOMPARE(message.style, MsgStyle::Information);
+            QCOMPARE(message.caption, AppTitle);
+        }
+        QCOMPARE(source->currentId(), start);
+        QCOMPARE(main->txtMain->text(), page);
+        QCOMPARE(main->windowTitle(), caption);
+        QVERIFY(!state().ComposingPage);
+    }
+
+    void enterInTheFindBoxRunsNextAndLeavesTheCaret()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        main->txtFind->setFocus();
+        QTest::keyClicks(main->txtFind, "unity");
+        QTest::keyClick(main->txtFind, Qt::Key_Return);
+        QCOMPARE(main->recordSource()->currentId(), qint64(2));
+        QCOMPARE(main->txtMain->SelStart(), 13);
+        QCOMPARE(main->txtMain->SelLength(), 0);
+        // Next goes on after that occurrence.
+        main->cmdFind[0]->click();
+        QCOMPARE(main->recordSource()->currentId(), qint64(2));
+        QCOMPARE(main->txtMain->SelStart(), 31);
+        QCOMPARE(main->txtMain->SelLength(), 5);
+        // Any key typed into the box collapses the page's selection.
+        QTest::keyClick(main->txtFind, Qt::Key_End);
+        QCOMPARE(main->txtMain->SelStart(), 31);
+        QCOMPARE(main->txtMain->SelLength(), 0);
+        QCOMPARE(main->txtFind->text(), QStringLiteral("unity"));
+    }
+
+    void findTextsWithQuotesSearchLiterally_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<QString>("selected");
+        QTest::addRow("apostrophe") << QStringLiteral("can't") << false << QStringLiteral("can't");
+        QTest::addRow("double quotes, whole word") << QStringLiteral("\"never\"") << true
+                                                   << QStringLiteral(" \"never\" ");
+        QTest::addRow("a lone apostrophe") << QStringLiteral("'") << false << QStringLiteral("'");
+        QTest::addRow("a wildcard keeps its meaning in the book") << QStringLiteral("c?n't") << false << QString();
+    }
+
+    void findTextsWithQuotesSearchLiterally()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wholeWord);
+        QFETCH(QString, selected);
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        const QList<BookRow> before = storedRows();
+        find(text, 0, wholeWord);
+        QCOMPARE(main->recordSource()->currentId(), qint64(7));
+        QVERIFY(m_platform->messages.isEmpty());
+        // The page itself is searched for the text as typed.
+        QCOMPARE(main->txtMain->SelText(), selected);
+        QCOMPARE(storedRows(), before);
+    }
+
+    void unreadableBookIsReportedByTheFind()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        spoilTheBook();
+        find(QStringLiteral("unity"), 0);
+        QVERIFY(!m_platform->messages.isEmpty());
+        const ScriptedPlatform::Message last = m_platform->messages.last();
+        QCOMPARE(last.style, MsgStyle::OkOnly);
+        QCOMPARE(last.caption, AppTitle);
+        QCOMPARE(last.text, main->recordSource()->lastError());
+        QVERIFY(!last.text.isEmpty());
+        QVERIFY(!m_platform->messageTexts().contains(NoMoreParagraphs));
+        QCOMPARE(main->recordSource()->currentId(), qint64(1));
+    }
+
+    // ---- Query ----
+
+    void queryReturnsTheSectionsOfItsTerms_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("connectors"); // cboAndOr(0..5): A = AND, O = OR
+        QTest::addColumn<QList<qint64>>("sections");
+
+        using Ids = QList<qint64>;
+        QTest::addRow("one term") << QStringList{QStringLiteral("unity")} << QString() << Ids{1, 2, 4, 8};
+        QTest::addRow("boxes 0 and 3: AND beside box 3, the others ignored")
+            << QStringList{QStringLiteral("unity"), QString(), QString(), QStringLiteral("justice")}
+            << QStringLiteral("OOA") << Ids{8};
+        QTest::addRow("boxes 0 and 3: OR beside box 3")
+            << QStringList{QStringLiteral("unity"), QString(), QString(), QStringLiteral("justice")}
+            << QStringLiteral("AAO") << Ids{1, 2, 3, 4, 8};
+        QTest::addRow("all seven, each joined by its own connector")
+            << QStringList{QStringLiteral("unity"), QStringLiteral("and"), QStringLiteral("zeal"),
+                           QStringLiteral("grace"), QStringLiteral("mercy"), QStringLiteral("never"),
+                           QStringLiteral("zebra")}
+            << QStringLiteral("AOOAOA") << Ids{2, 4, 5, 6, 8};
+        QTest::addRow("AND binds tighter than OR") << QStringList{QStringLiteral("zeal"), QStringLiteral("unity"),
+                                                                 QStringLiteral("strength")}
+                                                   << QStringLiteral("OA") << Ids{4, 5};
+        QTest::addRow("AND before OR") << QStringList{QStringLiteral("unity"), QStringLiteral("patience"),
+                                                      QStringLiteral("grace")}
+                                       << QStringLiteral("AO") << Ids{4, 6};
+        QTest::addRow("blanks typed around a text are part of it")
+            << QStringList{QStringLiteral(" unity ")} << QString() << Ids{2, 4, 8};
+        QTest::addRow("a box of one blank counts as filled")
+            << QStringList{QStringLiteral("unity"), QStringLiteral(" ")} << QString() << Ids{1, 2, 4, 8};
+        QTest::addRow("wildcard: one character") << QStringList{QStringLiteral("un?ty")} << QString()
+                                                 << Ids{1, 2, 4, 8};
+        QTest::addRow("wildcard: a digit") << QStringList{QStringLiteral("#%")} << QString() << Ids{7};
+        QTest::addRow("wildcard: a set") << QStringList{QStringLiteral("[qz]eal")} << QString() << Ids{5};
+        QTest::addRow("wildcard: any run") << QStringList{QStringLiteral("light*endures")} << QString() << Ids{2};
+        QTest::addRow("an apostrophe is searched for") << QStringList{QStringLiteral("can't")} << QString()
+                                                       << Ids{7};
+        QTest::addRow("double quotes are searched for")
+            << QStringList{QStringLiteral("\"never\""), QStringLiteral("'")} << QStringLiteral("A") << Ids{7};
+    }
+
+    void queryReturnsTheSectionsOfItsTerms()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, connectors);
+        QFETCH(QList<qint64>, sections);
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        const QList<BookRow> before = storedRows();
+        frmQuery *query = openQuery();
+        QVERIFY(query);
+        fillQuery(query, texts, connectors);
+        query->cmdQuery[0]->click();
+
+        RecordSource *source = main->recordSource();
+        QCOMPARE(shownIds(source), sections);
+        QVERIFY(!source->isWholeBook());
+        QVERIFY(source->recordSource().startsWith(QStringLiteral("SELECT * FROM tblMain WHERE body like \"*")));
+        QCOMPARE(source->currentId(), sections.first());
+        QCOMPARE(m_platform->messageTexts(), QStringList{numberFoundMessage(int(sections.size()))});
+        QCOMPARE(m_platform->messages.first().style, MsgStyle::Information);
+        QVERIFY(state().QueryMode);
+        QCOMPARE(main->txtFind->text(), texts.first());
+        QVERIFY(!main->queryWindow());
+        QCOMPARE(storedRows(), before);
+    }
+
+    void queryShowsItsResultPageByPage()
+    {
+        frmMain *main = openMain(2);
+        QVERIFY(main);
+        frmQuery *query = openQuery();
+        QVERIFY(query);
+        QCOMPARE(query->windowTitle(), QStringLiteral("Query to view only certain paragraphs"));
+        QCOMPARE(QApplication::focusWidget(), query->txtQuery[0]);
+        fillQuery(query, {QStringLiteral("unity")});
+        query->cmdQuery[0]->click();
+        QCOMPARE(m_platform->messageTexts(),
+                 QStringList{QStringLiteral("Query Results:\r\n\r\nThere were 4 paragraph/sections found.\r\n\r\nTo see "
+                                            "a nice list of their headers choose the VIEW menu then the HEADERS INDEX "
+                                            "option.")});
+        // The page is made of result sections only, and the caption names one page.
+        QCOMPARE(main->txtMain->text(), QStringLiteral("Unity is the first word.\r\n\r\nThe light of unity shines, and "
+                                                       "unity endures.\r\n\r\n"));
+        QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  p.3"));
+        QCOMPARE(state().SavedQueryTexts[0], QStringLiteral("unity"));
+        // Next goes on through the result: section 3 is not in it.
+        main->cmdFind[0]->click();
+        QCOMPARE(main->recordSource()->currentId(), qint64(2));
+        QCOMPARE(main->txtMain->text(), QStringLiteral("The light of unity shines, and unity endures.\r\n\r\nTheir "
+                                                       "unity is strength, and patience is a lamp.\r\n\r\n"));
+    }
+
+    void emptyFirstBoxIsRefused()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        frmQuery *query = openQuery();
+        QVERIFY(query);
+        fillQuery(query, {QString(), QStringLiteral("unity")});
+        query->txtQuery[1]->setFocus();
+        query->cmdQuery[0]->click();
+        QCOMPARE(m_platform->messageTexts(),
+                 QStringList{QStringLiteral("Please enter some text to look for in at least the first text box.")});
+        QCOMPARE(m_platform->messages.first().style, MsgStyle::Information);
+        QCOMPARE(main->queryWindow(), query);
+        QCOMPARE(QApplication::focusWidget(), query->txtQuery[0]);
+        QVERIFY(!state().QueryMode);
+        QVERIFY(main->recordSource()->isWholeBook());
+    }
+
+    void queryMatchingNothingShowsTheWholeBook()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        main->recordSource()->setBookmark(4);
+        frmQuery *query = openQuery();
+        QVERIFY(query);
+        // A box of blanks counts: no section holds two blanks in a row.
+        fillQuery(query, {QStringLiteral("unity"), QStringLiteral("  ")});
+        query->cmdQuery[0]->click();
+        QCOMPARE(m_platform->messageTexts(), QStringList{NoParagraphs});
+        RecordSource *source = main->recordSource();
+        QVERIFY(source->isWholeBook());
+        QCOMPARE(source->currentId(), qint64(1));
+        QVERIFY(state().QueryMode);
+        QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  p.3"));
+        QCOMPARE(main->txtFind->text(), QStringLiteral("unity"));
+        QVERIFY(!main->queryWindow());
+    }
+
+    void reopeningKeepsTheTextsAndClearFormEmptiesIt()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        frmQuery *query = openQuery();
+        QVERIFY(query);
+        fillQuery(query, {QStringLiteral("unity"), QStringLiteral("hope")}, QStringLiteral("OOOOOO"));
+        query->chkHeader->setChecked(true);
+        query->cmdQuery[2]->click(); // Cancel
+        QVERIFY(!main->queryWindow());
+        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(main->recordSource()->isWholeBook());
+        QVERIFY(!state().QueryMode);
+        QTRY_COMPARE(QApplication::activeWindow(), main);
+
+        query = openQuery();
+        QVERIFY(query);
+        QCOMPARE(query->txtQuery[0]->text(), QStringLiteral("unity"));
+        QCOMPARE(query->txtQuery[1]->text(), QStringLiteral("hope"));
+        for (QComboBox *connector : std::as_const(query->cboAndOr))
+            QCOMPARE(connector->currentText(), QStringLiteral("AND"));
+        QVERIFY(!query->chkHeader->isChecked());
+        // The first box takes the focus with its whole text selected.
+        QCOMPARE(QApplication::focusWidget(), query->txtQuery[0]);
+        QCOMPARE(query->txtQuery[0]->selectedText(), QStringLiteral("unity"));
+
+        query->cmdQuery[1]->click(); // Clear Form
+        for (QLineEdit *box : std::as_const(query->txtQuery))
+            QVERIFY(box->text().isEmpty());
+        for (QComboBox *connector : std::as_const(query->cboAndOr))
+            QCOMPARE(connector->currentText(), QStringLiteral("OR"));
+        // Escape is Cancel: the emptied texts are kept.
+        QTest::keyClick(query->txtQuery[0], Qt::Key_Escape);
+        QVERIFY(!main->queryWindow());
+        QVERIFY(state().SavedQueryTexts[0].isEmpty());
+    }
+
+    void activatingTheMainWindowReloadsTheDialogInPlace()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        frmQuery *query = openQuery();
+        QVERIFY(query);
+        fillQuery(query, {QStringLiteral("unity"), QStringLiteral("hope")}, QStringLiteral("OOOOOO"));
+        query->chkHeader->setChecked(true);
+
+        main->activateWindow();
+        QTRY_VERIFY(!query->chkHeader->isChecked());
+        QTRY_COMPARE(QApplication::activeWindow(), query);
+        QCOMPARE(main->queryWindow(), query);
+        QCOMPARE(query->txtQuery[0]->text(), QStringLiteral("unity"));
+        QCOMPARE(query->txtQuery[1]->text(), QStringLiteral("hope"));
+        for (QComboBox *connector : std::as_const(query->cboAndOr))
+            QCOMPARE(connector->currentText(), QStringLiteral("AND"));
+        QVERIFY(!query->chkHeader->isChecked());
+        QCOMPARE(state().SavedQueryTexts[1], QStringLiteral("hope"));
+        QVERIFY(main->recordSource()->isWholeBook());
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    void secondQueryReplacesTheFirstAndUnQueryReturns()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        RecordSource *source = main->recordSource();
+        frmQuery *query = openQuery();
+        QVERIFY(query);
+        fillQuery(query, {QStringLiteral("mercy")});
+        query->cmdQuery[0]->click();
+        QCOMPARE(shownIds(source), (QList<qint64>{6, 8}));
+
+        // The second query reads the whole book, not the first one's result.
+        query = openQuery();
+        QVERIFY(query);
+        fillQuery(query, {QStringLiteral("unity")});
+        query->cmdQuery[0]->click();
+        QCOMPARE(shownIds(source), (QList<qint64>{1, 2, 4, 8}));
+        // First and Last search the result only.
+        find(QStringLiteral("the"), 3);
+        QCOMPARE(source->currentId(), qint64(8));
+        find(QStringLiteral("justice"), 2);
+        QCOMPARE(source->currentId(), qint64(8));
+
+        main->cmdQuery[1]->click(); // UnQuery
+        QVERIFY(!state().QueryMode);
+        QVERIFY(source->isWholeBook());
+        QCOMPARE(source->RecordCount(), 8);
+        QCOMPARE(source->currentId(), qint64(1));
+        QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  p.3"));
+    }
+
+    void unQueryWithoutAQueryGoesToTheFirstPage()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        main->recordSource()->setBookmark(6);
+        main->cmdQuery[1]->click();
+        QCOMPARE(main->recordSource()->currentId(), qint64(1));
+        QVERIFY(main->txtMain->text().startsWith(QStringLiteral("Unity is the first word.")));
+        QVERIFY(!state().QueryMode);
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    void unreadableBookIsReportedByTheQuery()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        frmQuery *query = openQuery();
+        QVERIFY(query);
+        fillQuery(query, {QStringLiteral("unity"), QStringLiteral("hope")});
+        spoilTheBook();
+        query->cmdQuery[0]->click();
+        QVERIFY(!m_platform->messages.isEmpty());
+        const ScriptedPlatform::Message last = m_platform->messages.last();
+        QVERIFY(last.text.startsWith(QStringLiteral("Error in Displaying Query: \n\n")));
+        QVERIFY(last.text.size() > 30);
+        QCOMPARE(last.style, MsgStyle::OkOnly);
+        QCOMPARE(last.caption, AppTitle);
+        // The dialog stays open with its entries, and the query mode stays on.
+        QCOMPARE(main->queryWindow(), query);
+        QCOMPARE(query->txtQuery[1]->text(), QStringLiteral("hope"));
+        QVERIFY(state().QueryMode);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // ---- Headers index ----
+
+    void headersIndexOpensFromTheButtonTheMenuAndItsShortcut_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addRow("button") << 0;
+        QTest::addRow("menu item") << 1;
+        QTest::addRow("Ctrl+H") << 2;
+    }
+
+    void headersIndexOpensFromTheButtonTheMenuAndItsShortcut()
+    {
+        QFETCH(int, way);
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        if (way == 0)
+            main->cmdGoTo->click();
+        else if (way == 1)
+            main->mnuView[1]->trigger();
+        else
+            QTest::keyClick(main->txtFind, Qt::Key_H, Qt::ControlModifier);
+        frmHeaders *headers = main->headersWindow();
+        QVERIFY(headers);
+        QVERIFY(waitActive(headers));
+        QCOMPARE(headers->lstAll->count(), 8);
+        QCOMPARE(QApplication::focusWidget(), headers->lstAll);
+    }
+
+    void headersFromTheLastPageLeaveThePageAsItWas()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        RecordSource *source = main->recordSource();
+        source->setBookmark(7);
+        const QString page = main->txtMain->text();
+        const QString caption = main->windowTitle();
+        int compositions = 0;
+        connect(source, &RecordSource::Reposition, this, [&] { compositions += state().ComposingPage ? 0 : 1; });
+
+        main->cmdGoTo->click();
+        frmHeaders *headers = main->headersWindow();
+        QVERIFY(headers);
+        QCOMPARE(headers->windowTitle(), QStringLiteral("All headers from current page onward (2 displayed)"));
+        QCOMPARE(headers->famHidden->title(), QStringLiteral("Double-Click the Paragraph to View"));
+        QCOMPARE(headers->lstAll->item(0)->text(),
+                 QStringLiteral(" Page: 8  They can't say \"never\" here, 50% or not...."));
+        QCOMPARE(headers->lstAll->item(1)->text(), QStringLiteral(" Page: 9  Justice and mercy; the last unity here...."));
+        QCOMPARE(headers->HeaderIds, (QList<qint64>{7, 8}));
+        QCOMPARE(headers->lstAll->currentRow(), 0);
+        QVERIFY(headers->lstAll->currentItem()->isSelected());
+
+        QCOMPARE(compositions, 0);
+        QCOMPARE(source->currentId(), qint64(7));
+        QCOMPARE(main->txtMain->text(), page);
+        QCOMPARE(main->windowTitle(), caption);
+        QVERIFY(!state().ComposingPage);
+        QVERIFY(!state().SuppressPartCombo);
+        QVERIFY(m_platform->messages.isEmpty());
+
+        headers->cmdAll->click(); // Close
+        QVERIFY(!main->headersWindow());
+        QCOMPARE(source->currentId(), qint64(7));
+    }
+
+    void headersGoToTheChosenSection_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("row");
+        QTest::addRow("double-click") << 0 << 3;
+        QTest::addRow("Enter") << 1 << 2;
+        QTest::addRow("Go to this text") << 2 << 4;
+        QTest::addRow("Enter at once: the first item, the page shown") << 1 << 0;
+    }
+
+    void headersGoToTheChosenSection()
+    {
+        QFETCH(int, way);
+        QFETCH(int, row);
+        frmMain *main = openMain(2);
+        QVERIFY(main);
+        RecordSource *source = main->recordSource();
+        source->setBookmark(3);
+        main->cmdGoTo->click();
+        frmHeaders *headers = main->headersWindow();
+        QVERIFY(headers);
+        QVERIFY(waitActive(headers));
+        QListWidget *list = headers->lstAll;
+        if (row > 0)
+            list->setCurrentRow(row);
+        const qint64 chosen = headers->HeaderIds[row];
+        QCOMPARE(chosen, qint64(3 + row));
+        int compositions = 0;
+        connect(source, &RecordSource::Reposition, this, [&] { compositions += state().ComposingPage ? 0 : 1; });
+        if (way == 0) {
+            // Through the window, as the window system delivers a double click: press, release, press.
+            const QPoint at = list->viewport()->mapTo(headers, list->visualItemRect(list->item(row)).center());
+            QTest::mouseDClick(headers->windowHandle(), Qt::LeftButton, {}, at);
+        }
+        else if (way == 1) {
+            // An Enter let go here after going down elsewhere chooses nothing.
+            QTest::keyRelease(list, Qt::Key_Return);
+            QCOMPARE(main->headersWindow(), headers);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            headers->cmdOk->click();
+        }
+
+        QCOMPARE(source->currentId(), chosen);
+        QCOMPARE(compositions, 1);
+        QVERIFY(main->txtMain->text().startsWith(smallBook()[int(chosen) - 1].body));
+        QVERIFY(!main->headersWindow());
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    void headersWithNothingSelectedGoNowhere()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        main->recordSource()->setBookmark(5);
+        main->cmdGoTo->click();
+        frmHeaders *headers = main->headersWindow();
+        QVERIFY(headers);
+        headers->lstAll->clearSelection();
+        headers->lstAll->setCurrentRow(-1);
+        headers->cmdOk->click();
+        QCOMPARE(main->headersWindow(), headers);
+        QCOMPARE(main->recordSource()->currentId(), qint64(5));
+    }
+
+    void activatingTheMainWindowBringsTheHeadersBackWithABeep()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        main->cmdGoTo->click();
+        frmHeaders *headers = main->headersWindow();
+        QVERIFY(headers);
+        QVERIFY(waitActive(headers));
+        QCOMPARE(m_platform->beeps, 0);
+        main->activateWindow();
+        QTRY_COMPARE(m_platform->beeps, 1);
+        QTRY_COMPARE(QApplication::activeWindow(), headers);
+        QCOMPARE(m_platform->beeps, 1);
+        QCOMPARE(headers->lstAll->count(), 8);
+    }
+
+    void windowsThatComeBackDoNotFightEachOther()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        frmQuery *query = openQuery();
+        QVERIFY(query);
+        fillQuery(query, {QStringLiteral("unity")}, QStringLiteral("OO"));
+        // The headers index opened while the query dialog is open takes the
+        // front once; neither window takes it back.
+        main->cmdGoTo->click();
+        frmHeaders *headers = main->headersWindow();
+        QVERIFY(headers);
+        QVERIFY(waitActive(headers));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), headers);
+        QCOMPARE(m_platform->beeps, 0);
+        QCOMPARE(query->cboAndOr[0]->currentText(), QStringLiteral("OR"));
+    }
+
+    void headersOfAQueryListTheResultFromItsFirstSection()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        RecordSource *source = main->recordSource();
+        frmQuery *query = openQuery();
+        QVERIFY(query);
+        fillQuery(query, {QStringLiteral("mercy"), QStringLiteral("\"never\""), QStringLiteral("can't")},
+                  QStringLiteral("OA"));
+        query->chkHeader->setChecked(true);
+        query->cmdQuery[0]->click();
+        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(!main->queryWindow());
+        frmHeaders *headers = main->headersWindow();
+        QVERIFY(headers);
+        QCOMPARE(headers->windowTitle(), QStringLiteral("Headers from your 'Query' (3 displayed)"));
+        QCOMPARE(headers->HeaderIds, (QList<qint64>{6, 7, 8}));
+        QCOMPARE(source->currentId(), qint64(6));
+        QVERIFY(waitActive(headers));
+        headers->cmdAll->click();
+
+        // Later, from the last section of the result, the index lists the result from its first section again.
+        source->MoveLast();
+        QCOMPARE(source->currentId(), qint64(8));
+        main->mnuView[1]->trigger();
+        headers = main->headersWindow();
+        QVERIFY(headers);
+        QCOMPARE(headers->HeaderIds, (QList<qint64>{6, 7, 8}));
+        QCOMPARE(headers->windowTitle(), QStringLiteral("Headers from your 'Query' (3 displayed)"));
+        QCOMPARE(source->currentId(), qint64(8));
+        headers->lstAll->setCurrentRow(1);
+        headers->cmdOk->click();
+        QCOMPARE(source->currentId(), qint64(7));
+        QVERIFY(state().QueryMode);
+    }
+
+    void headersStopAtFiveHundred_data()
+    {
+        QTest::addColumn<bool>("query");
+        QTest::addRow("from the page shown") << false;
+        QTest::addRow("a query result") << true;
+    }
+
+    void headersStopAtFiveHundred()
+    {
+        QFETCH(bool, query);
+        QList<BookRow> rows;
+        for (int id = 1; id <= 530; ++id)
+            rows.append(fixture::row(id, 3 + id / 3, QStringLiteral("Section number %1 of a long book.").arg(id)));
+        QFile::remove(m_book);
+        QVERIFY(fixture::writeBook(m_book, rows));
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        RecordSource *source = main->recordSource();
+        if (query) {
+            frmQuery *dialog = openQuery();
+            QVERIFY(dialog);
+            fillQuery(dialog, {QStringLiteral("of a")});
+            dialog->chkHeader->setChecked(true);
+            dialog->cmdQuery[0]->click();
+        } else {
+            source->setBookmark(10);
+            main->cmdGoTo->click();
+        }
+        frmHeaders *headers = main->headersWindow();
+        QVERIFY(headers);
+        QCOMPARE(headers->lstAll->count(), 500);
+        QCOMPARE(headers->HeaderIds.size(), 500);
+        const qint64 first = query ? 1 : 10;
+        QCOMPARE(headers->HeaderIds.first(), first);
+        QCOMPARE(headers->HeaderIds.last(), first + 499);
+        QCOMPARE(headers->windowTitle(), query ? QStringLiteral("Headers from your 'Query' (500 displayed)")
+                                               : QStringLiteral("All headers from current page onward (500 displayed)"));
+        QCOMPARE(source->currentId(), first);
+    }
+
+    void unreadableBookKeepsTheHeadersListedSoFar()
+    {
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        main->recordSource()->setBookmark(3);
+        spoilTheBook();
+        main->cmdGoTo->click();
+        frmHeaders *headers = main->headersWindow();
+        QVERIFY(headers);
+        QCOMPARE(headers->windowTitle(), QStringLiteral("All Headers"));
+        QCOMPARE(headers->HeaderIds, QList<qint64>{3});
+        QVERIFY(main->recordSource()->isWholeBook());
+        QVERIFY(!state().ComposingPage);
+        QVERIFY(!state().SuppressPartCombo);
+    }
+};
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"

@@ -1,0 +1,317 @@
+// Find, query and headers rules without windows: the find box's text, the
+// search inside a page, the query's terms and text, the headers walk.
+#include "app/programstate.h"
+#include "bookdb/recordsource.h"
+#include "search/findtext.h"
+#include "search/headerswalk.h"
+#include "search/querybuilder.h"
+#include "support/fixturebook.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestSearchRules : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_book;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_book = m_dir.filePath(QStringLiteral("book.mdb"));
+        QVERIFY(fixture::writeBook(m_book, {
+            fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Unity is the first word.")),
+            fixture::row(2, 3, QStringLiteral("They can't say \"never\" here.")),
+            fixture::row(3, 4, QString(), QStringLiteral("   Padded body with blanks at both ends.   ")),
+            fixture::row(4, 5, QStringLiteral("A long body that runs on well past the seventy characters that the "
+                                              "index shows of it.")),
+            fixture::row(5, 6, QStringLiteral("Part Two"), QStringLiteral("Short.")),
+        }));
+    }
+
+    void init()
+    {
+        resetProgramState();
+    }
+
+    void findBoxTextIsRewritten_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<QString>("rewritten");
+        QTest::addColumn<bool>("empty");
+
+        QTest::addRow("any part trims blanks") << QStringLiteral("  unity  ") << false << QStringLiteral("unity")
+                                               << false;
+        QTest::addRow("whole word wraps in one blank each side")
+            << QStringLiteral(" unity") << true << QStringLiteral(" unity ") << false;
+        QTest::addRow("a whole-word text found again stays as it was")
+            << QStringLiteral(" unity ") << true << QStringLiteral(" unity ") << false;
+        QTest::addRow("switching to any part trims the blanks away")
+            << QStringLiteral(" unity ") << false << QStringLiteral("unity") << false;
+        QTest::addRow("blanks inside are kept") << QStringLiteral(" of  unity ") << false
+                                                << QStringLiteral("of  unity") << false;
+        QTest::addRow("only blanks are trimmed, not tabs") << QStringLiteral("\tunity ") << false
+                                                            << QStringLiteral("\tunity") << false;
+        QTest::addRow("blanks only, any part") << QStringLiteral("   ") << false << QString() << true;
+        QTest::addRow("blanks only, whole word leaves two blanks")
+            << QStringLiteral("   ") << true << QStringLiteral("  ") << true;
+    }
+
+    void findBoxTextIsRewritten()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, wholeWord);
+        QFETCH(QString, rewritten);
+        QFETCH(bool, empty);
+        QCOMPARE(rewriteFindText(box, wholeWord), rewritten);
+        QCOMPARE(isEmptyFindText(rewritten), empty);
+    }
+
+    void nextOccurrenceInPage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("selStart");
+        QTest::addColumn<QString>("locate");
+        QTest::addColumn<int>("found");
+
+        const QString page = QStringLiteral("Unity first.\r\n\r\nOne unity, then UNITY.\r\n\r\n");
+        QTest::addRow("caret at the start: the page is not searched") << page << 0 << QStringLiteral("unity") << -1;
+        QTest::addRow("after the first occurrence, case ignored, CR LF counted twice")
+            << page << 1 << QStringLiteral("unity") << 20;
+        QTest::addRow("after the second occurrence") << page << 20 << QStringLiteral("unity") << 32;
+        QTest::addRow("after the last occurrence") << page << 32 << QStringLiteral("unity") << -1;
+        QTest::addRow("caret just before an occurrence finds the one after it")
+            << page << 19 << QStringLiteral("unity") << 32;
+        QTest::addRow("an occurrence sharing the blank between two equal words")
+            << QStringLiteral("x the the y") << 1 << QStringLiteral(" the ") << 5;
+        QTest::addRow("start past the end of the page") << page << 40 << QStringLiteral("unity") << -1;
+    }
+
+    void nextOccurrenceInPage()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, selStart);
+        QFETCH(QString, locate);
+        QFETCH(int, found);
+        QCOMPARE(::nextOccurrenceInPage(page, selStart, locate), qsizetype(found));
+    }
+
+    void firstOccurrenceCountsOneCharacterTexts()
+    {
+        QCOMPARE(firstOccurrence(QStringLiteral("Abc abc"), QStringLiteral("B")), qsizetype(1));
+        QCOMPARE(firstOccurrence(QStringLiteral("Abc abc"), QStringLiteral("a")), qsizetype(0));
+        QCOMPARE(firstOccurrence(QStringLiteral("Abc abc"), QStringLiteral("z")), qsizetype(-1));
+    }
+
+    void findTextWithQuotesSearchesThemLiterally_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("found");
+        QTest::addRow("apostrophe") << QStringLiteral("can't") << qint64(2);
+        QTest::addRow("double quotes") << QStringLiteral("\"never\"") << qint64(2);
+        QTest::addRow("a lone apostrophe") << QStringLiteral("'") << qint64(2);
+        QTest::addRow("wildcards keep their meaning") << QStringLiteral("un?ty is") << qint64(1);
+        QTest::addRow("quote that is not in the book") << QStringLiteral("'never'") << qint64(0);
+    }
+
+    void findTextWithQuotesSearchesThemLiterally()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, found);
+        const QByteArray before = fileHash(m_book);
+        {
+            RecordSource source;
+            source.setDatabaseName(m_book);
+            QVERIFY(source.Refresh());
+            QVERIFY(source.FindFirst(findCriteria(text)));
+            QCOMPARE(source.NoMatch(), found == 0);
+            QCOMPARE(source.currentId(), found == 0 ? qint64(1) : found);
+        }
+        QCOMPARE(fileHash(m_book), before);
+    }
+
+    void querySqlTextNamesEveryFilledBox_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("connectors");
+        QTest::addColumn<QString>("sql");
+
+        const QString head = QStringLiteral("SELECT * FROM tblMain WHERE body like ");
+        QTest::addRow("one term") << QStringList{QStringLiteral("unity")} << QStringLiteral("AAAAAA")
+                                  << head + QStringLiteral("\"*unity*\"");
+        QTest::addRow("boxes 0 and 3: the connector beside box 3")
+            << QStringList{QStringLiteral("a"), QString(), QString(), QStringLiteral("d")}
+            << QStringLiteral("AAOAAA") << head + QStringLiteral("\"*a*\" OR BODY LIKE \"*d*\"");
+        QTest::addRow("all seven")
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                           QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g")}
+            << QStringLiteral("AOAOAO")
+            << head + QStringLiteral("\"*a*\" AND BODY LIKE \"*b*\" OR BODY LIKE \"*c*\" AND BODY LIKE \"*d*\" OR "
+                                     "BODY LIKE \"*e*\" AND BODY LIKE \"*f*\" OR BODY LIKE \"*g*\"");
+        QTest::addRow("blanks are kept, quotes shown as typed")
+            << QStringList{QStringLiteral(" say \"x\" "), QStringLiteral("   ")} << QStringLiteral("AAAAAA")
+            << head + QStringLiteral("\"* say \"x\" *\" AND BODY LIKE \"*   *\"");
+        QTest::addRow("first box empty: no query") << QStringList{QString(), QStringLiteral("b")}
+                                                   << QStringLiteral("AAAAAA") << QString();
+    }
+
+    void querySqlTextNamesEveryFilledBox()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, connectors);
+        QFETCH(QString, sql);
+        QueryForm form;
+        for (int k = 0; k < texts.size(); ++k)
+            form.texts[size_t(k)] = texts[k];
+        for (int k = 0; k < connectors.size(); ++k)
+            form.connectors[size_t(k)] = connectors[k] == QLatin1Char('O') ? Connector::Or : Connector::And;
+        QCOMPARE(querySqlText(form), sql);
+        QCOMPARE(queryCriteria(form).isEmpty(), sql.isEmpty());
+    }
+
+    void queryCriteriaBindAndTighterThanOr()
+    {
+        QueryForm form;
+        form.texts = {QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("c"), QString(),
+                      QString(), QStringLiteral("d")};
+        form.connectors = {Connector::Or, Connector::And, Connector::And, Connector::Or, Connector::Or,
+                           Connector::And};
+        const auto like = [](const char *text) {
+            return Condition{BookField::Body, Condition::Op::Like, QString::fromLatin1(text)};
+        };
+        const QList<QList<Condition>> groups{{like("*a*")}, {like("*b*"), like("*c*"), like("*d*")}};
+        QCOMPARE(queryCriteria(form).groups(), groups);
+    }
+
+    void numberFoundMessageReadsAsItAlwaysHas()
+    {
+        QCOMPARE(numberFoundMessage(12),
+                 QStringLiteral("Query Results:\r\n\r\nThere were 12 paragraph/sections found.\r\n\r\nTo see a nice list "
+                                "of their headers choose the VIEW menu then the HEADERS INDEX option."));
+    }
+
+    void headerItems_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("item");
+
+        QTest::addRow("a short body whole, then the dots") << QStringLiteral("Short.")
+                                                           << QStringLiteral(" Page: 6  Short....");
+        QTest::addRow("blanks at both ends of the piece removed")
+            << QStringLiteral("   Padded   ") << QStringLiteral(" Page: 6  Padded...");
+        const QString seventy = QString(69, QLatin1Char('x')) + QLatin1Char('y');
+        QTest::addRow("the first seventy characters") << seventy + QStringLiteral("zzz")
+                                                      << QStringLiteral(" Page: 6  ") + seventy + QStringLiteral("...");
+        QTest::addRow("a blank at the cut is trimmed")
+            << QString(69, QLatin1Char('x')) + QStringLiteral(" tail") << QStringLiteral(" Page: 6  ")
+                   + QString(69, QLatin1Char('x')) + QStringLiteral("...");
+        const QString wide = QString::fromUcs4(U"\U0001D11E");
+        QTest::addRow("a character outside the basic plane counts once")
+            << wide.repeated(71) << QStringLiteral(" Page: 6  ") + wide.repeated(70) + QStringLiteral("...");
+        QTest::addRow("an empty body") << QString() << QStringLiteral(" Page: 6  ...");
+        QTest::addRow("line breaks read as blanks, CR LF counting two characters")
+            << QStringLiteral("Title\r\n") + QString(63, QLatin1Char('x')) + QStringLiteral("yz")
+            << QStringLiteral(" Page: 6  Title ") + QString(63, QLatin1Char('x')) + QStringLiteral("...");
+        QTest::addRow("a line break at the cut is trimmed")
+            << QString(69, QLatin1Char('x')) + QStringLiteral("\r\nNext") << QStringLiteral(" Page: 6  ")
+                   + QString(69, QLatin1Char('x')) + QStringLiteral("...");
+    }
+
+    void headerItems()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, item);
+        QCOMPARE(headerItem(6, body), item);
+    }
+
+    void headersCaptions()
+    {
+        QCOMPARE(headersCaption(false, 3), QStringLiteral("All headers from current page onward (3 displayed)"));
+        QCOMPARE(headersCaption(true, 500), QStringLiteral("Headers from your 'Query' (500 displayed)"));
+    }
+
+    void headersWalkLeavesTheCurrentRecordAndComposesNothing()
+    {
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        QVERIFY(source.Refresh());
+        source.setBookmark(3);
+        int moves = 0;
+        bool alwaysGuarded = true;
+        bool partListQuietWhileWalking = true;
+        connect(&source, &RecordSource::Reposition, this, [&] {
+            ++moves;
+            alwaysGuarded = alwaysGuarded && state().ComposingPage;
+            if (moves <= 3)
+                partListQuietWhileWalking = partListQuietWhileWalking && state().SuppressPartCombo;
+        });
+
+        const HeaderList list = walkHeaders(source, false);
+        QCOMPARE(list.ids, (QList<qint64>{3, 4, 5}));
+        QCOMPARE(list.items.first(), QStringLiteral(" Page: 4  Padded body with blanks at both ends...."));
+        QVERIFY(!list.failed);
+        QCOMPARE(source.currentId(), qint64(3));
+        QVERIFY(moves > 0);
+        QVERIFY(alwaysGuarded);
+        QVERIFY(partListQuietWhileWalking);
+        QVERIFY(!state().ComposingPage);
+        QVERIFY(!state().SuppressPartCombo);
+
+        // From the first record, as in a query.
+        QCOMPARE(walkHeaders(source, true).ids, (QList<qint64>{1, 2, 3, 4, 5}));
+        QCOMPARE(source.currentId(), qint64(3));
+    }
+
+    void headersWalkWithoutACurrentRecordListsNothing()
+    {
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        QVERIFY(source.Refresh());
+        source.MoveLast();
+        source.MoveNext();
+        QVERIFY(source.EOF_());
+        const HeaderList list = walkHeaders(source, false);
+        QVERIFY(list.items.isEmpty());
+        QVERIFY(!list.failed);
+        QVERIFY(!state().ComposingPage);
+        QVERIFY(!state().SuppressPartCombo);
+    }
+
+    void headersWalkStopsAtTheLimit()
+    {
+        QList<BookRow> rows;
+        for (int id = 1; id <= HeaderLimit + 20; ++id)
+            rows.append(fixture::row(id, 3 + id / 10, QStringLiteral("Section %1").arg(id)));
+        const QString big = m_dir.filePath(QStringLiteral("big.mdb"));
+        QVERIFY(fixture::writeBook(big, rows));
+        RecordSource source;
+        source.setDatabaseName(big);
+        QVERIFY(source.Refresh());
+        source.setBookmark(2);
+        const HeaderList list = walkHeaders(source, false);
+        QCOMPARE(list.items.size(), HeaderLimit);
+        QCOMPARE(list.ids.first(), qint64(2));
+        QCOMPARE(list.ids.last(), qint64(HeaderLimit + 1));
+        QCOMPARE(source.currentId(), qint64(2));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearchRules)
+#include "tst_searchrules.moc"
