@@ -45,11 +45,13 @@ frmMain::frmMain(QWidget *parent)
     createControls();
     createMenus();
     connectControls();
+    connectNotes();
     disableWhatIsNotYetThere();
 }
 
 frmMain::~frmMain()
 {
+    disconnectNotes();
     recordSource()->bindNote(nullptr);
 }
 
@@ -167,9 +169,6 @@ void frmMain::disableWhatIsNotYetThere()
     mnuTools[4]->setEnabled(false);
     mnuView[0]->setEnabled(false);
 
-    mnuTools[3]->setEnabled(false);
-    mnuBookMark[0]->setEnabled(false);
-    mnuBookMark[1]->setEnabled(false);
 
     mnuFile[0]->setEnabled(false);
     mnuFile[2]->setEnabled(false);
