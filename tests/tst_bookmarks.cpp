@@ -202,6 +202,13 @@ private Q_SLOTS:
         main->recordSource()->setBookmark(3);
         main->mnuBookMark[0]->trigger();
         QCOMPARE(shown<frmAddBookMark>(main)->windowTitle(), QStringLiteral("Add BookMark to Section: , page 5"));
+
+        // An ampersand in a description is shown as written, not taken for an access key.
+        main->recordSource()->setBookmark(1);
+        QTest::keyClicks(shown<frmAddBookMark>(main)->txtAddBookMark, "Faith & works");
+        shown<frmAddBookMark>(main)->cmdAddBookMark[0]->click();
+        QCOMPARE(main->mnuBookMark[4]->text(), QStringLiteral("Part One Faith && works"));
+        QCOMPARE(slots().text[1], QStringLiteral("Faith & works"));
     }
 
     void emptyAndBlankDescriptions()

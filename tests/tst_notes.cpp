@@ -177,6 +177,22 @@ private Q_SLOTS:
         QVERIFY(storedNote(3).isNull());
     }
 
+    void switchingToAnotherWindowLeavesAnEmptyNoteAlone()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->txtNote->setFocus();
+        QCOMPARE(main->txtNote->text(), QString());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(main->txtNote->text(), QString());
+        main->datMain->nextButton()->click();
+        QVERIFY(storedNote(1).isNull());
+    }
+
     void noteThatCannotBeSavedIsKeptAndSavedLater()
     {
         frmMain *main = m_reader.open();

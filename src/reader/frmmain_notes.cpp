@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTextCursor>
@@ -27,7 +28,9 @@ constexpr int NotePauseMs = 2000;
 /// apply the empty-note rule.
 class NoteEventWatcher : public QObject {
 public:
-    enum class Moment { MouseMove, LostFocus, WindowDeactivated };
+    /// The pointer moved over the pane; the focus left the pane for another
+    /// control of the window; the focus went to another window or a menu.
+    enum class Moment { MouseMove, LostFocus, WindowLeft };
 
     NoteEventWatcher(QObject *parent, std::function<void(Moment)> report)
         : QObject(parent)
@@ -42,11 +45,15 @@ protected:
         case QEvent::MouseMove:
             m_report(Moment::MouseMove);
             break;
-        case QEvent::FocusOut:
-            m_report(Moment::LostFocus);
+        case QEvent::FocusOut: {
+            // Going to another window or a menu is not leaving the pane for another control.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool elsewhere = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            m_report(elsewhere ? Moment::WindowLeft : Moment::LostFocus);
             break;
+        }
         case QEvent::WindowDeactivate:
-            m_report(Moment::WindowDeactivated);
+            m_report(Moment::WindowLeft);
             break;
         default:
             break;
@@ -85,7 +92,7 @@ void frmMain::connectNotes()
             applyEmptyNoteRule();
             storeNoteNow();
             break;
-        case Moment::WindowDeactivated:
+        case Moment::WindowLeft:
             storeNoteNow();
             break;
         }
@@ -113,7 +120,8 @@ void frmMain::disconnectNotes()
 
 void frmMain::applyEmptyNoteRule()
 {
-    if (!txtNote->text().isEmpty())
+    // Asked on every pointer move: the document answers without building the text.
+    if (!txtNote->document()->isEmpty())
         return;
     // Inserted as an edit, so what the user cleared can still be undone.
     QTextCursor cursor(txtNote->document());
