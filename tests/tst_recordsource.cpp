@@ -1,5 +1,6 @@
 // The record source: the book table behind a cursor.
 #include "bookdb/recordsource.h"
+#include "support/booksql.h"
 #include "support/fixturebook.h"
 
 #include <QSignalSpy>
@@ -226,6 +227,47 @@ private Q_SLOTS:
         pane.edit = QStringLiteral("at close");
         source.close();
         QCOMPARE(fixture::readNote(m_book, 1).toString(), QStringLiteral("at close"));
+    }
+
+    void noteThatCannotBeStoredIsKeptForItsRowAndStoredLater()
+    {
+        RecordSource source;
+        PaneStandIn pane;
+        source.setDatabaseName(m_book);
+        source.Refresh();
+        source.bindNote(&pane);
+        QSignalSpy failures(&source, &RecordSource::noteWriteFailed);
+        QVERIFY(fixture::refuseNoteWrites(m_book, QStringLiteral("the disk is full")));
+
+        pane.edit = QStringLiteral("kept, not lost");
+        source.MoveNext();
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(failures[0][0].toString().contains(QStringLiteral("the disk is full")));
+        QVERIFY(fixture::readNote(m_book, 1).isNull());
+        // The pane moved on to the next row's own note; the text stays with row 1.
+        QVERIFY(pane.shown.isNull());
+        QVERIFY(source.hasUnsavedNotes());
+        QVERIFY(!source.saveUnsavedNotes());
+        source.MovePrevious();
+        QCOMPARE(pane.shown.toString(), QStringLiteral("kept, not lost"));
+        QCOMPARE(source.currentRow().note, std::optional<QString>(QStringLiteral("kept, not lost")));
+        QCOMPARE(failures.size(), 1);
+
+        QVERIFY(fixture::allowNoteWrites(m_book));
+        QVERIFY(source.saveUnsavedNotes());
+        QCOMPARE(fixture::readNote(m_book, 1).toString(), QStringLiteral("kept, not lost"));
+
+        // A note typed again over a kept one replaces it, and close stores what is left.
+        QVERIFY(fixture::refuseNoteWrites(m_book, QStringLiteral("locked")));
+        pane.edit = QStringLiteral("first try");
+        source.MoveNext();
+        source.MovePrevious();
+        pane.edit = QStringLiteral("second try");
+        source.MoveNext();
+        QCOMPARE(failures.size(), 3);
+        QVERIFY(fixture::allowNoteWrites(m_book));
+        source.close();
+        QCOMPARE(fixture::readNote(m_book, 1).toString(), QStringLiteral("second try"));
     }
 
     void twoSourcesShareOneFile()

@@ -29,6 +29,8 @@ void RecordSource::setDatabaseName(const QString &path)
     if (path == m_databaseName)
         return;
     close();
+    // Unsaved notes belong to the book they were typed for.
+    m_unsavedNotes.clear();
     m_databaseName = path;
 }
 
@@ -243,6 +245,9 @@ const BookRow &RecordSource::cachedRow() const
                 row.body = m_readRow.columnText(3);
                 if (!m_readRow.columnIsNull(4))
                     row.note = m_readRow.columnText(4);
+                // A note the user typed but that could not be stored yet is the row's note.
+                if (const auto unsaved = m_unsavedNotes.constFind(row.ID); unsaved != m_unsavedNotes.cend())
+                    row.note = *unsaved;
             }
             // Finish the statement at once so no read lock is held between user actions.
             m_readRow.reset();
@@ -306,6 +311,7 @@ bool RecordSource::writeNote(qint64 id, const QString &note)
     }
     if (m_rowCache && m_rowCache->ID == id)
         m_rowCache->note = note;
+    m_unsavedNotes.remove(id);
     m_lastError.clear();
     return true;
 }
@@ -317,12 +323,30 @@ bool RecordSource::flushNote()
     const std::optional<QString> edited = m_noteBinding->editedValue();
     if (!edited)
         return true;
-    if (!writeNote(m_ids[m_position], *edited)) {
+    const qint64 id = m_ids[m_position];
+    // From here the text is the source's to keep, stored or not: the pane may
+    // show another row's note next, and a store tried again while the failure
+    // is reported must not write it twice.
+    m_noteBinding->editStored();
+    if (!writeNote(id, *edited)) {
+        m_unsavedNotes.insert(id, *edited);
+        if (m_rowCache && m_rowCache->ID == id)
+            m_rowCache->note = *edited;
         Q_EMIT noteWriteFailed(m_lastError);
         return false;
     }
-    m_noteBinding->editStored();
+    // The book takes notes again: the ones kept from earlier failures go with this one.
+    saveUnsavedNotes();
     return true;
+}
+
+bool RecordSource::saveUnsavedNotes()
+{
+    // A stored note leaves the map, so walk a copy of its keys.
+    const QList<qint64> ids = m_unsavedNotes.keys();
+    for (const qint64 id : ids)
+        writeNote(id, m_unsavedNotes.value(id));
+    return m_unsavedNotes.isEmpty();
 }
 
 void RecordSource::close()
@@ -330,6 +354,7 @@ void RecordSource::close()
     if (!m_db)
         return;
     flushNote();
+    saveUnsavedNotes();
     m_readRow = sqlite::Statement();
     m_db.reset();
     m_rowCache.reset();

@@ -4,6 +4,7 @@
 #include "bookdb/criteria.h"
 #include "bookdb/sqlite.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -90,11 +91,19 @@ public:
     /// Binds a control to the note field (nullptr unbinds).
     void bindNote(FieldBinding *binding);
     /// Stores an edited note of the bound control now; false if that failed.
+    /// A note that could not be stored is kept for its row (Fields shows it)
+    /// and stored by saveUnsavedNotes; the bound control forgets it.
     bool flushNote();
+    /// Tries again to store every note kept after a failed store; true when none is left.
+    bool saveUnsavedNotes();
+    /// Whether notes are kept that could not be stored yet.
+    bool hasUnsavedNotes() const { return !m_unsavedNotes.isEmpty(); }
     /// Stores a note for a row in its own committed transaction.
     bool writeNote(qint64 id, const QString &note);
 
-    /// Stores pending edits and closes the database.
+    /// Stores pending edits and closes the database. Notes that still cannot
+    /// be stored are dropped with the connection: callers that must not lose
+    /// them check hasUnsavedNotes after saveUnsavedNotes first.
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db.get(); }
@@ -126,6 +135,8 @@ private:
     qsizetype m_position = -1;
     bool m_noMatch = false;
     FieldBinding *m_noteBinding = nullptr;
+    /// Notes typed for a row whose store failed, by row ID, until a store succeeds.
+    QMap<qint64, QString> m_unsavedNotes;
     QString m_lastError;
     mutable std::optional<BookRow> m_rowCache;
     mutable sqlite::Statement m_readRow;

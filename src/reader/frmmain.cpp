@@ -48,11 +48,13 @@ frmMain::frmMain(QWidget *parent)
     connectControls();
     connectNavigation();
     connectSearch();
+    connectNotes();
     disableWhatIsNotYetThere();
 }
 
 frmMain::~frmMain()
 {
+    disconnectNotes();
     recordSource()->bindNote(nullptr);
 }
 
@@ -166,9 +168,6 @@ void frmMain::disableWhatIsNotYetThere()
     // Controls and menu items whose commands are not built yet stay visibly
     // unavailable, never silently dead. One line each.
 
-    mnuTools[3]->setEnabled(false);
-    mnuBookMark[0]->setEnabled(false);
-    mnuBookMark[1]->setEnabled(false);
 
     mnuFile[0]->setEnabled(false);
     mnuFile[2]->setEnabled(false);

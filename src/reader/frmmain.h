@@ -12,6 +12,9 @@ class frmGoto;
 class frmoptions;
 class frmTempWindow;
 class NoteBinding;
+class frmAddBookMark;
+class frmBookMark;
+class frmNoteSearch;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -20,6 +23,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QTimer;
 class RecordSource;
 class TextBox;
 class frmHeaders;
@@ -154,6 +158,27 @@ private:
     void cmdGoTo_Click();
     QPointer<frmQuery> m_queryWindow;
     QPointer<frmHeaders> m_headersWindow;
+    // Notes and bookmarks (frmmain_notes.cpp, frmmain_bookmarks.cpp).
+    void connectNotes();
+    /// Stops the note pane's watching before the window's parts are taken down.
+    void disconnectNotes();
+    /// An exactly empty note pane becomes one blank, stored like an edit.
+    void applyEmptyNoteRule();
+    /// Stores an edited note now, and tries again the notes kept after a failed store.
+    void storeNoteNow();
+    /// Before the window closes: true when every note is stored, or the user lets unsaved ones go.
+    bool notesStoredBeforeClosing();
+    void showNoteSearch();
+    void showAddBookmark();
+    void showEditBookmarks();
+    void followBookmark(int slot);
+    QTimer *m_noteSaveTimer = nullptr;
+    QObject *m_noteWatcher = nullptr;
+    /// Set while a failed store is reported or closing asks about it: no further store is tried meanwhile.
+    bool m_noteFailureShown = false;
+    QPointer<frmNoteSearch> m_noteSearch;
+    QPointer<frmAddBookMark> m_addBookmark;
+    QPointer<frmBookMark> m_editBookmarks;
 
     std::unique_ptr<NoteBinding> m_noteBinding;
     bool m_unloaded = false;

@@ -110,6 +110,11 @@ void frmMain::showEvent(QShowEvent *event)
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // A note that cannot be stored keeps the window open unless the user lets it go.
+    if (!m_unloaded && !notesStoredBeforeClosing()) {
+        event->ignore();
+        return;
+    }
     Unload();
     event->accept();
 }

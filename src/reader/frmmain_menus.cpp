@@ -2,7 +2,6 @@
 
 #include "app/platform.h"
 #include "app/programstate.h"
-#include "bookmarks/bookmarkslots.h"
 #include "options/frmabout.h"
 #include "options/frmoptions.h"
 
@@ -119,26 +118,6 @@ void frmMain::createMenus()
           &frmMain::mnuHelp_Click);
 }
 
-void frmMain::CreateMenu()
-{
-    const BookmarkSlots &bookmarks = state().BookmarkSlots;
-    int used = 0;
-    for (int i = 0; i <= 8; ++i)
-        if (bookmarks.text[i].size() > 1)
-            ++used;
-    for (int i = 3; i <= 11; ++i) {
-        mnuBookMark[i]->setText(QString());
-        mnuBookMark[i]->setVisible(false);
-    }
-    for (int i = 3; i <= used + 3 && i <= 11; ++i) {
-        const int slot = i - 3;
-        if (!bookmarks.text[slot].isEmpty()) {
-            mnuBookMark[i]->setText(bookmarks.section[slot] + QLatin1Char(' ') + bookmarks.text[slot]);
-            mnuBookMark[i]->setVisible(true);
-        }
-    }
-}
-
 void frmMain::mnuFile_Click(int index)
 {
     if (index == 4)
@@ -207,13 +186,31 @@ void frmMain::mnuTools_Click(int index)
     case 4:
         showGoto();
         break;
+    case 3:
+        // The search shows notes, so the note pane is shown first.
+        if (!mnuView[2]->isChecked())
+            mnuView_Click(2);
+        showNoteSearch();
+        break;
     default:
         break;
     }
 }
 
-void frmMain::mnuBookMark_Click(int)
+void frmMain::mnuBookMark_Click(int index)
 {
+    switch (index) {
+    case 0:
+        showAddBookmark();
+        break;
+    case 1:
+        showEditBookmarks();
+        break;
+    default:
+        if (index >= 3 && index <= 11)
+            followBookmark(index - 3);
+        break;
+    }
 }
 
 void frmMain::mnuHelp_Click(int index)

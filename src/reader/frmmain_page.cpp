@@ -65,6 +65,10 @@ void frmMain::onReposition()
     ProgramState &s = state();
     RecordSource *source = recordSource();
     s.FindMatched = true;
+    // The moves a composition makes are its own: they give no notice, even
+    // while the last find's NoMatch is still set.
+    if (s.ComposingPage)
+        return;
     if (source->NoMatch()) {
         if (s.SilentFind) {
             s.FindMatched = false;
@@ -89,11 +93,4 @@ void frmMain::onReposition()
     }
     if (!s.ComposingPage)
         WriteTextToScreen();
-}
-
-void frmMain::onNoteWriteFailed(const QString &reason)
-{
-    platform().MsgBox(QStringLiteral("Your note could not be saved:\n\n") + reason
-                          + QStringLiteral("\n\nIt is kept in the note pane; it will be saved at the next move."),
-                      MsgStyle::Exclamation, AppTitle);
 }

@@ -1,0 +1,105 @@
+#include "bookmarks/bookmarkrules.h"
+
+#include <limits>
+
+namespace bookmarks {
+
+qint64 numericValue(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
+        // An absurdly long number stops growing rather than overflowing.
+        if (value > (std::numeric_limits<qint64>::max() - 9) / 10)
+            break;
+        value = value * 10 + (text[i].unicode() - '0');
+    }
+    return negative ? -value : value;
+}
+
+std::array<MenuItem, Usable> menuItems(const BookmarkSlots &slots)
+{
+    int counted = 0;
+    for (int slot = 0; slot < Usable; ++slot)
+        if (slots.text[slot].size() > 1)
+            ++counted;
+    std::array<MenuItem, Usable> items;
+    // The items up to one past the count are looked at: an empty slot among
+    // them is skipped, so a one-character description further on may still show.
+    for (int slot = 0; slot <= counted && slot < Usable; ++slot) {
+        if (!slots.text[slot].isEmpty())
+            items[slot] = {slots.section[slot] + QLatin1Char(' ') + slots.text[slot], true};
+    }
+    return items;
+}
+
+std::optional<int> firstFreeSlot(const BookmarkSlots &slots)
+{
+    for (int slot = 0; slot < Usable; ++slot)
+        if (slots.text[slot].isEmpty())
+            return slot;
+    return std::nullopt;
+}
+
+QString sectionOf(const QVariant &roman)
+{
+    return roman.isNull() ? QStringLiteral(" ") : roman.toString().trimmed();
+}
+
+void fillSlot(BookmarkSlots &slots, int slot, const QString &description, const QVariant &roman,
+              const QVariant &page, const QVariant &id)
+{
+    slots.text[slot] = description.trimmed();
+    slots.page[slot] = page.toString();
+    slots.section[slot] = sectionOf(roman);
+    slots.ID[slot] = id.toString();
+}
+
+QString addDialogCaption(const QVariant &roman, const QVariant &page)
+{
+    return QStringLiteral("Add BookMark to Section: ") + roman.toString().trimmed() + QStringLiteral(", page ")
+        + page.toString().trimmed();
+}
+
+bool shownForEditing(const BookmarkSlots &slots, int slot)
+{
+    return numericValue(slots.ID[slot]) > 0;
+}
+
+BookmarkSlots packRows(const BookmarkSlots &slots, const std::array<EditRow, Usable> &rows)
+{
+    BookmarkSlots packed = slots;
+    int next = 0;
+    for (int k = 0; k < Usable; ++k) {
+        packed.text[k].clear();
+        packed.section[k].clear();
+        packed.page[k].clear();
+        packed.ID[k] = QStringLiteral("-1");
+        const EditRow &row = rows[k];
+        if (!row.description.isEmpty()) {
+            packed.text[next] = row.description;
+            packed.page[next] = row.page;
+            packed.section[next] = row.section;
+            packed.ID[next] = QString::number(numericValue(row.id));
+            ++next;
+        }
+    }
+    return packed;
+}
+
+Criteria sectionCriteria(const QString &id)
+{
+    const QString trimmed = id.trimmed();
+    bool isNumber = false;
+    const qlonglong number = trimmed.toLongLong(&isNumber);
+    return Criteria::equals(BookField::ID, isNumber ? QVariant(number) : QVariant(trimmed));
+}
+
+} // namespace bookmarks

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class frmMain;
+
+/// \brief The edit dialog of the bookmarks: nine rows of section, page,
+/// description and a Clear button.
+///
+/// Nothing changes until OK, which keeps the rows that still have a
+/// description, packed from the first slot in their order on screen.
+class frmBookMark : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmBookMark(frmMain *main);
+
+    QGroupBox *famBookMark = nullptr;
+    /// Column heads: 0 "Section", 1 "Page", 2 "Description:".
+    QList<QLabel *> lblTitleSection;
+    /// Rows 0 to 8, top to bottom.
+    QList<QLabel *> lblSection;
+    QList<QLabel *> Label1;
+    QList<QLineEdit *> txtBookmark;
+    QList<QPushButton *> cmdClear;
+    /// Hidden labels 0 to 11; 0 to 8 hold the IDs of the rows.
+    QList<QLabel *> txtID;
+    /// 0 Cancel, 1 OK.
+    QList<QPushButton *> cmdBookmark;
+
+    void cmdClear_Click(int index);
+    void cmdBookmark_Click(int index);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Form_Load();
+    void SetupScreen();
+    void showRow(int k, bool shown);
+
+    frmMain *m_main;
+};

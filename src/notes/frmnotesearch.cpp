@@ -1,0 +1,126 @@
+#include "notes/frmnotesearch.h"
+
+#include "app/platform.h"
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "app/twips.h"
+#include "bookdb/recordsource.h"
+#include "notes/notesearch.h"
+#include "reader/frmmain.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+frmNoteSearch::frmNoteSearch(frmMain *main)
+    // Owned by the reader, so it stays in front of it and has no task-bar entry of its own;
+    // a fixed border with a title only, without minimise, maximise or close box.
+    : QDialog(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("frmNoteSearch"));
+    setWindowTitle(QStringLiteral("Search Notes"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setFixedSize(twips::toPixels(5505), twips::toPixels(1800));
+
+    lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
+    lblNoteSearch->setObjectName(QStringLiteral("lblNoteSearch"));
+    lblNoteSearch->setTextFormat(Qt::PlainText);
+    twips::setGeometry(lblNoteSearch, 120, 195, 975, 255);
+
+    txtNoteSearch = new QLineEdit(this);
+    txtNoteSearch->setObjectName(QStringLiteral("txtNoteSearch"));
+    txtNoteSearch->setAccessibleName(QStringLiteral("Find what:"));
+    twips::setGeometry(txtNoteSearch, 1080, 150, 2895, 315);
+    lblNoteSearch->setBuddy(txtNoteSearch);
+
+    const QStringList captions{QStringLiteral("Find &First"), QStringLiteral("&Close"), QStringLiteral("Find &Next"),
+                               QStringLiteral("Find &Previous")};
+    // Top to bottom: Find First, Find Next, Find Previous, Close.
+    const int rows[] = {0, 3, 1, 2};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *button = new QPushButton(captions[i], this);
+        button->setObjectName(QStringLiteral("cmdNoteSearch_%1").arg(i));
+        twips::setGeometry(button, 4110, 120 + rows[i] * 405, 1275, 345);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdNoteSearch_Click(i); });
+        cmdNoteSearch.append(button);
+    }
+    cmdNoteSearch[0]->setDefault(true);
+    setTabOrder(txtNoteSearch, cmdNoteSearch[0]);
+    setTabOrder(cmdNoteSearch[0], cmdNoteSearch[2]);
+    setTabOrder(cmdNoteSearch[2], cmdNoteSearch[3]);
+    setTabOrder(cmdNoteSearch[3], cmdNoteSearch[1]);
+    txtNoteSearch->setFocus();
+}
+
+void frmNoteSearch::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        placeTopRight();
+    }
+    txtNoteSearch->setFocus();
+}
+
+void frmNoteSearch::placeTopRight()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.x() + area.width() - frameGeometry().width(), area.y());
+}
+
+void frmNoteSearch::cmdNoteSearch_Click(int index)
+{
+    if (index == 1) {
+        close();
+        return;
+    }
+    const QString text = txtNoteSearch->text();
+    if (text.isEmpty()) {
+        platform().MsgBox(QStringLiteral("Please enter text to search for."), MsgStyle::Information, AppTitle);
+        txtNoteSearch->setFocus();
+        return;
+    }
+
+    RecordSource *source = m_main->recordSource();
+    const RecordSource::Bookmark_t saved = source->Bookmark();
+    // The text is a bound value: an apostrophe in it is searched for like any other character.
+    const Criteria criteria = notesearch::criteria(text);
+    bool ran = false;
+    switch (index) {
+    case 0:
+        ran = source->FindFirst(criteria);
+        break;
+    case 2:
+        ran = source->FindNext(criteria);
+        break;
+    case 3:
+        ran = source->FindPrevious(criteria);
+        break;
+    default:
+        return;
+    }
+    // A search the book's engine could not run ends the search window, without a message of its own.
+    if (!ran) {
+        close();
+        return;
+    }
+
+    if (!source->NoMatch()) {
+        // The reader composed the page from the found section; its note is in the note pane.
+        m_main->activateWindow();
+        m_main->txtNote->setFocus();
+        const notesearch::Selection selection = notesearch::selection(m_main->txtNote->text(), text);
+        m_main->txtNote->select(selection.start, selection.length);
+    } else {
+        platform().MsgBox(QStringLiteral("No more notes contain the text: \n\n") + text, MsgStyle::Information,
+                          AppTitle);
+        source->setBookmark(saved);
+    }
+}

@@ -1,0 +1,183 @@
+// The note pane's storing moments and the note search window.
+#include "reader/frmmain.h"
+
+#include "app/platform.h"
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "bookdb/recordsource.h"
+#include "notes/frmnotesearch.h"
+#include "notes/notebinding.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+/// How long typing rests before the note is stored.
+constexpr int NotePauseMs = 2000;
+
+/// Reports the events of the note pane and the window that store a note or
+/// apply the empty-note rule.
+class NoteEventWatcher : public QObject {
+public:
+    /// The pointer moved over the pane; the focus left the pane for another
+    /// control of the window; the focus went to another window or a menu.
+    enum class Moment { MouseMove, LostFocus, WindowLeft };
+
+    NoteEventWatcher(QObject *parent, std::function<void(Moment)> report)
+        : QObject(parent)
+        , m_report(std::move(report))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            m_report(Moment::MouseMove);
+            break;
+        case QEvent::FocusOut: {
+            // Going to another window or a menu is not leaving the pane for another control.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool elsewhere = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            m_report(elsewhere ? Moment::WindowLeft : Moment::LostFocus);
+            break;
+        }
+        case QEvent::WindowDeactivate:
+            m_report(Moment::WindowLeft);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(Moment)> m_report;
+};
+
+} // namespace
+
+void frmMain::connectNotes()
+{
+    // Beyond the moves, refreshes and closing that store a note anyway, an
+    // edit is stored once typing pauses and whenever the program or its
+    // window loses the focus, so that a crash loses at most the last moments.
+    m_noteSaveTimer = new QTimer(this);
+    m_noteSaveTimer->setObjectName(QStringLiteral("noteSaveTimer"));
+    m_noteSaveTimer->setSingleShot(true);
+    m_noteSaveTimer->setInterval(NotePauseMs);
+    connect(m_noteSaveTimer, &QTimer::timeout, this, &frmMain::storeNoteNow);
+    connect(txtNote->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (txtNote->document()->isModified())
+            m_noteSaveTimer->start();
+    });
+
+    using Moment = NoteEventWatcher::Moment;
+    auto *watcher = new NoteEventWatcher(this, [this](Moment moment) {
+        switch (moment) {
+        case Moment::MouseMove:
+            applyEmptyNoteRule();
+            break;
+        case Moment::LostFocus:
+            applyEmptyNoteRule();
+            storeNoteNow();
+            break;
+        case Moment::WindowLeft:
+            storeNoteNow();
+            break;
+        }
+    });
+    // Mouse moves reach the pane's viewport, and only while it tracks the pointer.
+    txtNote->viewport()->setMouseTracking(true);
+    txtNote->viewport()->installEventFilter(watcher);
+    txtNote->installEventFilter(watcher);
+    installEventFilter(watcher);
+    m_noteWatcher = watcher;
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState now) {
+        if (now != Qt::ApplicationActive)
+            storeNoteNow();
+    });
+}
+
+void frmMain::disconnectNotes()
+{
+    // Closing the window while it is destroyed moves the focus out of the pane.
+    delete m_noteWatcher;
+    m_noteWatcher = nullptr;
+    m_noteSaveTimer->stop();
+    disconnect(qGuiApp, nullptr, this, nullptr);
+}
+
+void frmMain::applyEmptyNoteRule()
+{
+    // Asked on every pointer move: the document answers without building the text.
+    if (!txtNote->document()->isEmpty())
+        return;
+    // Inserted as an edit, so what the user cleared can still be undone.
+    QTextCursor cursor(txtNote->document());
+    cursor.insertText(QStringLiteral(" "));
+    txtNote->setSelStart(0);
+    m_noteBinding->markEdited();
+    m_noteSaveTimer->start();
+}
+
+void frmMain::storeNoteNow()
+{
+    if (m_noteFailureShown || m_unloaded)
+        return;
+    m_noteSaveTimer->stop();
+    RecordSource *source = recordSource();
+    source->flushNote();
+    source->saveUnsavedNotes();
+}
+
+void frmMain::onNoteWriteFailed(const QString &reason)
+{
+    // Storing is tried again from other places while the message is up; one message is enough.
+    if (m_noteFailureShown)
+        return;
+    m_noteFailureShown = true;
+    platform().MsgBox(QStringLiteral("Your note could not be saved:\n\n") + reason
+                          + QStringLiteral("\n\nIt is kept, and saving it is tried again when you pause in "
+                                           "typing, switch to another window or close the program."),
+                      MsgStyle::Exclamation, AppTitle);
+    m_noteFailureShown = false;
+}
+
+bool frmMain::notesStoredBeforeClosing()
+{
+    RecordSource *source = recordSource();
+    m_noteFailureShown = true;
+    source->flushNote();
+    const bool stored = source->saveUnsavedNotes();
+    m_noteFailureShown = false;
+    if (stored)
+        return true;
+    const int answer = platform().MsgBox(
+        QStringLiteral("Your note could not be saved:\n\n") + source->lastError()
+            + QStringLiteral("\n\nKeep the program open, so that it can be saved later?\n\n"
+                             "If you close the program now, what you typed in it is lost."),
+        MsgStyle::YesNo + MsgStyle::Question, AppTitle);
+    return answer == MsgAnswer::No;
+}
+
+void frmMain::showNoteSearch()
+{
+    // A window closed a moment ago may still wait for its deletion: it opens anew.
+    if (!m_noteSearch || !m_noteSearch->isVisible())
+        m_noteSearch = new frmNoteSearch(this);
+    m_noteSearch->show();
+    m_noteSearch->raise();
+    m_noteSearch->activateWindow();
+    m_noteSearch->txtNoteSearch->setFocus();
+}

@@ -1,0 +1,35 @@
+#include "support/booksql.h"
+
+#include "bookdb/sqlite.h"
+
+namespace fixture {
+
+bool runSql(const QString &path, const QString &sql)
+{
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite::DbHandle db(raw);
+    sqlite3_busy_timeout(db.get(), 5000);
+    QString error;
+    if (!sqlite::execute(db.get(), sql.toUtf8().constData(), &error)) {
+        qWarning("fixture SQL failed: %s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+bool refuseNoteWrites(const QString &path, const QString &reason)
+{
+    QString quoted = reason;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return runSql(path, QStringLiteral("CREATE TRIGGER refuse_notes BEFORE UPDATE OF note ON tblMain "
+                                       "BEGIN SELECT RAISE(ABORT, '%1'); END;")
+                            .arg(quoted));
+}
+
+bool allowNoteWrites(const QString &path)
+{
+    return runSql(path, QStringLiteral("DROP TRIGGER refuse_notes;"));
+}
+
+} // namespace fixture

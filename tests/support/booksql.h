@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+/// \brief Changes to a fixture book made by another connection, as another
+/// program working on the same file would make them.
+namespace fixture {
+
+/// Runs SQL on the book through a connection of its own; fails the calling test on error.
+bool runSql(const QString &path, const QString &sql);
+
+/// Makes the book refuse every change of a note with the engine error reason.
+bool refuseNoteWrites(const QString &path, const QString &reason);
+/// Lifts refuseNoteWrites.
+bool allowNoteWrites(const QString &path);
+
+} // namespace fixture

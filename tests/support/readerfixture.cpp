@@ -1,0 +1,60 @@
+#include "support/readerfixture.h"
+
+#include "app/programstate.h"
+#include "reader/frmmain.h"
+#include "settings/settingsio.h"
+#include "settings/settingsstore.h"
+#include "support/fixturebook.h"
+
+#include <QDir>
+#include <QFile>
+
+ReaderFixture::ReaderFixture() = default;
+
+ReaderFixture::~ReaderFixture()
+{
+    stop();
+}
+
+bool ReaderFixture::setUp()
+{
+    if (!m_home.isValid())
+        return false;
+    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_DATA_DIRS", m_home.filePath(QStringLiteral("system")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    book = m_home.filePath(QStringLiteral("trevok.mdb"));
+    settingsFile = m_home.filePath(QStringLiteral("config/trevok/trevok.conf"));
+    return QDir::setCurrent(m_home.path());
+}
+
+bool ReaderFixture::start(const QList<BookRow> &rows)
+{
+    stop();
+    QFile::remove(book);
+    QFile::remove(settingsFile);
+    if (!fixture::writeBook(book, rows))
+        return false;
+    resetProgramState();
+    InitTables();
+    SettingsStore store(settingsFile);
+    ProgramState &s = state();
+    LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+    platform = std::make_unique<ScriptedPlatform>();
+    return true;
+}
+
+frmMain *ReaderFixture::open()
+{
+    main = std::make_unique<frmMain>();
+    if (!main->Load() || !main->OpenBook())
+        return nullptr;
+    main->show();
+    return main.get();
+}
+
+void ReaderFixture::stop()
+{
+    main.reset();
+    platform.reset();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bookdb/bookrow.h"
+#include "support/scriptedplatform.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class frmMain;
+
+/// \brief The real main window on a fixture book, as a test opens it.
+///
+/// The book is found by its bare name in a private current folder; settings
+/// and data folders point into the same temporary folder, so nothing of the
+/// user's is read or written.
+class ReaderFixture {
+public:
+    ReaderFixture();
+    ~ReaderFixture();
+
+    /// Points the program's folders at the temporary folder; once per test binary.
+    bool setUp();
+    /// Writes a new book from rows, resets the shared state, loads the (absent)
+    /// settings and installs a scripted platform.
+    bool start(const QList<BookRow> &rows);
+    /// Opens and shows the main window on the book; nullptr on failure.
+    frmMain *open();
+    /// Closes the window without its closing steps and drops the platform.
+    void stop();
+
+    QString book;
+    QString settingsFile;
+    std::unique_ptr<ScriptedPlatform> platform;
+    std::unique_ptr<frmMain> main;
+
+private:
+    QTemporaryDir m_home;
+};

@@ -1,0 +1,400 @@
+// The bookmarks on a real book: the menu, the add and edit dialogs, and what is stored.
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "bookdb/recordsource.h"
+#include "bookmarks/frmaddbookmark.h"
+#include "bookmarks/frmbookmark.h"
+#include "reader/frmmain.h"
+#include "settings/settingsio.h"
+#include "settings/settingsstore.h"
+#include "support/fixturebook.h"
+#include "support/readerfixture.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+QList<BookRow> book()
+{
+    QList<BookRow> rows;
+    for (int id = 1; id <= 12; ++id) {
+        BookRow row = fixture::row(id, 2 + id, QStringLiteral("Section number %1.").arg(id));
+        if (id == 1)
+            row.roman = QStringLiteral("Part One");
+        else if (id == 5)
+            row.roman = QString(); // a part that is an empty text
+        else if (id == 8)
+            row.roman = QStringLiteral("  Part Two ");
+        rows.append(row);
+    }
+    return rows;
+}
+
+const QString NoFreeSpace =
+    QStringLiteral("There are no more free spaces for your bookmarks. Use the BOOKMARK menu to delete one.");
+
+/// The shown one of a dialog class: closed ones may wait for deletion.
+template<typename Dialog>
+Dialog *shown(frmMain *main)
+{
+    for (Dialog *dialog : main->findChildren<Dialog *>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+QStringList menuCaptions(const frmMain *main)
+{
+    QStringList captions;
+    for (int i = 3; i <= 11; ++i)
+        if (main->mnuBookMark[i]->isVisible())
+            captions.append(main->mnuBookMark[i]->text());
+    return captions;
+}
+
+} // namespace
+
+class TestBookmarks : public QObject {
+    Q_OBJECT
+
+private:
+    ReaderFixture m_reader;
+
+    frmMain *openMain()
+    {
+        frmMain *main = m_reader.open();
+        return main;
+    }
+
+    /// Adds a bookmark at a section through the dialog, as a person would.
+    void add(int id, const char *description)
+    {
+        frmMain *main = m_reader.main.get();
+        main->recordSource()->setBookmark(id);
+        main->mnuBookMark[0]->trigger();
+        frmAddBookMark *dialog = shown<frmAddBookMark>(main);
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->txtAddBookMark, description);
+        QTest::keyClick(dialog->txtAddBookMark, Qt::Key_Return);
+    }
+
+    const BookmarkSlots &slots() const { return state().BookmarkSlots; }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_reader.setUp()); }
+    void init() { QVERIFY(m_reader.start(book())); }
+    void cleanup() { m_reader.stop(); }
+
+    void nineBookmarksThenNoFreeSpaceUntilOneIsRemoved()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        for (int i = 0; i < 9; ++i)
+            add(i + 2, QByteArray("Mark ").append(QByteArray::number(i)).constData());
+        QVERIFY(!shown<frmAddBookMark>(main));
+        QCOMPARE(menuCaptions(main).size(), 9);
+        QCOMPARE(menuCaptions(main)[3], QStringLiteral(" Mark 3")); // section 5: a part of empty text
+        QCOMPARE(menuCaptions(main)[6], QStringLiteral("Part Two Mark 6"));
+        QCOMPARE(menuCaptions(main)[8], QStringLiteral("  Mark 8")); // section 10: no part
+
+        add(11, "Tenth");
+        QCOMPARE(m_reader.platform->messageTexts(), QStringList{NoFreeSpace});
+        QCOMPARE(m_reader.platform->messages[0].style, MsgStyle::Information);
+        frmAddBookMark *refused = shown<frmAddBookMark>(main);
+        QVERIFY(refused);
+        refused->cmdAddBookMark[1]->click();
+        QVERIFY(!shown<frmAddBookMark>(main));
+
+        main->mnuBookMark[1]->trigger();
+        frmBookMark *edit = shown<frmBookMark>(main);
+        QVERIFY(edit);
+        edit->cmdClear[2]->click();
+        edit->cmdBookmark[1]->click();
+        QVERIFY(!shown<frmBookMark>(main));
+        QCOMPARE(slots().text[2], QStringLiteral("Mark 3"));
+        QCOMPARE(slots().ID[8], QStringLiteral("-1"));
+
+        add(11, "Tenth");
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QCOMPARE(slots().text[8], QStringLiteral("Tenth"));
+        QCOMPARE(slots().ID[8], QStringLiteral("11"));
+        QCOMPARE(menuCaptions(main).last(), QStringLiteral("  Tenth"));
+    }
+
+    void everyBookmarkItemLeadsToItsSection()
+    {
+        BookmarkSlots &preset = state().BookmarkSlots;
+        for (int slot = 0; slot < 9; ++slot) {
+            preset.text[slot] = QStringLiteral("Item %1").arg(slot);
+            preset.section[slot] = QStringLiteral(" ");
+            preset.ID[slot] = QString::number(12 - slot);
+        }
+        preset.ID[4] = QStringLiteral(" 8 "); // read from a store edited by hand
+        frmMain *main = openMain();
+        QVERIFY(main);
+        for (int item = 3; item <= 11; ++item) {
+            main->mnuBookMark[item]->trigger();
+            QCOMPARE(main->recordSource()->currentId(), 12 - (item - 3));
+            QVERIFY(main->txtMain->toPlainText().startsWith(QStringLiteral("Section number %1.").arg(12 - (item - 3))));
+        }
+        QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void bookmarkThatLeadsNowhereIsAFindWithoutMatch_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("query");
+        QTest::addRow("section outside the query result") << "7" << true;
+        QTest::addRow("ID that is not a number") << "7 OR 1=1" << false;
+        QTest::addRow("ID of no section") << "999" << false;
+    }
+
+    void bookmarkThatLeadsNowhereIsAFindWithoutMatch()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, query);
+        state().BookmarkSlots.text[0] = QStringLiteral("Nowhere");
+        state().BookmarkSlots.ID[0] = id;
+        frmMain *main = openMain();
+        QVERIFY(main);
+        RecordSource *source = main->recordSource();
+        if (query) {
+            source->setQuery(QStringLiteral("query"), Criteria::equals(BookField::ID, 3));
+            state().QueryMode = true;
+            source->Refresh();
+        } else {
+            source->setBookmark(3);
+        }
+        main->mnuBookMark[3]->trigger();
+        QCOMPARE(m_reader.platform->messageTexts(), QStringList{QStringLiteral("No more text found with your attributes.")});
+        QCOMPARE(source->currentId(), 3);
+    }
+
+    void addTakesTheCaptionAtOpeningAndTheSectionAtOk()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        main->recordSource()->setBookmark(8);
+        main->mnuBookMark[0]->trigger();
+        frmAddBookMark *dialog = shown<frmAddBookMark>(main);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Add BookMark to Section: Part Two, page 10"));
+        QCOMPARE(dialog->famAddBookMark->title(), QStringLiteral("Describe your bookmark"));
+        QVERIFY(dialog->txtAddBookMark->text().isEmpty());
+
+        // The reader moves on while the dialog is open.
+        main->recordSource()->setBookmark(3);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Add BookMark to Section: Part Two, page 10"));
+        QTest::keyClicks(dialog->txtAddBookMark, "  Spaced out  ");
+        dialog->cmdAddBookMark[0]->click();
+        QCOMPARE(slots().text[0], QStringLiteral("Spaced out"));
+        QCOMPARE(slots().section[0], QStringLiteral(" "));
+        QCOMPARE(slots().page[0], QStringLiteral("5"));
+        QCOMPARE(slots().ID[0], QStringLiteral("3"));
+        QCOMPARE(menuCaptions(main), QStringList{QStringLiteral("  Spaced out")});
+
+        main->recordSource()->setBookmark(3);
+        main->mnuBookMark[0]->trigger();
+        QCOMPARE(shown<frmAddBookMark>(main)->windowTitle(), QStringLiteral("Add BookMark to Section: , page 5"));
+
+        // An ampersand in a description is shown as written, not taken for an access key.
+        main->recordSource()->setBookmark(1);
+        QTest::keyClicks(shown<frmAddBookMark>(main)->txtAddBookMark, "Faith & works");
+        shown<frmAddBookMark>(main)->cmdAddBookMark[0]->click();
+        QCOMPARE(main->mnuBookMark[4]->text(), QStringLiteral("Part One Faith && works"));
+        QCOMPARE(slots().text[1], QStringLiteral("Faith & works"));
+    }
+
+    void emptyAndBlankDescriptions()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        main->mnuBookMark[0]->trigger();
+        frmAddBookMark *dialog = shown<frmAddBookMark>(main);
+        dialog->cmdAddBookMark[0]->click();
+        QCOMPARE(m_reader.platform->messageTexts(),
+                 QStringList{QStringLiteral("Please enter a description for this section's bookmark.")});
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(slots(), BookmarkSlots{});
+
+        // Blanks pass the test but are stored empty: no menu item, and the slot stays free.
+        QTest::keyClicks(dialog->txtAddBookMark, "   ");
+        dialog->cmdAddBookMark[0]->click();
+        QVERIFY(!shown<frmAddBookMark>(main));
+        QCOMPARE(slots().text[0], QString());
+        QCOMPARE(slots().ID[0], QStringLiteral("1"));
+        QVERIFY(menuCaptions(main).isEmpty());
+
+        main->mnuBookMark[1]->trigger();
+        frmBookMark *edit = shown<frmBookMark>(main);
+        QVERIFY(!edit->txtBookmark[0]->isHidden());
+        QCOMPARE(edit->txtBookmark[0]->text(), QString());
+        QCOMPARE(edit->lblSection[0]->text(), QStringLiteral("Part One"));
+        edit->cmdBookmark[0]->click();
+
+        add(4, "Real");
+        QCOMPARE(slots().text[0], QStringLiteral("Real"));
+        QCOMPARE(slots().ID[0], QStringLiteral("4"));
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+    }
+
+    void oneCharacterDescriptionsAreKeptButNotAllShown()
+    {
+        const QStringList texts{"Aa", "b", "Cc", "d", "Ee"};
+        for (int slot = 0; slot < texts.size(); ++slot) {
+            state().BookmarkSlots.text[slot] = texts[slot];
+            state().BookmarkSlots.section[slot] = QStringLiteral("S");
+            state().BookmarkSlots.ID[slot] = QString::number(slot + 1);
+        }
+        frmMain *main = openMain();
+        QVERIFY(main);
+        QCOMPARE(menuCaptions(main), (QStringList{"S Aa", "S b", "S Cc", "S d"}));
+        main->mnuBookMark[1]->trigger();
+        frmBookMark *edit = shown<frmBookMark>(main);
+        QCOMPARE(edit->txtBookmark[4]->text(), QStringLiteral("Ee"));
+        QVERIFY(!edit->txtBookmark[4]->isHidden());
+        QVERIFY(edit->txtBookmark[5]->isHidden());
+    }
+
+    void editKeepsBlanksPacksTheRowsAndStoresMinusOne()
+    {
+        BookmarkSlots &preset = state().BookmarkSlots;
+        const QStringList texts{"First", "Second", "Third", "Fourth"};
+        for (int slot = 0; slot < texts.size(); ++slot) {
+            preset.text[slot] = texts[slot];
+            preset.section[slot] = QStringLiteral("Part %1").arg(slot);
+            preset.page[slot] = QString::number(20 + slot);
+            preset.ID[slot] = QString::number(slot + 2);
+        }
+        preset.text[9] = QStringLiteral("entry nine");
+        preset.ID[9] = QStringLiteral("9");
+        frmMain *main = openMain();
+        QVERIFY(main);
+        main->mnuBookMark[1]->trigger();
+        frmBookMark *edit = shown<frmBookMark>(main);
+        QVERIFY(edit);
+        QCOMPARE(edit->windowTitle(), QStringLiteral("Bookmarks"));
+        QCOMPARE(edit->famBookMark->title(), QStringLiteral("Edit/Remove your bookmark"));
+        QCOMPARE(edit->lblSection[1]->text(), QStringLiteral("Part 1"));
+        QCOMPARE(edit->Label1[1]->text(), QStringLiteral("21"));
+        QCOMPARE(edit->txtID[1]->text(), QStringLiteral("3"));
+        QVERIFY(edit->txtID[1]->isHidden());
+        for (int k = 0; k < 9; ++k) {
+            QCOMPARE(edit->txtBookmark[k]->isHidden(), k >= 4);
+            QCOMPARE(edit->lblSection[k]->isHidden(), k >= 4);
+            QCOMPARE(edit->Label1[k]->isHidden(), k >= 4);
+            QCOMPARE(edit->cmdClear[k]->isHidden(), k >= 4);
+        }
+
+        edit->cmdClear[0]->click();
+        QVERIFY(edit->txtBookmark[0]->isHidden() && edit->cmdClear[0]->isHidden());
+        QVERIFY(!edit->lblSection[0]->isHidden() && edit->lblSection[0]->text().isEmpty());
+        QVERIFY(!edit->Label1[0]->isHidden() && edit->Label1[0]->text().isEmpty());
+        QVERIFY(edit->txtID[0]->text().isEmpty());
+        QVERIFY(slots().text[0] == QStringLiteral("First")); // nothing changes before OK
+
+        edit->txtBookmark[1]->setText(QStringLiteral("  second, edited  "));
+        edit->txtBookmark[2]->clear();
+        edit->cmdBookmark[1]->click();
+        QVERIFY(!shown<frmBookMark>(main));
+        QCOMPARE(menuCaptions(main), (QStringList{"Part 1   second, edited  ", "Part 3 Fourth"}));
+        main->mnuBookMark[4]->trigger();
+        QCOMPARE(main->recordSource()->currentId(), 5);
+
+        main->close();
+        QSettings saved(m_reader.settingsFile, QSettings::IniFormat);
+        const auto key = [&saved](const char *name, int n) {
+            return saved.value(QStringLiteral("Settings/%1%2").arg(QLatin1String(name)).arg(n)).toString();
+        };
+        QCOMPARE(key("BookMarkText", 0), QStringLiteral("  second, edited  "));
+        QCOMPARE(key("BookMarkSection", 0), QStringLiteral("Part 1"));
+        QCOMPARE(key("BookMarkPage", 0), QStringLiteral("21"));
+        QCOMPARE(key("BookMarkID", 0), QStringLiteral("3"));
+        QCOMPARE(key("BookMarkID", 1), QStringLiteral("5"));
+        for (int n = 2; n <= 8; ++n) {
+            QCOMPARE(key("BookMarkID", n), QStringLiteral("-1"));
+            QCOMPARE(key("BookMarkText", n), QString());
+        }
+        QCOMPARE(key("BookMarkText", 9), QStringLiteral("entry nine"));
+        QCOMPARE(key("BookMarkID", 9), QStringLiteral("9"));
+
+        // And the next run reads them back, entry nine included.
+        BookmarkSlots reread;
+        DisplaySettingsRecord display;
+        QString community;
+        SettingsStore store(m_reader.settingsFile);
+        LoadSettings(store, display, community, reread);
+        QCOMPARE(reread, slots());
+    }
+
+    void editWithoutBookmarksSaysSoAndOkClearsAll()
+    {
+        state().BookmarkSlots.text[0] = QStringLiteral("cleared before");
+        state().BookmarkSlots.ID[0] = QStringLiteral("-1");
+        frmMain *main = openMain();
+        QVERIFY(main);
+        main->mnuBookMark[1]->trigger();
+        QCOMPARE(m_reader.platform->messageTexts(),
+                 QStringList{QStringLiteral(" There are no Bookmarks to edit/remove. Please add at least one.")});
+        frmBookMark *edit = shown<frmBookMark>(main);
+        QVERIFY(edit);
+        for (int k = 0; k < 9; ++k)
+            QVERIFY(edit->txtBookmark[k]->isHidden() && edit->cmdClear[k]->isHidden());
+        edit->cmdBookmark[1]->click();
+        for (int k = 0; k < 9; ++k) {
+            QVERIFY(slots().text[k].isEmpty());
+            QCOMPARE(slots().ID[k], QStringLiteral("-1"));
+        }
+    }
+
+    void cancelLeavesTheBookmarksAsTheyWere_data()
+    {
+        QTest::addColumn<bool>("editDialog");
+        QTest::addColumn<bool>("escape");
+        QTest::addRow("add, Cancel") << false << false;
+        QTest::addRow("add, Esc") << false << true;
+        QTest::addRow("edit, Cancel") << true << false;
+        QTest::addRow("edit, Esc") << true << true;
+    }
+
+    void cancelLeavesTheBookmarksAsTheyWere()
+    {
+        QFETCH(bool, editDialog);
+        QFETCH(bool, escape);
+        state().BookmarkSlots.text[0] = QStringLiteral("Kept");
+        state().BookmarkSlots.ID[0] = QStringLiteral("2");
+        const BookmarkSlots before = slots();
+        frmMain *main = openMain();
+        QVERIFY(main);
+        QDialog *dialog = nullptr;
+        if (editDialog) {
+            main->mnuBookMark[1]->trigger();
+            frmBookMark *edit = shown<frmBookMark>(main);
+            edit->cmdClear[0]->click();
+            dialog = edit;
+            if (!escape)
+                edit->cmdBookmark[0]->click();
+        } else {
+            main->mnuBookMark[0]->trigger();
+            frmAddBookMark *add = shown<frmAddBookMark>(main);
+            QTest::keyClicks(add->txtAddBookMark, "New");
+            dialog = add;
+            if (!escape)
+                add->cmdAddBookMark[1]->click();
+        }
+        if (escape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(slots(), before);
+        QCOMPARE(menuCaptions(main), QStringList{QStringLiteral(" Kept")});
+    }
+};
+
+QTEST_MAIN(TestBookmarks)
+#include "tst_bookmarks.moc"

@@ -1,0 +1,280 @@
+// The note pane: every edit reaches the book file, whatever ends it.
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "bookdb/recordsource.h"
+#include "reader/datacontrol.h"
+#include "reader/frmmain.h"
+#include "support/booksql.h"
+#include "support/fixturebook.h"
+#include "support/readerfixture.h"
+
+#include "bookdb/sqlite.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <future>
+#include <thread>
+
+namespace {
+
+enum class Ending { Move, Refresh, Close, Pause, OtherWindow, LeavingThePane };
+
+QList<BookRow> book()
+{
+    return {
+        fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("The first word of unity.")),
+        fixture::row(2, 3, QStringLiteral("Second section.")),
+        fixture::row(3, 4, QStringLiteral("Third section.")),
+    };
+}
+
+/// Replaces the pane's text as a person would: select everything and type.
+void typeNote(frmMain *main, const char *text)
+{
+    main->txtNote->setFocus();
+    main->txtNote->selectAll();
+    QTest::keyClicks(main->txtNote, text);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ending)
+
+class TestNotes : public QObject {
+    Q_OBJECT
+
+private:
+    ReaderFixture m_reader;
+
+    QVariant storedNote(int id) const { return fixture::readNote(m_reader.book, id); }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_reader.setUp()); }
+    void init() { QVERIFY(m_reader.start(book())); }
+    void cleanup() { m_reader.stop(); }
+
+    void typedNoteIsInTheFile_data()
+    {
+        QTest::addColumn<Ending>("ending");
+        QTest::addRow("after a move") << Ending::Move;
+        QTest::addRow("after a refresh") << Ending::Refresh;
+        QTest::addRow("after closing the window") << Ending::Close;
+        QTest::addRow("after a pause in typing") << Ending::Pause;
+        QTest::addRow("after another window became active") << Ending::OtherWindow;
+        QTest::addRow("after the focus left the pane") << Ending::LeavingThePane;
+    }
+
+    void typedNoteIsInTheFile()
+    {
+        QFETCH(Ending, ending);
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        typeNote(main, "A note of mine");
+        QWidget other;
+        switch (ending) {
+        case Ending::Move:
+            main->datMain->nextButton()->click();
+            QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
+            break;
+        case Ending::Refresh:
+            main->recordSource()->Refresh();
+            QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
+            break;
+        case Ending::Close:
+            main->close();
+            QVERIFY(!main->isVisible());
+            QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
+            break;
+        case Ending::Pause:
+            QTRY_COMPARE_WITH_TIMEOUT(storedNote(1).toString(), QStringLiteral("A note of mine"), 20000);
+            break;
+        case Ending::OtherWindow:
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
+            break;
+        case Ending::LeavingThePane:
+            main->txtMain->setFocus();
+            QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
+            break;
+        }
+        QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void unusualNotesComeBackUnchanged_data()
+    {
+        QTest::addColumn<QString>("note");
+        QString large;
+        large.reserve(1 << 20);
+        for (int line = 0; large.size() < (1 << 20) - 200; ++line)
+            large += QStringLiteral("Line %1 of a long note: the quick brown fox — “ü” ✓\r\n").arg(line);
+        large += QString(((1 << 20) - large.size()), QLatin1Char('x'));
+        QTest::addRow("one megabyte") << large;
+        QTest::addRow("quotes, percent signs and emoji")
+            << QStringLiteral("It's \"quoted\", 'single' and “curly”; 100% _sure_ %s %d %%\r\n"
+                              "Emoji: 🌟🙏🏽👨‍👩‍👧 \\ ; -- DROP TABLE tblMain; \x01 end");
+    }
+
+    void unusualNotesComeBackUnchanged()
+    {
+        QFETCH(QString, note);
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        main->txtNote->setFocus();
+        main->txtNote->selectAll();
+        main->txtNote->insertPlainText(QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(main->txtNote->text(), note);
+        main->datMain->nextButton()->click();
+        QCOMPARE(storedNote(1).toString(), note);
+        main->datMain->previousButton()->click();
+        QCOMPARE(main->txtNote->text(), note);
+
+        // And in the next run of the program.
+        main->close();
+        QVERIFY(m_reader.open());
+        QCOMPARE(m_reader.main->txtNote->text(), note);
+    }
+
+    void emptyNoteBecomesOneBlank_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::addRow("pointer moved over the pane") << true;
+        QTest::addRow("focus left the pane") << false;
+    }
+
+    void emptyNoteBecomesOneBlank()
+    {
+        QFETCH(bool, byMouse);
+        QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("UPDATE tblMain SET note = 'old note' WHERE ID = 1")));
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QCOMPARE(main->txtNote->text(), QStringLiteral("old note"));
+        main->txtNote->setFocus();
+        main->txtNote->selectAll();
+        QTest::keyClick(main->txtNote, Qt::Key_Delete);
+        QCOMPARE(main->txtNote->text(), QString());
+        if (byMouse)
+            QTest::mouseMove(main->txtNote->viewport(), QPoint(10, 10));
+        else
+            main->txtMain->setFocus();
+        QCOMPARE(main->txtNote->text(), QStringLiteral(" "));
+        main->datMain->nextButton()->click();
+        QCOMPARE(storedNote(1).toString(), QStringLiteral(" "));
+
+        // Blanks only are a note like any other; an unchanged text is not written.
+        main->datMain->previousButton()->click();
+        typeNote(main, "  ");
+        QTest::mouseMove(main->txtNote->viewport(), QPoint(12, 12));
+        QCOMPARE(main->txtNote->text(), QStringLiteral("  "));
+        main->datMain->nextButton()->click();
+        QCOMPARE(storedNote(1).toString(), QStringLiteral("  "));
+        QVERIFY(storedNote(3).isNull());
+    }
+
+    void switchingToAnotherWindowLeavesAnEmptyNoteAlone()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->txtNote->setFocus();
+        QCOMPARE(main->txtNote->text(), QString());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(main->txtNote->text(), QString());
+        main->datMain->nextButton()->click();
+        QVERIFY(storedNote(1).isNull());
+    }
+
+    void noteThatCannotBeSavedIsKeptAndSavedLater()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(fixture::refuseNoteWrites(m_reader.book, QStringLiteral("the book is locked")));
+        typeNote(main, "Precious words");
+        main->datMain->nextButton()->click();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QCOMPARE(m_reader.platform->messages[0].style, MsgStyle::Exclamation);
+        QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("the book is locked")));
+        QVERIFY(storedNote(1).isNull());
+        // The next section shows its own note; the text stays with its section.
+        QCOMPARE(main->txtNote->text(), QString());
+        main->datMain->previousButton()->click();
+        QCOMPARE(main->txtNote->text(), QStringLiteral("Precious words"));
+
+        // Closing while it still cannot be saved asks first, and keeping the window open is the default.
+        main->close();
+        QCOMPARE(m_reader.platform->messages.size(), 2);
+        QCOMPARE(m_reader.platform->messages[1].style, MsgStyle::YesNo + MsgStyle::Question);
+        QVERIFY(main->isVisible());
+        QVERIFY(storedNote(1).isNull());
+
+        QVERIFY(fixture::allowNoteWrites(m_reader.book));
+        main->close();
+        QVERIFY(!main->isVisible());
+        QCOMPARE(storedNote(1).toString(), QStringLiteral("Precious words"));
+        QCOMPARE(m_reader.platform->messages.size(), 2);
+    }
+
+    void keptNoteIsSavedWithTheNextNoteThatIsSaved()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(fixture::refuseNoteWrites(m_reader.book, QStringLiteral("disk full")));
+        typeNote(main, "First");
+        main->datMain->nextButton()->click();
+        QVERIFY(fixture::allowNoteWrites(m_reader.book));
+        typeNote(main, "Second");
+        main->datMain->nextButton()->click();
+        QCOMPARE(storedNote(1).toString(), QStringLiteral("First"));
+        QCOMPARE(storedNote(2).toString(), QStringLiteral("Second"));
+    }
+
+    void saveWaitsWhileAnotherProgramWritesTheBook()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        typeNote(main, "Patience");
+        // Another program holds the book's write lock for a moment, then lets go.
+        std::promise<void> locked;
+        std::thread other([path = m_reader.book, &locked] {
+            sqlite3 *raw = nullptr;
+            sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite::DbHandle db(raw);
+            sqlite::execute(db.get(), "BEGIN IMMEDIATE; UPDATE tblMain SET note = 'theirs' WHERE ID = 3;");
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite::execute(db.get(), "COMMIT");
+        });
+        locked.get_future().wait();
+        main->datMain->nextButton()->click();
+        other.join();
+        QCOMPARE(storedNote(1).toString(), QStringLiteral("Patience"));
+        QCOMPARE(storedNote(3).toString(), QStringLiteral("theirs"));
+        QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void closingAnywayLetsTheUnsavedNoteGo()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(fixture::refuseNoteWrites(m_reader.book, QStringLiteral("read-only")));
+        typeNote(main, "Doomed");
+        m_reader.platform->answers.enqueue(MsgAnswer::No);
+        main->close();
+        QVERIFY(!main->isVisible());
+        // One question, no separate failure notice.
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QVERIFY(storedNote(1).isNull());
+    }
+};
+
+QTEST_MAIN(TestNotes)
+#include "tst_notes.moc"
