@@ -171,9 +171,6 @@ void frmMain::disableWhatIsNotYetThere()
     mnuBookMark[0]->setEnabled(false);
     mnuBookMark[1]->setEnabled(false);
 
-    mnuFile[0]->setEnabled(false);
-    mnuFile[2]->setEnabled(false);
-
     mnuTools[6]->setEnabled(false);
 
     mnuTools[1]->setEnabled(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/commondialog.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <memory>
@@ -80,6 +82,14 @@ public:
     QList<QAction *> mnuTools;
     QList<QAction *> mnuBookMark;
     QList<QAction *> mnuHelp;
+
+    // Output: printing the page shown and exporting it to a text file (frmmain_output.cpp).
+    /// The common dialog: printer and file-save dialogs, shared with the feast wizard.
+    CommonDialog *cdlPrint = new CommonDialog(this);
+    /// Prints the page shown with its source line, after the printer dialog.
+    void PrintPage();
+    /// Saves the caption, the page shown and its note to a text file the user names.
+    void ExportText();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -139,8 +139,19 @@ void frmMain::CreateMenu()
 
 void frmMain::mnuFile_Click(int index)
 {
-    if (index == 4)
+    switch (index) {
+    case 0:
+        PrintPage();
+        break;
+    case 2:
+        ExportText();
+        break;
+    case 4:
         close();
+        break;
+    default:
+        break;
+    }
 }
 
 void frmMain::mnuEdit_Click(int index)
