@@ -171,8 +171,6 @@ void frmMain::disableWhatIsNotYetThere()
     mnuBookMark[0]->setEnabled(false);
     mnuBookMark[1]->setEnabled(false);
 
-    mnuTools[6]->setEnabled(false);
-
     mnuTools[1]->setEnabled(false);
     mnuHelp[0]->setEnabled(false);
     mnuHelp[2]->setEnabled(false);

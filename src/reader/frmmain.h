@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,7 @@ class QRadioButton;
 class QScrollBar;
 class RecordSource;
 class TextBox;
+class frmFeast;
 
 /// \brief The reading window: the composed page, the note of its first
 /// section, and the find, navigation, query and go-to frames along the bottom.
@@ -91,6 +93,12 @@ public:
     /// Saves the caption, the page shown and its note to a text file the user names.
     void ExportText();
 
+    // Feast preparation wizard (frmmain_feast.cpp).
+    /// Opens the feast wizard, or brings the open one to the front.
+    void showFeastWizard();
+    /// The open feast wizard; nullptr while it is closed.
+    frmFeast *feastWizard() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -123,4 +131,7 @@ private:
     bool m_unloaded = false;
     /// Where the window opens, frame included; placed once the frame is known.
     std::optional<QRect> m_openingPlace;
+
+    // Feast preparation wizard.
+    QPointer<frmFeast> m_feastWizard;
 };

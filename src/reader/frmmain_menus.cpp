@@ -199,8 +199,15 @@ void frmMain::mnuFont_Click(int index)
     ApplyDisplaySettings();
 }
 
-void frmMain::mnuTools_Click(int)
+void frmMain::mnuTools_Click(int index)
 {
+    switch (index) {
+    case 6:
+        showFeastWizard();
+        break;
+    default:
+        break;
+    }
 }
 
 void frmMain::mnuBookMark_Click(int)
