@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -87,14 +88,20 @@ QString qtFileFilter(const QString &filter)
 
 std::optional<QString> QtPlatform::saveFileName(QWidget *parent, const QString &title, const QString &filter)
 {
-    QFileDialog dialog(parent, title, QString(), qtFileFilter(filter));
+    // The dialog offers the file chosen last (in any save dialog of the
+    // program), and the home folder before the first choice.
+    static QString lastChosen;
+    QFileDialog dialog(parent, title, lastChosen.isEmpty() ? QDir::homePath() : QString(), qtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The program asks its own overwrite question, and takes the path exactly as chosen.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!lastChosen.isEmpty())
+        dialog.selectFile(lastChosen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    lastChosen = dialog.selectedFiles().constFirst();
+    return lastChosen;
 }
 
 bool QtPlatform::printerDialog(QWidget *parent, QPrinter *printer)

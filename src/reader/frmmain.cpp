@@ -49,7 +49,6 @@ frmMain::frmMain(QWidget *parent)
     connectNavigation();
     connectSearch();
     connectNotes();
-    disableWhatIsNotYetThere();
 }
 
 frmMain::~frmMain()
@@ -161,18 +160,6 @@ void frmMain::createControls()
     // the program) must win over the text boxes' own editing keys.
     for (QWidget *box : std::initializer_list<QWidget *>{txtMain, txtNote, txtFind, cmbGoto})
         box->installEventFilter(this);
-}
-
-void frmMain::disableWhatIsNotYetThere()
-{
-    // Controls and menu items whose commands are not built yet stay visibly
-    // unavailable, never silently dead. One line each.
-
-
-    mnuFile[0]->setEnabled(false);
-    mnuFile[2]->setEnabled(false);
-
-    mnuTools[6]->setEnabled(false);
 }
 
 void frmMain::connectControls()

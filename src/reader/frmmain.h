@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/commondialog.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -28,6 +30,7 @@ class RecordSource;
 class TextBox;
 class frmHeaders;
 class frmQuery;
+class frmFeast;
 
 /// \brief The reading window: the composed page, the note of its first
 /// section, and the find, navigation, query and go-to frames along the bottom.
@@ -92,6 +95,20 @@ public:
     QList<QAction *> mnuBookMark;
     QList<QAction *> mnuHelp;
 
+    // Output: printing the page shown and exporting it to a text file (frmmain_output.cpp).
+    /// The common dialog: printer and file-save dialogs, shared with the feast wizard.
+    CommonDialog *cdlPrint = new CommonDialog(this);
+    /// Prints the page shown with its source line, after the printer dialog.
+    void PrintPage();
+    /// Saves the caption, the page shown and its note to a text file the user names.
+    void ExportText();
+
+    // Feast preparation wizard (frmmain_feast.cpp).
+    /// Opens the feast wizard, or brings the open one to the front.
+    void showFeastWizard();
+    /// The open feast wizard; nullptr while it is closed.
+    frmFeast *feastWizard() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -102,7 +119,6 @@ protected:
 private:
     void createControls();
     void createMenus();
-    void disableWhatIsNotYetThere();
     void connectControls();
     void applyFontAndColours(TextBox *pane);
     void onReposition();
@@ -184,4 +200,7 @@ private:
     bool m_unloaded = false;
     /// Where the window opens, frame included; placed once the frame is known.
     std::optional<QRect> m_openingPlace;
+
+    // Feast preparation wizard.
+    QPointer<frmFeast> m_feastWizard;
 };

@@ -120,8 +120,19 @@ void frmMain::createMenus()
 
 void frmMain::mnuFile_Click(int index)
 {
-    if (index == 4)
+    switch (index) {
+    case 0:
+        PrintPage();
+        break;
+    case 2:
+        ExportText();
+        break;
+    case 4:
         close();
+        break;
+    default:
+        break;
+    }
 }
 
 void frmMain::mnuEdit_Click(int index)
@@ -191,6 +202,9 @@ void frmMain::mnuTools_Click(int index)
         if (!mnuView[2]->isChecked())
             mnuView_Click(2);
         showNoteSearch();
+        break;
+    case 6:
+        showFeastWizard();
         break;
     default:
         break;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RecordSource;
+class TextBox;
+class frmFeastSelect;
+class frmMain;
+
+/// \brief The feast preparation wizard: community, feast, number of writings
+/// and topic lead to a search of the book, a choice of the sections found
+/// (frmFeastSelect), and a printout or a text file of the chosen writings.
+///
+/// One frame per step stands in view at a time; the wizard searches the book
+/// through a record source of its own, so the reader's page never moves.
+class frmFeast : public QWidget {
+    Q_OBJECT
+public:
+    /// The window's Load: opens the book of \a main and prepares every step.
+    explicit frmFeast(frmMain *main);
+    ~frmFeast() override;
+
+    /// Shows step CurrentStep: its frame alone, and the step counter.
+    void SetStep();
+    /// Searches the book for the topic; true when sections were found and the
+    /// user goes on with them. The result stays in datFeast.
+    bool FindFeastWrittings();
+    /// Saves the chosen writings to a text file the user names.
+    void savetofile();
+
+    /// The step shown, 1 to 5.
+    int CurrentStep = 1;
+
+    // Controls, named as the program names them.
+    QList<QGroupBox *> famFeast;
+    QLabel *lblStep = nullptr;
+    QLabel *lblStepNumber = nullptr;
+    TextBox *txtCommunityName = nullptr;
+    QComboBox *cmbFeastname = nullptr;
+    QComboBox *cmbNumber = nullptr;
+    QLineEdit *txtConcept = nullptr;
+    QList<QPushButton *> cmdNext;
+    QList<QPushButton *> cmdPrevious;
+    QList<QPushButton *> cmdOutput;
+    QPushButton *cmdcancel = nullptr;
+    RecordSource *datFeast = nullptr;
+
+    /// The selection window opened by the last search, while it is open.
+    frmFeastSelect *selectionWindow() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    void Load();
+    void goToStep(int step);
+    void storeCommunityName();
+    void cmdNext_Click(int index);
+    void cmdPrevious_Click(int index);
+    void cmdOutput_Click(int index);
+    void cmdcancel_Click();
+    void printWritings();
+
+    frmMain *m_main;
+    QPointer<frmFeastSelect> m_select;
+    bool m_placed = false;
+};

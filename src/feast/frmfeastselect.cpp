@@ -1,0 +1,143 @@
+#include "feast/frmfeastselect.h"
+
+#include "app/centerform.h"
+#include "app/platform.h"
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "app/twips.h"
+#include "bookdb/recordsource.h"
+#include "feast/feastwritings.h"
+#include "feast/frmfeast.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmFeastSelect::frmFeastSelect(frmFeast *wizard)
+    : QDialog(wizard, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::WindowMinMaxButtonsHint)
+    , m_wizard(wizard)
+{
+    setObjectName(QStringLiteral("frmFeastSelect"));
+    setWindowTitle(QStringLiteral("Select those Writtings for your Feast"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    resize(twips::toPixels(7800), twips::toPixels(5010));
+
+    famFeastSelect = new QGroupBox(QStringLiteral("Click on those Writings you would like."), this);
+    famFeastSelect->setObjectName(QStringLiteral("famFeastSelect"));
+    lstFeast = new QListWidget(famFeastSelect);
+    lstFeast->setObjectName(QStringLiteral("lstFeast"));
+    lstFeast->setSelectionMode(QAbstractItemView::MultiSelection);
+    lstFeast->setAccessibleName(QStringLiteral("Writings found"));
+    auto *frameLayout = new QVBoxLayout(famFeastSelect);
+    frameLayout->addWidget(lstFeast);
+
+    const QStringList captions{QStringLiteral("&Cancel"), QStringLiteral("&Ok")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *button = new QPushButton(captions[i], this);
+        button->setObjectName(QStringLiteral("cmdFeastSelect_%1").arg(i));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdFeastSelect_Click(i); });
+        cmdFeastSelect.append(button);
+    }
+    cmdFeastSelect[1]->setDefault(true);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdFeastSelect[1]);
+    buttons->addWidget(cmdFeastSelect[0]);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(famFeastSelect);
+    layout->addLayout(buttons);
+
+    SetupFeastSelect();
+}
+
+frmFeastSelect::~frmFeastSelect() = default;
+
+void frmFeastSelect::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        CenterForm(this);
+        lstFeast->setFocus();
+        if (lstFeast->count() > 0)
+            lstFeast->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    }
+}
+
+void frmFeastSelect::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is the Cancel button, which empties the chosen writings; the close
+    // box only closes the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdFeastSelect[0]->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmFeastSelect::SetupFeastSelect()
+{
+    RecordSource *source = m_wizard->datFeast;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    lstFeast->clear();
+    FeastItemIDs.clear();
+    source->MoveFirst();
+    while (!source->EOF_()) {
+        lstFeast->addItem(feast::listLine(source->Fields(QStringLiteral("page")),
+                                          source->Fields(QStringLiteral("body")).toString()));
+        FeastItemIDs.append(source->Fields(QStringLiteral("ID")).toLongLong());
+        source->MoveNext();
+        if (FeastItemIDs.size() == MaxLines) {
+            setWindowTitle(QStringLiteral("Only 500 headers can be shown"));
+            break;
+        }
+    }
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void frmFeastSelect::cmdFeastSelect_Click(int index)
+{
+    QStringList &lines = state().FeastLines;
+    lines = QStringList{QString()};
+    if (index == 0) {
+        close();
+        return;
+    }
+
+    QList<int> chosen;
+    for (int i = 0; i < lstFeast->count(); ++i)
+        if (lstFeast->item(i)->isSelected())
+            chosen.append(i);
+    if (chosen.isEmpty()) {
+        platform().MsgBox(QStringLiteral("Please select at least one item please."), MsgStyle::Information, AppTitle);
+        return;
+    }
+
+    RecordSource *source = m_wizard->datFeast;
+    const QString community = m_wizard->txtCommunityName->text();
+    const QString feastItem = m_wizard->cmbFeastname->currentText();
+    for (int i : std::as_const(chosen)) {
+        if (!source->FindFirst(Criteria::equals(BookField::ID, FeastItemIDs[i])) || source->NoMatch()) {
+            lines = QStringList{QString()};
+            platform().MsgBox(QStringLiteral("The section of line ") + QString::number(i + 1)
+                                  + QStringLiteral(" could not be read:\r\n\r\n") + source->lastError(),
+                              MsgStyle::Exclamation, AppTitle);
+            return;
+        }
+        lines.append(feast::writingBlock(community, feastItem, source->Fields(QStringLiteral("roman")),
+                                         source->Fields(QStringLiteral("body")).toString(),
+                                         source->Fields(QStringLiteral("page"))));
+    }
+    m_wizard->CurrentStep = 5;
+    m_wizard->SetStep();
+    close();
+}

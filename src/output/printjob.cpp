@@ -1,0 +1,111 @@
+#include "output/printjob.h"
+
+#include "output/commondialog.h"
+#include "output/sheetlayout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+/// Why a printer would not start: for output to a file the file's own reason.
+QString startFailureReason(QPrinter *printer)
+{
+    const QString path = printer->outputFileName();
+    if (!path.isEmpty()) {
+        const bool existed = QFileInfo::exists(path);
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+            return probe.errorString();
+        probe.close();
+        if (!existed)
+            QFile::remove(path);
+    }
+    return QStringLiteral("The printer did not accept the job.");
+}
+
+} // namespace
+
+void SetupPrinter(CommonDialog &cdlPrint)
+{
+    QPrinter *printer = cdlPrint.printer();
+    printer->setCopyCount(cdlPrint.Copies());
+    printer->setPageOrientation(QPageLayout::Portrait);
+}
+
+PrintJob::PrintJob(CommonDialog &cdlPrint)
+    : m_dialog(cdlPrint)
+    , m_printer(cdlPrint.printer())
+{
+}
+
+PrintJob::~PrintJob()
+{
+    finish();
+}
+
+bool PrintJob::fail(const QString &reason)
+{
+    m_failed = true;
+    m_reason = reason;
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    return false;
+}
+
+bool PrintJob::begin()
+{
+    SetupPrinter(m_dialog);
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_printer))
+        return fail(startFailureReason(m_printer));
+    return true;
+}
+
+bool PrintJob::PrintText(const QString &text)
+{
+    if (m_failed)
+        return false;
+    if (!m_painter && !begin())
+        return false;
+
+    const SheetLayout sheet(text, m_printer);
+    // The sheet stands at the top left of the printable area, at its true
+    // size, made smaller only where the paper's printable area is narrower.
+    const QRectF printable = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
+    const qreal scale = qMin<qreal>(1.0, qMin(printable.width() / sheet.windowSize().width(),
+                                              printable.height() / sheet.windowSize().height()));
+
+    // A printer that cannot print copies itself is given each sheet that many times.
+    const int times = m_printer->supportsMultipleCopies() ? 1 : qMax(1, m_printer->copyCount());
+    for (int i = 0; i < times; ++i) {
+        if (m_sheets > 0 && !m_printer->newPage())
+            return fail(QStringLiteral("The printer did not take the next sheet."));
+        m_painter->save();
+        m_painter->scale(scale, scale);
+        sheet.draw(*m_painter);
+        m_painter->restore();
+        ++m_sheets;
+    }
+    return true;
+}
+
+bool PrintJob::finish()
+{
+    if (m_failed)
+        return false;
+    if (!m_painter || !m_painter->isActive())
+        return true;
+    if (!m_painter->end() || m_printer->printerState() == QPrinter::Error)
+        return fail(QStringLiteral("The printer did not accept the job."));
+    return true;
+}
+
+QString PrintJob::failureMessage() const
+{
+    const QString target =
+        m_printer->outputFileName().isEmpty() ? m_printer->printerName() : m_printer->outputFileName();
+    return QStringLiteral("Unable to print to ") + target + QStringLiteral(":\r\n\r\n") + m_reason;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class CommonDialog;
+class QPainter;
+class QPrinter;
+
+/// \brief Sets the printer up for a sheet: portrait, and the number of copies
+/// chosen in the last printer dialog of \a cdlPrint.
+void SetupPrinter(CommonDialog &cdlPrint);
+
+/// \brief One print job on the printer that the printer dialog of \a cdlPrint
+/// set up. Each PrintText is one sheet (laid out as SheetLayout says), printed
+/// as many times as the copies chosen; the sheets follow each other in one
+/// document, which ends with finish() or when the job goes out of scope.
+class PrintJob {
+public:
+    explicit PrintJob(CommonDialog &cdlPrint);
+    ~PrintJob();
+    PrintJob(const PrintJob &) = delete;
+    PrintJob &operator=(const PrintJob &) = delete;
+
+    /// Prints text as one sheet; false when the printer failed (see failureMessage()).
+    bool PrintText(const QString &text);
+    /// Ends the document and hands it to the printer; false when that failed.
+    bool finish();
+
+    /// The message for a failed job: it names the printer (or file) and the reason.
+    QString failureMessage() const;
+
+private:
+    bool begin();
+    bool fail(const QString &reason);
+
+    CommonDialog &m_dialog;
+    QPrinter *m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    int m_sheets = 0;
+    bool m_failed = false;
+    QString m_reason;
+};

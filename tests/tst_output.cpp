@@ -1,0 +1,524 @@
+// Printing the page shown and exporting it to a text file, on a real book and
+// real files: sheets printed to PDF are read back with pdftotext.
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "bookdb/recordsource.h"
+#include "output/ansifile.h"
+#include "output/sheetlayout.h"
+#include "reader/datacontrol.h"
+#include "reader/frmmain.h"
+#include "reader/pagecomposer.h"
+#include "support/fixturebook.h"
+#include "support/scriptedplatform.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QByteArray CrLf("\r\n");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+/// The output of one of poppler's tools for a PDF file; pdftotext keeps the sheet's lines.
+QString poppler(const QString &tool, const QString &pdf, const QStringList &options = {QStringLiteral("-layout")})
+{
+    QProcess process;
+    const QStringList arguments =
+        tool == QLatin1String("pdftotext") ? options + QStringList{pdf, QStringLiteral("-")} : QStringList{pdf};
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pageCount(const QString &pdf)
+{
+    const QString info = poppler(QStringLiteral("pdfinfo"), pdf);
+    for (const QString &line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+/// A printer dialog answered with OK, printing to a PDF file.
+std::function<bool(QPrinter *)> printToPdf(const QString &pdf, int copies = 1)
+{
+    return [pdf, copies](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        printer->setCopyCount(copies);
+        return true;
+    };
+}
+
+/// Lowers the largest file this process may write, for as long as it lives,
+/// so that a write beyond it fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_ok = ::getrlimit(RLIMIT_FSIZE, &m_saved) == 0;
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        m_ok = m_ok && ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_saved {};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+} // namespace
+
+class TestOutput : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QString m_book;
+    std::unique_ptr<ScriptedPlatform> m_platform;
+    std::unique_ptr<frmMain> m_main;
+
+    static BookRow noted(BookRow row, const std::optional<QString> &note)
+    {
+        row.note = note;
+        return row;
+    }
+
+    /// The standard fixture: two sections per page, the first page 3-4 under "Part One".
+    QList<BookRow> bookRows(const std::optional<QString> &firstNote = std::nullopt) const
+    {
+        return {
+            noted(fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("The first section.")), firstNote),
+            fixture::row(2, 3, QStringLiteral("Second section,\r\nin two lines.")),
+            fixture::row(3, 4, QStringLiteral("Third section.")),
+        };
+    }
+
+    frmMain *openMain(const QList<BookRow> &rows, int sectionsPerPage = 2)
+    {
+        if (!fixture::writeBook(m_book, rows))
+            return nullptr;
+        state().DisplaySettings.SectionsPerPage = qint16(sectionsPerPage);
+        m_main = std::make_unique<frmMain>();
+        if (!m_main->Load() || !m_main->OpenBook())
+            return nullptr;
+        m_main->show();
+        return m_main.get();
+    }
+
+    QString path(const QString &name) const { return m_home.filePath(QStringLiteral("out/") + name); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_DATA_DIRS", m_home.filePath(QStringLiteral("system")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        QVERIFY(QDir::setCurrent(m_home.path()));
+        m_book = m_home.filePath(QStringLiteral("trevok.mdb"));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is needed to read printed sheets back");
+    }
+
+    void init()
+    {
+        QFile::remove(m_book);
+        QDir(path(QString())).removeRecursively();
+        QVERIFY(QDir().mkpath(path(QString())));
+        resetProgramState();
+        InitTables();
+        state().DisplaySettings.NoteVisible = VbTrue;
+        m_platform = std::make_unique<ScriptedPlatform>();
+    }
+
+    void cleanup()
+    {
+        m_main.reset();
+        m_platform.reset();
+    }
+
+    // ---- Windows-1252 bytes ----
+
+    void encodingWritesOneBytePerCharacter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("plain text and line ends") << QStringLiteral("Ab 1\r\n") << QByteArray("Ab 1\r\n");
+        QTest::addRow("accented letters") << QStringLiteral("Caf\u00e9 No\u00ebl \u00c5") << QByteArray("Caf\xe9 No\xebl \xc5");
+        QTest::addRow("typographic quotes, dash, euro")
+            << QStringLiteral("\u201cA\u201d \u2018b\u2019 \u2013 \u20ac") << QByteArray("\x93" "A\x94 \x91" "b\x92 \x96 \x80");
+        QTest::addRow("outside the code page") << QStringLiteral("a\u0416b\u4e2dc") << QByteArray("a?b?c");
+        QTest::addRow("outside, beyond the basic plane is one character")
+            << QStringLiteral("x\U0001F600y") << QByteArray("x?y");
+        QTest::addRow("control character kept") << QStringLiteral("a\u001ab") << QByteArray("a\x1a" "b");
+    }
+
+    void encodingWritesOneBytePerCharacter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(ansifile::encode(text), bytes);
+    }
+
+    // ---- the sheet ----
+
+    void sheetWrapsAtTheAreaWidthAndKeepsEmptyLines()
+    {
+        QImage device(10, 10, QImage::Format_RGB32);
+        device.setDotsPerMeterX(23622); // 600 dpi
+        device.setDotsPerMeterY(23622);
+        const QString words = QStringLiteral("unity ").repeated(60).trimmed();
+        const SheetLayout sheet(QStringLiteral("Top\r\n\r\n") + words + QStringLiteral("\nEnd"), &device);
+        QVERIFY(!sheet.isCut());
+        QCOMPARE(sheet.textArea(), QRectF(105 * 600 / 1440.0, 105 * 600 / 1440.0, 11250 * 600 / 1440.0,
+                                          8100 * 600 / 1440.0));
+
+        const QStringList lines = sheet.printedLines();
+        QVERIFY(lines.size() > 4);
+        QCOMPARE(lines.first(), QStringLiteral("Top"));
+        QCOMPARE(lines.at(1), QString());
+        QCOMPARE(lines.last(), QStringLiteral("End"));
+        const QStringList wrapped = lines.mid(2, lines.size() - 3);
+        QCOMPARE(wrapped.join(QString()), words);
+        const QFontMetricsF metrics(QFont(SheetLayout::font(), &device));
+        for (const QString &line : wrapped) {
+            QVERIFY(line.endsWith(QLatin1Char(' ')) || line == wrapped.last()); // broken between words
+            QVERIFY(metrics.horizontalAdvance(line.trimmed()) <= sheet.textArea().width());
+        }
+        QVERIFY(metrics.horizontalAdvance(wrapped.first() + QStringLiteral("unity")) > sheet.textArea().width());
+    }
+
+    void sheetIsCutAtTheBottomOfTheArea()
+    {
+        QImage device(10, 10, QImage::Format_RGB32);
+        device.setDotsPerMeterX(23622);
+        device.setDotsPerMeterY(23622);
+        QStringList numbered;
+        for (int i = 1; i <= 200; ++i)
+            numbered.append(QStringLiteral("Line %1").arg(i));
+        const SheetLayout sheet(numbered.join(QStringLiteral("\r\n")), &device);
+        QVERIFY(sheet.isCut());
+        const QStringList lines = sheet.printedLines();
+        QCOMPARE(lines, numbered.mid(0, lines.size()));
+        const qreal lineHeight = QFontMetricsF(QFont(SheetLayout::font(), &device)).lineSpacing();
+        // Only whole lines are printed, and the area is filled up to less than one line from its bottom.
+        QVERIFY(lines.size() * lineHeight <= sheet.textArea().height() + 1);
+        QVERIFY((lines.size() + 1) * lineHeight > sheet.textArea().height() - 1);
+    }
+
+    // ---- File > Print ----
+
+    void printedPageCarriesItsTextAndSourceLine()
+    {
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        main->datMain->nextButton()->click(); // page of section 2, on page 3, then section 3 on page 4
+        const QString pdf = path(QStringLiteral("page.pdf"));
+        m_platform->printerAnswers.enqueue(printToPdf(pdf));
+        main->mnuFile[0]->trigger();
+
+        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(pageCount(pdf), 1);
+        const QString text = poppler(QStringLiteral("pdftotext"), pdf);
+        QCOMPARE(text, QStringLiteral("Second section,\nin two lines.\n\nThird section.\n\n\n\nThe Trevokan p.3\n\f"));
+
+        const QString fonts = poppler(QStringLiteral("pdffonts"), pdf);
+        QVERIFY2(fonts.contains(QStringLiteral("Bold")), qPrintable(fonts));
+        const QString info = poppler(QStringLiteral("pdfinfo"), pdf);
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(info);
+        QVERIFY2(size.hasMatch() && size.captured(1).toDouble() < size.captured(2).toDouble(), qPrintable(info));
+
+        // The text starts 105 twips (5.25 pt) in from the top left of the printable area, at full size.
+        const QRectF printable = main->cdlPrint->printer()->pageLayout().paintRect(QPageLayout::Point);
+        const QRegularExpressionMatch word =
+            QRegularExpression(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
+                                              "yMax=\"([\\d.]+)\">Second<"))
+                .match(poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-bbox")}));
+        QVERIFY(word.hasMatch());
+        QVERIFY(qAbs(word.captured(1).toDouble() - (printable.left() + 5.25)) < 0.5);
+        QVERIFY(qAbs(word.captured(2).toDouble() - (printable.top() + 5.25)) < 0.5);
+        QVERIFY(qAbs(word.captured(3).toDouble() - word.captured(2).toDouble() - 12.6) < 0.5); // one line of 11.25 pt
+    }
+
+    void pageTallerThanTheAreaLosesItsSourceLine()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 120; ++i)
+            lines.append(QStringLiteral("Numbered line %1 of a long section.").arg(i));
+        frmMain *main = openMain({fixture::row(1, 12, lines.join(QStringLiteral("\r\n")))}, 1);
+        QVERIFY(main);
+        const QString pdf = path(QStringLiteral("tall.pdf"));
+        m_platform->printerAnswers.enqueue(printToPdf(pdf));
+        main->mnuFile[0]->trigger();
+
+        QCOMPARE(pageCount(pdf), 1);
+        const QString text = poppler(QStringLiteral("pdftotext"), pdf);
+        QVERIFY(text.contains(QStringLiteral("Numbered line 1 of")));
+        QVERIFY(!text.contains(QStringLiteral("Numbered line 120 ")));
+        QVERIFY(!text.contains(QStringLiteral("The Trevokan")));
+    }
+
+    void threeCopiesGiveThreeSheets()
+    {
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        const QString pdf = path(QStringLiteral("copies.pdf"));
+        m_platform->printerAnswers.enqueue(printToPdf(pdf, 3));
+        main->mnuFile[0]->trigger();
+        QCOMPARE(pageCount(pdf), 3);
+        const QStringList sheets = poppler(QStringLiteral("pdftotext"), pdf).split(QLatin1Char('\f'));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(sheets.at(i).contains(QStringLiteral("The Trevokan p.3")));
+    }
+
+    void cancelInThePrinterDialogPrintsNothing()
+    {
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        const QString pdf = path(QStringLiteral("cancelled.pdf"));
+        m_platform->printerAnswers.enqueue([pdf](QPrinter *printer) {
+            printer->setOutputFileName(pdf);
+            return false;
+        });
+        main->mnuFile[0]->trigger();
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(m_platform->messages.isEmpty());
+    }
+
+    void printerThatCannotStartIsReported()
+    {
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        const QString notAFolder = path(QStringLiteral("plain-file"));
+        QVERIFY(writeAll(notAFolder, "x"));
+        const QString pdf = notAFolder + QStringLiteral("/page.pdf");
+        m_platform->printerAnswers.enqueue(printToPdf(pdf));
+        main->mnuFile[0]->trigger();
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        const ScriptedPlatform::Message message = m_platform->messages.constFirst();
+        QCOMPARE(message.style, MsgStyle::Exclamation);
+        QCOMPARE(message.caption, AppTitle);
+        QVERIFY2(message.text.startsWith(QStringLiteral("Unable to print to ") + pdf + QStringLiteral(":\r\n\r\n")),
+                 qPrintable(message.text));
+        QVERIFY(message.text.size() > QStringLiteral("Unable to print to :\r\n\r\n").size() + pdf.size());
+        QCOMPARE(readAll(notAFolder), QByteArray("x"));
+    }
+
+    // ---- File > Export to Text File ----
+
+    void exportWritesCaptionPageAndNote_data()
+    {
+        QTest::addColumn<std::optional<QString>>("note");
+        QTest::addColumn<bool>("hideNotePane");
+        QTest::addColumn<QByteArray>("ending");
+        const QByteArray noNote = CrLf + CrLf;
+        QTest::addRow("no note") << std::optional<QString>() << false << noNote;
+        QTest::addRow("empty note") << std::optional<QString>(QString()) << false << noNote;
+        QTest::addRow("note of one blank") << std::optional<QString>(QStringLiteral(" ")) << false << noNote;
+        QTest::addRow("note of one character") << std::optional<QString>(QStringLiteral("x")) << false << noNote;
+        QTest::addRow("note of two characters")
+            << std::optional<QString>(QStringLiteral("xy")) << false
+            << CrLf + "Your Note:" + CrLf + "xy" + CrLf;
+        QTest::addRow("note with its own line breaks")
+            << std::optional<QString>(QStringLiteral("first\r\nsecond\r\n")) << false
+            << CrLf + "Your Note:" + CrLf + "first\r\nsecond\r\n" + CrLf;
+        QTest::addRow("note pane hidden")
+            << std::optional<QString>(QStringLiteral("kept")) << true << CrLf + "Your Note:" + CrLf + "kept" + CrLf;
+    }
+
+    void exportWritesCaptionPageAndNote()
+    {
+        QFETCH(std::optional<QString>, note);
+        QFETCH(bool, hideNotePane);
+        QFETCH(QByteArray, ending);
+        frmMain *main = openMain(bookRows(note));
+        QVERIFY(main);
+        if (hideNotePane)
+            main->mnuView[2]->trigger();
+        const QString file = path(QStringLiteral("page.txt"));
+        m_platform->saveFileAnswers.enqueue(file);
+        main->mnuFile[2]->trigger();
+
+        QCOMPARE(m_platform->saveFileTitles, QStringList{QStringLiteral("Save current page as text")});
+        QCOMPARE(m_platform->saveFileFilters, QStringList{QStringLiteral("Text File (*.txt)|*.txt")});
+        QVERIFY(m_platform->messages.isEmpty());
+        const QByteArray expected = "The Trevokan - Section: Part One  pp.3-4" + CrLf + CrLf
+                                    + "The first section.\r\n\r\nSecond section,\r\nin two lines.\r\n\r\n" + ending;
+        QCOMPARE(readAll(file), expected);
+    }
+
+    void exportWritesSingleBytesAndQuestionMarks()
+    {
+        frmMain *main = openMain(
+            {fixture::row(1, 7, QStringLiteral("Caf\u00e9 \u201cNo\u00ebl\u201d \u2013 \u0416\U0001F600 end"))}, 1);
+        QVERIFY(main);
+        const QString file = path(QStringLiteral("accents.txt"));
+        m_platform->saveFileAnswers.enqueue(file);
+        main->mnuFile[2]->trigger();
+        QCOMPARE(readAll(file), QByteArray("The Trevokan  p.7\r\n\r\nCaf\xe9 \x93No\xebl\x94 \x96 ?? end\r\n\r\n\r\n\r\n"));
+    }
+
+    void exportOfATruncatedPageHoldsTheWarning()
+    {
+        const QString longBody = QStringLiteral("abcdefghij").repeated(2000); // 20,000 characters
+        frmMain *main = openMain({fixture::row(1, 3, longBody), fixture::row(2, 4, longBody)});
+        QVERIFY(main);
+        const QString file = path(QStringLiteral("long.txt"));
+        m_platform->saveFileAnswers.enqueue(file);
+        main->mnuFile[2]->trigger();
+
+        const QByteArray bytes = readAll(file);
+        const QByteArray start = "The Trevokan  pp.3-4\r\n\r\n";
+        QVERIFY(bytes.startsWith(start));
+        const QByteArray page = bytes.mid(start.size(), bytes.size() - start.size() - 4);
+        QCOMPARE(page.left(PageTextLimit), (longBody + QStringLiteral("\r\n\r\n") + longBody).left(PageTextLimit).toLatin1());
+        QCOMPARE(page.mid(PageTextLimit), TruncationWarning.toLatin1());
+        QVERIFY(TruncationWarning.startsWith(QStringLiteral("\r\n\r\n-----------------\r\nWARNING: You requested")));
+        QVERIFY(bytes.endsWith("characters.\r\n\r\n"));
+    }
+
+    void exportUsesTheNameExactlyAsChosen()
+    {
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        const QString file = path(QStringLiteral("page without extension"));
+        m_platform->saveFileAnswers.enqueue(file);
+        main->mnuFile[2]->trigger();
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(QDir(path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("page without extension")});
+    }
+
+    void exportAsksBeforeOverwriting_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::addRow("Yes replaces the whole file") << MsgAnswer::Yes << true;
+        QTest::addRow("No leaves it as it was") << MsgAnswer::No << false;
+    }
+
+    void exportAsksBeforeOverwriting()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        const QString file = path(QStringLiteral("existing.txt"));
+        const QByteArray old = QByteArray("an older and much longer text than the page\r\n").repeated(40);
+        QVERIFY(writeAll(file, old));
+        m_platform->saveFileAnswers.enqueue(file);
+        m_platform->answers.enqueue(answer);
+        main->mnuFile[2]->trigger();
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_platform->messages[0].text, QStringLiteral("File Exists. Overwrite it?"));
+        QCOMPARE(m_platform->messages[0].style, 36);
+        QCOMPARE(m_platform->messages[0].caption, AppTitle);
+        const QByteArray bytes = readAll(file);
+        if (replaced)
+            QVERIFY(bytes.startsWith("The Trevokan - Section: Part One  pp.3-4\r\n") && !bytes.contains("older"));
+        else
+            QCOMPARE(bytes, old);
+    }
+
+    void cancelInTheSaveDialogWritesNothing()
+    {
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        main->mnuFile[2]->trigger(); // no answer queued: the dialog is cancelled
+        QCOMPARE(m_platform->saveFileTitles.size(), 1);
+        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(QDir(path(QString())).isEmpty());
+    }
+
+    void exportToAPathThatCannotBeWrittenIsReported()
+    {
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        const QString notAFolder = path(QStringLiteral("plain-file"));
+        QVERIFY(writeAll(notAFolder, "x"));
+        const QString file = notAFolder + QStringLiteral("/page.txt");
+        m_platform->saveFileAnswers.enqueue(file);
+        main->mnuFile[2]->trigger();
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        const ScriptedPlatform::Message message = m_platform->messages.constFirst();
+        QCOMPARE(message.style, MsgStyle::Exclamation);
+        QCOMPARE(message.caption, AppTitle);
+        QVERIFY2(message.text.startsWith(QStringLiteral("The file could not be saved:\r\n\r\n") + file
+                                         + QStringLiteral("\r\n\r\n")),
+                 qPrintable(message.text));
+        QCOMPARE(QDir(path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("plain-file")});
+        QCOMPARE(readAll(notAFolder), QByteArray("x"));
+    }
+
+    void failedWriteLeavesTheOldFileIntact()
+    {
+        frmMain *main = openMain(bookRows(QStringLiteral("A note long enough to pass the limit.")));
+        QVERIFY(main);
+        const QString file = path(QStringLiteral("existing.txt"));
+        const QByteArray old("old content\r\n");
+        QVERIFY(writeAll(file, old));
+        m_platform->saveFileAnswers.enqueue(file);
+        {
+            FileSizeLimit limit(64);
+            if (!limit.ok())
+                QSKIP("the file size limit cannot be lowered here");
+            main->mnuFile[2]->trigger();
+        }
+        QCOMPARE(m_platform->messages.size(), 2); // the overwrite question, then the failure
+        const ScriptedPlatform::Message message = m_platform->messages.at(1);
+        QCOMPARE(message.style, MsgStyle::Exclamation);
+        QCOMPARE(message.caption, AppTitle);
+        QVERIFY2(message.text.contains(file), qPrintable(message.text));
+        QCOMPARE(readAll(file), old);
+        QCOMPARE(QDir(path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("existing.txt")});
+    }
+
+    void fileMenuItemsAreAvailable()
+    {
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        QVERIFY(main->mnuFile[0]->isEnabled());
+        QCOMPARE(main->mnuFile[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+        QVERIFY(main->mnuFile[2]->isEnabled());
+        QCOMPARE(main->mnuFile[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    }
+};
+
+QTEST_MAIN(TestOutput)
+#include "tst_output.moc"
