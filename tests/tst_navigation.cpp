@@ -228,11 +228,11 @@ private Q_SLOTS:
         main()->mnuTools[4]->trigger();
         auto *dialog = main()->findChild<frmGoto *>(QStringLiteral("frmGoto"));
         QVERIFY(dialog);
-        QApplication::setActiveWindow(dialog);
-        QTRY_VERIFY(dialog->isActiveWindow());
-        QApplication::setActiveWindow(main());
+        dialog->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), dialog->windowHandle());
+        main()->activateWindow();
         QTRY_COMPARE(m_platform->beeps, 1);
-        QTRY_VERIFY(dialog->isActiveWindow());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), dialog->windowHandle());
         dialog->cmdGoto[1]->click();
     }
 

@@ -33,8 +33,11 @@ private:
     {
         m_main->mnuTools[1]->trigger();
         auto *dialog = m_main->findChild<frmoptions *>(QStringLiteral("frmoptions"));
-        if (dialog)
-            QApplication::setActiveWindow(dialog);
+        if (dialog) {
+            dialog->activateWindow();
+            if (!QTest::qWaitFor([dialog] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }))
+                return nullptr;
+        }
         return dialog;
     }
 
@@ -111,7 +114,7 @@ private Q_SLOTS:
         else if (how == QLatin1String("escape"))
             QTest::keyClick(dialog, Qt::Key_Escape);
         else
-            QApplication::setActiveWindow(m_main.get());
+            m_main->activateWindow();
         QTRY_VERIFY(!m_main->findChild<frmoptions *>(QStringLiteral("frmoptions")));
         QCOMPARE(state().DisplaySettings, before);
         QCOMPARE(m_main->txtMain->font(), pageFont);
@@ -209,9 +212,9 @@ private Q_SLOTS:
         QCOMPARE(about->lblTitle->font().family(), QStringLiteral("Times New Roman"));
         QCOMPARE(about->lblTitle->font().pointSizeF(), 15.75);
         QCOMPARE(about->lblTitle->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QApplication::setActiveWindow(about);
-        QTRY_VERIFY(about->isActiveWindow());
-        QApplication::setActiveWindow(m_main.get());
+        about->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), about->windowHandle());
+        m_main->activateWindow();
         QTRY_VERIFY(!m_main->findChild<frmAbout *>(QStringLiteral("frmAbout")));
 
         m_main->mnuHelp[2]->trigger();

@@ -1,7 +1,7 @@
 #include "options/frmabout.h"
 
 #include "app/centerform.h"
-#include "app/deactivation.h"
+#include "app/deactivatewatch.h"
 #include "app/programstate.h"
 #include "app/twips.h"
 
@@ -40,7 +40,7 @@ frmAbout::frmAbout(QWidget *parent)
     lblTitle->setText(AppTitle + QStringLiteral(": ") + QStringLiteral("Study Tool"));
     cmdClose->setFocus();
 
-    whenDeactivatedByOwnWindow(this, [this] { reject(); });
+    connect(new DeactivateWatch(this), &DeactivateWatch::Deactivate, this, [this] { reject(); });
 }
 
 QString otherSoftwareMessage()

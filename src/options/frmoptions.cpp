@@ -1,7 +1,7 @@
 #include "options/frmoptions.h"
 
 #include "app/centerform.h"
-#include "app/deactivation.h"
+#include "app/deactivatewatch.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/twips.h"
@@ -80,7 +80,7 @@ frmoptions::frmoptions(frmMain *main)
     cboParagraphsPerPage->setFocus();
 
     // Going to another window of the program discards the choice, like Cancel.
-    whenDeactivatedByOwnWindow(this, [this] { cmdOptions_Click(1); });
+    connect(new DeactivateWatch(this), &DeactivateWatch::Deactivate, this, [this] { cmdOptions_Click(1); });
 }
 
 void frmoptions::SetControls()

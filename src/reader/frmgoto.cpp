@@ -1,7 +1,7 @@
 #include "reader/frmgoto.h"
 
 #include "app/centerform.h"
-#include "app/deactivation.h"
+#include "app/deactivatewatch.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/twips.h"
@@ -48,7 +48,7 @@ frmGoto::frmGoto(RecordSource *source, QWidget *parent)
     cmbPage->setFocus();
 
     // It stays in front of the reader until one of its buttons closes it.
-    whenDeactivatedByOwnWindow(this, [this] {
+    connect(new DeactivateWatch(this), &DeactivateWatch::Deactivate, this, [this] {
         platform().Beep();
         raise();
         activateWindow();

@@ -7,7 +7,7 @@
 #include "bookdb/recordsource.h"
 #include "reader/frmmain.h"
 #include "search/busypointer.h"
-#include "search/deactivatewatch.h"
+#include "app/deactivatewatch.h"
 #include "search/headerswalk.h"
 
 #include <QCloseEvent>

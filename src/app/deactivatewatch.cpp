@@ -1,4 +1,4 @@
-#include "search/deactivatewatch.h"
+#include "app/deactivatewatch.h"
 
 #include <QApplication>
 #include <QWidget>
