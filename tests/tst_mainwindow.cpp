@@ -203,6 +203,18 @@ private Q_SLOTS:
         main->close();
         QVERIFY(!QFile::exists(settingsFile()));
     }
+
+    void recordButtonsAfterAMissedFindAreNoFailedSearch()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        main->recordSource()->FindFirst(Criteria::like(BookField::Body, QStringLiteral("*zebra*")));
+        QCOMPARE(m_platform->messageTexts(), QStringList{QStringLiteral("No more text found with your attributes.")});
+        main->datMain->nextButton()->click();
+        main->datMain->lastButton()->click();
+        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(main->recordSource()->currentId(), 6);
+    }
 };
 
 QTEST_MAIN(TestMainWindow)

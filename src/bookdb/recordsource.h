@@ -76,8 +76,11 @@ public:
     bool FindLast(const Criteria &criteria);
     bool FindNext(const Criteria &criteria);
     bool FindPrevious(const Criteria &criteria);
-    /// Whether the last find matched nothing; only finds change it.
+    /// Whether the last find matched nothing; only finds change it, and forgetMiss.
     bool NoMatch() const { return m_noMatch; }
+    /// Forgets the last find's miss: for moves that are no finds, such as the
+    /// record buttons, which would otherwise be answered as a failed search.
+    void forgetMiss() { m_noMatch = false; }
 
     /// A field of the current row by name, matched without regard to case;
     /// an invalid (null) variant for NULL, an unknown name or no current row.
