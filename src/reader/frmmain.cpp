@@ -117,6 +117,8 @@ void frmMain::createControls()
     hsbMain->setSingleStep(1);
     hsbMain->setPageStep(5);
     hsbMain->setAccessibleName(tr("Page"));
+    // Reachable from the keyboard: the arrow keys turn the pages.
+    hsbMain->setFocusPolicy(Qt::StrongFocus);
     twips::setGeometry(hsbMain, 105, 270, 2835, 255);
     datMain = named(new DataControl(QStringLiteral("Click to move around"), famMove), QStringLiteral("datMain"));
     twips::setGeometry(datMain, 105, 630, 2835, 345);
