@@ -12,6 +12,8 @@ packages=(
   xvfb xdotool xclip xauth                    # the end-to-end test of the real program
   dpkg-dev file                               # building the .deb package (dependencies found by dpkg-shlibdeps)
   desktop-file-utils appstream                # checking the desktop entry and the AppStream metainfo
+  dbus at-spi2-core gsettings-desktop-schemas  # the accessibility bus the end-to-end test reads
+  python3-pyatspi                             # reading that bus as an assistive tool does (tests/e2e/atspi.py)
 )
 
 missing=()

@@ -78,6 +78,17 @@ QString XSession::run(const QString &program, const QStringList &arguments, cons
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+QByteArray XSession::runRaw(const QString &program, const QStringList &arguments) const
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+}
+
 QString XSession::waitForWindow(const QString &namePattern, int timeoutMs) const
 {
     QElapsedTimer timer;
@@ -114,5 +125,6 @@ void XSession::type(const QString &text) const
 
 QString XSession::clipboard() const
 {
-    return run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    return QString::fromUtf8(
+        runRaw(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}));
 }

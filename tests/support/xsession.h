@@ -20,6 +20,8 @@ public:
 
     /// Runs a tool on this display to its end and returns what it printed, trimmed.
     QString run(const QString &program, const QStringList &arguments, const QString &input = QString()) const;
+    /// The same, with what it printed exactly as printed.
+    QByteArray runRaw(const QString &program, const QStringList &arguments) const;
 
     /// The first window whose name matches the pattern, once it is there (empty after the timeout).
     QString waitForWindow(const QString &namePattern, int timeoutMs = 60000) const;
@@ -30,6 +32,7 @@ public:
     void key(const QString &keys) const;
     /// Types text as a person would.
     void type(const QString &text) const;
+    /// The clipboard's text, exactly as it holds it.
     QString clipboard() const;
 
     static bool toolsPresent();

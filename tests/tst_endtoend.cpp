@@ -1,0 +1,152 @@
+// The real program used as a person uses it: keyboard, mouse and clipboard
+// under a real X server, its controls found through the accessibility tree.
+#include "output/pagetext.h"
+#include "support/fixturebook.h"
+#include "support/xsession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    XSession m_x;
+    QProcess m_program;
+    QString m_window;
+
+    QString atspi(const QStringList &arguments) const
+    {
+        return QString::fromUtf8(m_x.runRaw(QStringLiteral("/usr/bin/python3"),
+                                            QStringList{QStringLiteral(TREVOK_ATSPI_SCRIPT)} + arguments));
+    }
+
+    QString caption() const { return m_x.windowName(m_window); }
+
+    /// Waits for the main window's caption to become text.
+    bool captionBecomes(const QString &text) const
+    {
+        return QTest::qWaitFor([&] { return caption() == text; }, 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs a session bus (CTest runs this test under dbus-run-session)");
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+            QSKIP("needs python3-pyatspi (scripts/install-deps.sh installs it)");
+        if (!m_x.start())
+            QSKIP(qPrintable(m_x.error()));
+
+        const QString folder = m_root.filePath(QStringLiteral("books"));
+        QVERIFY(QDir().mkpath(folder));
+        QList<BookRow> rows;
+        for (int page = 3; page <= 60; ++page)
+            rows.append(page == 3 ? fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Opening words of the book."))
+                                  : fixture::row(page - 2, page, QStringLiteral("Section on page %1.").arg(page)));
+        QVERIFY(fixture::writeBook(QDir(folder).filePath(QStringLiteral("trevok.mdb")), rows));
+
+        QProcessEnvironment env = m_x.environment(m_root.filePath(QStringLiteral("home")));
+        // Qt's own switch: expose the widgets on the accessibility bus even without a desktop asking for it.
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        m_program.setProcessEnvironment(env);
+        m_program.setWorkingDirectory(folder);
+        m_program.start(QStringLiteral(TREVOK_BINARY), {});
+        QVERIFY(m_program.waitForStarted());
+        m_window = m_x.waitForWindow(QStringLiteral("^The Trevokan"));
+        QVERIFY2(!m_window.isEmpty(), "the main window did not appear");
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(5000);
+        }
+    }
+
+    void firstPageAndItsControls()
+    {
+        QVERIFY(captionBecomes(QStringLiteral("The Trevokan - Section: Part One  pp.3-7")));
+        const QStringList names = atspi({QStringLiteral("names")}).split(QLatin1Char('\n'));
+        for (const char *control : {"text\tPage text", "text\tNote", "text\tText to look for", "scroll bar\tPage",
+                                    "push button\tNext", "push button\tHeaders"})
+            QVERIFY2(names.contains(QLatin1String(control)), control);
+        QVERIFY(atspi({QStringLiteral("text"), QStringLiteral("Page text")})
+                    .startsWith(QStringLiteral("Opening words of the book.")));
+    }
+
+    void oneSectionPerPage()
+    {
+        m_x.focus(m_window);
+        m_x.key(QStringLiteral("shift+F1"));
+        QVERIFY(captionBecomes(QStringLiteral("The Trevokan - Section: Part One  pp.3-4")));
+    }
+
+    void goToAPage()
+    {
+        m_x.key(QStringLiteral("F5"));
+        const QString dialog = m_x.waitForWindow(QStringLiteral("^Go to page...$"));
+        QVERIFY(!dialog.isEmpty());
+        m_x.focus(dialog);
+        atspi({QStringLiteral("focus"), QStringLiteral("Page number")});
+        m_x.key(QStringLiteral("ctrl+a"));
+        m_x.type(QStringLiteral("45"));
+        m_x.key(QStringLiteral("Return"));
+        QVERIFY(captionBecomes(QStringLiteral("The Trevokan  pp.45-46")));
+    }
+
+    void copyThePageFromTheTemporaryWindow()
+    {
+        m_x.focus(m_window);
+        m_x.key(QStringLiteral("ctrl+n"));
+        const QString temporary = m_x.waitForWindow(QStringLiteral("^Temporary Window$"));
+        QVERIFY(!temporary.isEmpty());
+        m_x.focus(temporary);
+        m_x.key(QStringLiteral("alt+a"));
+        m_x.key(QStringLiteral("alt+c"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.clipboard(), QStringLiteral("Section on page 45.\r\n\r\n"), 10000);
+        m_x.key(QStringLiteral("Escape"));
+    }
+
+    void exportThePage()
+    {
+        const QString path = m_root.filePath(QStringLiteral("page45.txt"));
+        m_x.focus(m_window);
+        m_x.key(QStringLiteral("ctrl+t"));
+        const QString dialog = m_x.waitForWindow(QStringLiteral("^Save current page as text$"));
+        QVERIFY(!dialog.isEmpty());
+        m_x.focus(dialog);
+        m_x.key(QStringLiteral("ctrl+a"));
+        m_x.type(path);
+        m_x.key(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString expected = pagetext::exportText(QStringLiteral("The Trevokan  pp.45-46"),
+                                                      QStringLiteral("Section on page 45.\r\n\r\n"), QString());
+        QCOMPARE(file.readAll(), QStringEncoder(QStringEncoder::Latin1).encode(expected));
+    }
+
+    void closingSavesTheSettings()
+    {
+        m_x.focus(m_window);
+        m_x.key(QStringLiteral("ctrl+x"));
+        QVERIFY(m_program.waitForFinished(15000));
+        QCOMPARE(m_program.exitCode(), 0);
+        QSettings saved(m_root.filePath(QStringLiteral("home/.config/trevok/trevok.conf")), QSettings::IniFormat);
+        QCOMPARE(saved.value(QStringLiteral("Settings/ParagraphsPerPage")).toString(), QStringLiteral("1"));
+        QCOMPARE(saved.value(QStringLiteral("Settings/ViewNote")).toString(), QStringLiteral("True"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
