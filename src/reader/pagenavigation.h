@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/leadingnumber.h"
+
 #include <QString>
 
 class RecordSource;
@@ -12,11 +14,6 @@ constexpr int FollowingPagesTried = 10;
 
 /// The page indicator's caption while the scroll bar is dragged: "Page  40".
 QString pageIndicatorCaption(int page);
-
-/// \brief The number a typed page text begins with: leading blanks skipped,
-/// an optional sign, then digits; 0 when there are none. Values beyond the
-/// integer range are held at its ends.
-qint64 leadingNumber(const QString &text);
 
 /// \brief Makes the first section of page current, or of the first of the
 /// following pages that has one. Each find is silent (SilentFind is set by the
