@@ -9,22 +9,19 @@
 #include "reader/frmmain.h"
 #include "reader/frmtempwindow.h"
 #include "reader/pagenavigation.h"
-#include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 #include "support/fixturebook.h"
+#include "support/readerfixture.h"
 #include "support/scriptedplatform.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -59,11 +56,9 @@ class TestNavigation : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<ScriptedPlatform> m_platform;
-    std::unique_ptr<frmMain> m_main;
+    ReaderFixture m_reader;
 
-    frmMain *main() const { return m_main.get(); }
+    frmMain *main() const { return m_reader.main.get(); }
 
     void releaseScrollBarAt(int value)
     {
@@ -83,33 +78,20 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_DATA_DIRS", m_home.filePath(QStringLiteral("system")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        QVERIFY(QDir::setCurrent(m_home.path()));
-        QVERIFY(fixture::writeBook(m_home.filePath(QStringLiteral("trevok.mdb")), fixtureRows()));
+        QVERIFY(m_reader.setUp());
     }
 
     void init()
     {
-        resetProgramState();
-        InitTables();
-        ProgramState &s = state();
-        SettingsStore store(m_home.filePath(QStringLiteral("none.conf")));
-        LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
-        m_platform = std::make_unique<ScriptedPlatform>();
-        m_main = std::make_unique<frmMain>();
-        QVERIFY(m_main->Load());
-        m_main->show();
-        QVERIFY(m_main->OpenBook());
-        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QVERIFY(m_reader.start(fixtureRows()));
+        QVERIFY(m_reader.open());
+        QVERIFY(QTest::qWaitForWindowExposed(main()));
         QGuiApplication::clipboard()->clear();
     }
 
     void cleanup()
     {
-        m_main.reset();
-        m_platform.reset();
+        m_reader.stop();
     }
 
     void scrollBarFindsThePageOrTheNextOneSilently_data()
@@ -130,7 +112,7 @@ private Q_SLOTS:
         QFETCH(int, page);
         releaseScrollBarAt(value);
         QCOMPARE(pageShown(main()), page);
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
         QVERIFY(!state().SilentFind);
         QVERIFY(main()->cmdLocate->isHidden());
     }
@@ -154,10 +136,10 @@ private Q_SLOTS:
         source->setQuery(QStringLiteral("query"), Criteria::like(BookField::Body, QStringLiteral("*page 5*")));
         source->Refresh();
         releaseScrollBarAt(60);
-        QCOMPARE(m_platform->messageTexts(),
+        QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral("Please press the UnQuery button to return all the paragraphs back "
                                             "before using this tool.")});
-        QCOMPARE(m_platform->messages[0].style, int(MsgStyle::Information));
+        QCOMPARE(m_reader.platform->messages[0].style, int(MsgStyle::Information));
     }
 
     void partListJumpsToThePart()
@@ -171,9 +153,9 @@ private Q_SLOTS:
         main()->cmbGoto->setCurrentIndex(0);
         Q_EMIT main()->cmbGoto->activated(0);
         QCOMPARE(pageShown(main()), 120);
-        QCOMPARE(m_platform->messageTexts(),
+        QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral("You can't use this tool in a query. Press the UnQuery button if need be.")});
-        QCOMPARE(m_platform->messages[0].style, int(MsgStyle::Exclamation));
+        QCOMPARE(m_reader.platform->messages[0].style, int(MsgStyle::Exclamation));
 
         state().QueryMode = false;
         state().SuppressPartCombo = true;
@@ -211,13 +193,13 @@ private Q_SLOTS:
         dialog->cmdGoto[0]->click();
         QVERIFY(!state().SilentFind);
         if (page == 0) {
-            QCOMPARE(m_platform->messageTexts(),
+            QCOMPARE(m_reader.platform->messageTexts(),
                      QStringList{QStringLiteral("Please enter or choose a number between 3 and 257")});
             QVERIFY(dialog->isVisible());
             QCOMPARE(pageShown(main()), 3);
             dialog->cmdGoto[1]->click();
         } else {
-            QVERIFY(m_platform->messages.isEmpty());
+            QVERIFY(m_reader.platform->messages.isEmpty());
             QCOMPARE(pageShown(main()), page);
         }
         QTRY_VERIFY(!main()->findChild<frmGoto *>(QStringLiteral("frmGoto")));
@@ -231,7 +213,7 @@ private Q_SLOTS:
         dialog->activateWindow();
         QTRY_COMPARE(QGuiApplication::focusWindow(), dialog->windowHandle());
         main()->activateWindow();
-        QTRY_COMPARE(m_platform->beeps, 1);
+        QTRY_COMPARE(m_reader.platform->beeps, 1);
         QTRY_COMPARE(QGuiApplication::focusWindow(), dialog->windowHandle());
         dialog->cmdGoto[1]->click();
     }
@@ -369,8 +351,8 @@ private Q_SLOTS:
         frmMain *m = main();
         m->txtMain->select(0, 1);
         m->mnuEdit[0]->trigger();
-        QCOMPARE(m_platform->messageTexts(), QStringList{QStringLiteral("Please highlight some text first")});
-        QCOMPARE(m_platform->messages[0].caption, AppTitle);
+        QCOMPARE(m_reader.platform->messageTexts(), QStringList{QStringLiteral("Please highlight some text first")});
+        QCOMPARE(m_reader.platform->messages[0].caption, AppTitle);
         QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 
         // Ctrl+C belongs to the window: it copies the page's selection with the focus in the note.
@@ -378,7 +360,7 @@ private Q_SLOTS:
         m->txtNote->setFocus();
         QTest::keyClick(m->txtNote, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Opening"));
-        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_reader.platform->messages.size(), 1);
     }
 
     void copyKeepsTheLineBreaksOfThePage()
@@ -431,8 +413,8 @@ private Q_SLOTS:
 
         window->txtTempWindow->select(0, 1);
         window->cmdTemp[1]->click();
-        QCOMPARE(m_platform->messageTexts(), QStringList{QStringLiteral("Please highlight some test first")});
-        QVERIFY(m_platform->messages[0].caption.isEmpty());
+        QCOMPARE(m_reader.platform->messageTexts(), QStringList{QStringLiteral("Please highlight some test first")});
+        QVERIFY(m_reader.platform->messages[0].caption.isEmpty());
 
         window->cmdTemp[2]->click();
         QTest::keyClick(window->txtTempWindow, Qt::Key_Return);

@@ -5,34 +5,30 @@
 #include "options/frmabout.h"
 #include "options/frmoptions.h"
 #include "reader/frmmain.h"
-#include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 #include "support/fixturebook.h"
+#include "support/readerfixture.h"
 #include "support/scriptedplatform.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestOptions : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<ScriptedPlatform> m_platform;
-    std::unique_ptr<frmMain> m_main;
+    ReaderFixture m_reader;
+    QList<BookRow> m_rows;
 
     frmoptions *openOptions()
     {
-        m_main->mnuTools[1]->trigger();
-        auto *dialog = m_main->findChild<frmoptions *>(QStringLiteral("frmoptions"));
+        m_reader.main->mnuTools[1]->trigger();
+        auto *dialog = m_reader.main->findChild<frmoptions *>(QStringLiteral("frmoptions"));
         if (dialog) {
             dialog->activateWindow();
             if (!QTest::qWaitFor([dialog] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }))
@@ -48,9 +44,9 @@ private:
         font.setPointSize(20);
         font.setBold(true);
         font.setItalic(true);
-        m_platform->fontAnswers.enqueue(font);
-        m_platform->colorAnswers.enqueue(QColor(255, 0, 0));
-        m_platform->colorAnswers.enqueue(QColor(255, 255, 0));
+        m_reader.platform->fontAnswers.enqueue(font);
+        m_reader.platform->colorAnswers.enqueue(QColor(255, 0, 0));
+        m_reader.platform->colorAnswers.enqueue(QColor(255, 255, 0));
         dialog->cmdChangeFont->click();
         dialog->cmdColor->click();
         dialog->cmdBackColor->click();
@@ -59,35 +55,21 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_DATA_DIRS", m_home.filePath(QStringLiteral("system")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        QVERIFY(QDir::setCurrent(m_home.path()));
-        QList<BookRow> rows;
+        QVERIFY(m_reader.setUp());
         for (int i = 1; i <= 12; ++i)
-            rows.append(fixture::row(i, 2 + i, QStringLiteral("Section %1.").arg(i)));
-        QVERIFY(fixture::writeBook(m_home.filePath(QStringLiteral("trevok.mdb")), rows));
+            m_rows.append(fixture::row(i, 2 + i, QStringLiteral("Section %1.").arg(i)));
     }
 
     void init()
     {
-        resetProgramState();
-        InitTables();
-        ProgramState &s = state();
-        SettingsStore store(m_home.filePath(QStringLiteral("none.conf")));
-        LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
-        m_platform = std::make_unique<ScriptedPlatform>();
-        m_main = std::make_unique<frmMain>();
-        QVERIFY(m_main->Load());
-        m_main->show();
-        QVERIFY(m_main->OpenBook());
-        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        QVERIFY(m_reader.start(m_rows));
+        QVERIFY(m_reader.open());
+        QVERIFY(QTest::qWaitForWindowExposed(m_reader.main.get()));
     }
 
     void cleanup()
     {
-        m_main.reset();
-        m_platform.reset();
+        m_reader.stop();
     }
 
     void leavingWithoutOkChangesNothing_data()
@@ -102,7 +84,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         const DisplaySettingsRecord before = state().DisplaySettings;
-        const QFont pageFont = m_main->txtMain->font();
+        const QFont pageFont = m_reader.main->txtMain->font();
         frmoptions *dialog = openOptions();
         QVERIFY(dialog);
         dialog->cboParagraphsPerPage->setCurrentIndex(6);
@@ -114,16 +96,16 @@ private Q_SLOTS:
         else if (how == QLatin1String("escape"))
             QTest::keyClick(dialog, Qt::Key_Escape);
         else
-            m_main->activateWindow();
-        QTRY_VERIFY(!m_main->findChild<frmoptions *>(QStringLiteral("frmoptions")));
+            m_reader.main->activateWindow();
+        QTRY_VERIFY(!m_reader.main->findChild<frmoptions *>(QStringLiteral("frmoptions")));
         QCOMPARE(state().DisplaySettings, before);
-        QCOMPARE(m_main->txtMain->font(), pageFont);
-        QCOMPARE(m_main->txtMain->text().count(QStringLiteral("\r\n\r\n")), 4);
+        QCOMPARE(m_reader.main->txtMain->font(), pageFont);
+        QCOMPARE(m_reader.main->txtMain->text().count(QStringLiteral("\r\n\r\n")), 4);
     }
 
     void okAppliesTheChoice()
     {
-        m_main->mnuFont[0]->trigger(); // Small, 10 points
+        m_reader.main->mnuFont[0]->trigger(); // Small, 10 points
         frmoptions *dialog = openOptions();
         QVERIFY(dialog);
         const QFont sampleFont = dialog->txtSample->font();
@@ -131,9 +113,9 @@ private Q_SLOTS:
         // Choosing a count leaves the sample as it was.
         QCOMPARE(dialog->txtSample->font(), sampleFont);
         chooseFontAndColours(dialog);
-        QCOMPARE(m_platform->fontPresets.constFirst().pointSize(), 10);
+        QCOMPARE(m_reader.platform->fontPresets.constFirst().pointSize(), 10);
         dialog->cmdOptions[0]->click();
-        QTRY_VERIFY(!m_main->findChild<frmoptions *>(QStringLiteral("frmoptions")));
+        QTRY_VERIFY(!m_reader.main->findChild<frmoptions *>(QStringLiteral("frmoptions")));
 
         const DisplaySettingsRecord &s = state().DisplaySettings;
         QCOMPARE(s.SectionsPerPage, 7);
@@ -142,13 +124,13 @@ private Q_SLOTS:
         QCOMPARE(s.FontItalic, VbTrue);
         QCOMPARE(s.ForeColor, 255);
         QCOMPARE(s.BackColor, 65535);
-        QCOMPARE(m_main->txtMain->text().count(QStringLiteral("\r\n\r\n")), 7);
-        QCOMPARE(m_main->txtNote->font().pointSize(), 20);
-        QCOMPARE(m_main->txtMain->palette().color(QPalette::Base), QColor(255, 255, 0));
+        QCOMPARE(m_reader.main->txtMain->text().count(QStringLiteral("\r\n\r\n")), 7);
+        QCOMPARE(m_reader.main->txtNote->font().pointSize(), 20);
+        QCOMPARE(m_reader.main->txtMain->palette().color(QPalette::Base), QColor(255, 255, 0));
         for (int i = 1; i <= 10; ++i)
-            QCOMPARE(m_main->mnuPara[i]->isChecked(), i == 7);
+            QCOMPARE(m_reader.main->mnuPara[i]->isChecked(), i == 7);
         // The Font Size marks are left as they were.
-        QVERIFY(m_main->mnuFont[0]->isChecked());
+        QVERIFY(m_reader.main->mnuFont[0]->isChecked());
     }
 
     void okWithASizeOfAFontSizeItemLeavesItsMarkAlone()
@@ -157,11 +139,11 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QFont font(QStringLiteral("Liberation Serif"));
         font.setPointSize(14); // the size of "Medium"
-        m_platform->fontAnswers.enqueue(font);
+        m_reader.platform->fontAnswers.enqueue(font);
         dialog->cmdChangeFont->click();
         dialog->cmdOptions[0]->click();
         QCOMPARE(state().DisplaySettings.FontSize, 14);
-        for (QAction *item : std::as_const(m_main->mnuFont))
+        for (QAction *item : std::as_const(m_reader.main->mnuFont))
             QVERIFY(!item->isChecked());
     }
 
@@ -184,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QFont font(QStringLiteral("Liberation Serif"));
         font.setPointSizeF(chosen);
-        m_platform->fontAnswers.enqueue(font);
+        m_reader.platform->fontAnswers.enqueue(font);
         dialog->cmdChangeFont->click();
         QCOMPARE(int(dialog->WorkingSettings.FontSize), stored);
         dialog->cmdOptions[1]->click();
@@ -198,14 +180,14 @@ private Q_SLOTS:
         dialog->cmdChangeFont->click(); // no answer queued: cancelled
         dialog->cmdColor->click();
         QCOMPARE(dialog->WorkingSettings, before);
-        QCOMPARE(m_platform->colorPresets.constFirst(), QColor(255, 255, 255));
+        QCOMPARE(m_reader.platform->colorPresets.constFirst(), QColor(255, 255, 255));
         dialog->cmdOptions[1]->click();
     }
 
     void aboutBoxClosesWhenTheReaderIsActivatedAndReopensCentred()
     {
-        m_main->mnuHelp[2]->trigger();
-        auto *about = m_main->findChild<frmAbout *>(QStringLiteral("frmAbout"));
+        m_reader.main->mnuHelp[2]->trigger();
+        auto *about = m_reader.main->findChild<frmAbout *>(QStringLiteral("frmAbout"));
         QVERIFY(about);
         QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
         QCOMPARE(about->lblTitle->text(), QStringLiteral("The Trevokan: Study Tool"));
@@ -214,27 +196,27 @@ private Q_SLOTS:
         QCOMPARE(about->lblTitle->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         about->activateWindow();
         QTRY_COMPARE(QGuiApplication::focusWindow(), about->windowHandle());
-        m_main->activateWindow();
-        QTRY_VERIFY(!m_main->findChild<frmAbout *>(QStringLiteral("frmAbout")));
+        m_reader.main->activateWindow();
+        QTRY_VERIFY(!m_reader.main->findChild<frmAbout *>(QStringLiteral("frmAbout")));
 
-        m_main->mnuHelp[2]->trigger();
-        about = m_main->findChild<frmAbout *>(QStringLiteral("frmAbout"));
+        m_reader.main->mnuHelp[2]->trigger();
+        about = m_reader.main->findChild<frmAbout *>(QStringLiteral("frmAbout"));
         QVERIFY(about);
         const QRect screen = about->screen()->geometry();
         const QPoint centre = about->frameGeometry().center();
         QVERIFY(qAbs(centre.x() - screen.center().x()) <= 2);
         QVERIFY(qAbs(centre.y() - screen.center().y()) <= 2);
         QTest::keyClick(about, Qt::Key_Escape);
-        QTRY_VERIFY(!m_main->findChild<frmAbout *>(QStringLiteral("frmAbout")));
+        QTRY_VERIFY(!m_reader.main->findChild<frmAbout *>(QStringLiteral("frmAbout")));
     }
 
     void otherSoftwareItemShowsAMessage()
     {
-        m_main->mnuHelp[0]->trigger();
-        QCOMPARE(m_platform->messages.size(), 1);
-        QCOMPARE(m_platform->messages[0].style, int(MsgStyle::Information));
-        QCOMPARE(m_platform->messages[0].caption, AppTitle);
-        QVERIFY(m_platform->messages[0].text.contains(QStringLiteral("Lumavell")));
+        m_reader.main->mnuHelp[0]->trigger();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QCOMPARE(m_reader.platform->messages[0].style, int(MsgStyle::Information));
+        QCOMPARE(m_reader.platform->messages[0].caption, AppTitle);
+        QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("Lumavell")));
     }
 };
 
