@@ -72,8 +72,18 @@ bool RecordSource::open()
         return fail(check.error());
     m_db = std::move(handle);
     m_readRow = sqlite::Statement(m_db.get(), SelectRow);
+    checkBodyIndex();
     m_lastError.clear();
     return true;
+}
+
+void RecordSource::checkBodyIndex()
+{
+    m_useBodyIndex = bodyindex::isCurrent(m_db.get());
+    // A book that cannot be written (or an engine without the index's
+    // module) is searched by plain scans; the results are the same.
+    if (!m_useBodyIndex && !sqlite3_db_readonly(m_db.get(), "main"))
+        m_useBodyIndex = bodyindex::build(m_db.get(), m_indexProgress);
 }
 
 bool RecordSource::ensureOpen()
@@ -89,12 +99,9 @@ bool RecordSource::Refresh()
     m_position = -1;
     bool ok = ensureOpen();
     if (ok) {
-        QString sql = QStringLiteral("SELECT ID FROM tblMain");
-        if (!m_filter.isEmpty())
-            sql += QStringLiteral(" WHERE ") + m_filter.toSql();
-        sql += QStringLiteral(" ORDER BY ID");
+        QVariantList values;
+        const QString sql = bodyindex::selectIds({&m_filter}, m_useBodyIndex, true, std::nullopt, 0, &values);
         sqlite::Statement select(m_db.get(), sql);
-        const QVariantList values = m_filter.parameters();
         for (int i = 0; i < values.size(); ++i)
             select.bind(i + 1, values[i]);
         while (select.step())
@@ -173,17 +180,16 @@ bool RecordSource::find(const Criteria &criteria, bool forward, std::optional<qi
         afterMove();
         return false;
     }
-    QString sql = QStringLiteral("SELECT ID FROM tblMain WHERE (") + criteria.toSql() + QLatin1Char(')');
-    if (!m_filter.isEmpty())
-        sql += QStringLiteral(" AND (") + m_filter.toSql() + QLatin1Char(')');
-    if (beside)
-        sql += forward ? QStringLiteral(" AND ID > ?") : QStringLiteral(" AND ID < ?");
-    sql += forward ? QStringLiteral(" ORDER BY ID LIMIT 1") : QStringLiteral(" ORDER BY ID DESC LIMIT 1");
-
+    if (criteria.isEmpty()) {
+        // Nothing to look for is not a search.
+        fail(QStringLiteral("The search could not be run."));
+        m_noMatch = true;
+        afterMove();
+        return false;
+    }
+    QVariantList values;
+    const QString sql = bodyindex::selectIds({&criteria, &m_filter}, m_useBodyIndex, forward, beside, 1, &values);
     sqlite::Statement select(m_db.get(), sql);
-    QVariantList values = criteria.parameters() + m_filter.parameters();
-    if (beside)
-        values.append(*beside);
     for (int i = 0; i < values.size(); ++i)
         select.bind(i + 1, values[i]);
 
@@ -357,5 +363,6 @@ void RecordSource::close()
     saveUnsavedNotes();
     m_readRow = sqlite::Statement();
     m_db.reset();
+    m_useBodyIndex = false;
     m_rowCache.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookdb/bodyindex.h"
 #include "bookdb/bookrow.h"
 #include "bookdb/criteria.h"
 #include "bookdb/sqlite.h"
@@ -111,6 +112,12 @@ public:
     /// The engine's message for the last failure, empty after a success.
     QString lastError() const { return m_lastError; }
 
+    // Body index: opening a book whose index is missing or stale builds it,
+    // reporting progress here; searches then narrow their scans through it.
+    void setIndexProgress(const bodyindex::Progress &progress) { m_indexProgress = progress; }
+    /// Whether searches of the open book use the body index.
+    bool usesBodyIndex() const { return m_useBodyIndex; }
+
 Q_SIGNALS:
     /// The current record changed (or a move or find was tried): raised before the call returns.
     void Reposition();
@@ -140,4 +147,8 @@ private:
     QString m_lastError;
     mutable std::optional<BookRow> m_rowCache;
     mutable sqlite::Statement m_readRow;
+    // Body index
+    void checkBodyIndex();
+    bodyindex::Progress m_indexProgress;
+    bool m_useBodyIndex = false;
 };
