@@ -396,7 +396,10 @@ void benchStartup(const QString &buildDir, const QString &shipped, const QString
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString buildDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath() + "/..";
+    // Absolute: the start-up runs work in folders of their own.
+    const QString buildDir = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                           : QCoreApplication::applicationDirPath() + QStringLiteral("/.."))
+                                 .absolutePath();
     const QString shipped = QDir(buildDir).filePath(QStringLiteral("trevok.mdb"));
     if (!QFileInfo::exists(shipped)) {
         std::fprintf(stderr, "no book at %s: build the project first\n", qPrintable(shipped));

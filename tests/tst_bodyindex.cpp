@@ -170,6 +170,37 @@ private Q_SLOTS:
         QVERIFY(source.NoMatch());
     }
 
+    void indexAloneDecidesOnlyPlainContainment()
+    {
+        auto like = [](const char *pattern) { return Criteria::like(BookField::Body, QString::fromUtf8(pattern)); };
+        QVERIFY(bodyindex::decidesExactly(like("*unity*")));
+        QVERIFY(bodyindex::decidesExactly(like("** ÉLÈVE *")));
+        QVERIFY(bodyindex::decidesExactly(like("*[*]st*")));
+        QVERIFY(!bodyindex::decidesExactly(like("*un*")));
+        QVERIFY(!bodyindex::decidesExactly(like("*u?ity*")));
+        QVERIFY(!bodyindex::decidesExactly(like("unity*")));
+        QVERIFY(!bodyindex::decidesExactly(like("*unity*lamp*")));
+        QVERIFY(!bodyindex::decidesExactly(like("*\uFFFDabc*")));
+        Criteria withPage = like("*unity*");
+        withPage.andWhere({BookField::Page, Condition::Op::Equals, 3});
+        QVERIFY(!bodyindex::decidesExactly(withPage));
+        Criteria onNotes = Criteria::like(BookField::Note, QStringLiteral("*unity*"));
+        QVERIFY(!bodyindex::decidesExactly(onNotes));
+    }
+
+    void textChangedWhileOpenIsScanned()
+    {
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        QVERIFY(source.Refresh());
+        const Criteria fresh = Criteria::like(BookField::Body, QStringLiteral("*brand new*"));
+        QVERIFY(source.FindFirst(fresh));
+        QVERIFY(source.NoMatch());
+        QVERIFY(fixture::runSql(m_book, QStringLiteral("UPDATE tblMain SET body = 'A BRAND NEW text' WHERE ID = 5")));
+        QVERIFY(source.FindFirst(fresh));
+        QCOMPARE(source.currentId(), 5);
+    }
+
     void missingOrStaleIndexIsBuiltAtOpen()
     {
         QVERIFY(fixture::runSql(m_book, QStringLiteral("DROP TABLE tblMain_fts")));

@@ -133,6 +133,31 @@ bool isCurrent(sqlite3 *db)
     return state.step() && state.columnInt(0) == 1 && state.columnInt(1) == 0;
 }
 
+bool isFresh(sqlite3 *db)
+{
+    sqlite::Statement state(db, QStringLiteral("SELECT count(*), max(stale) FROM tblMain_fts_state"));
+    return state.step() && state.columnInt(0) == 1 && state.columnInt(1) == 0;
+}
+
+bool decidesExactly(const Criteria &criteria)
+{
+    if (criteria.isEmpty())
+        return false;
+    for (const auto &group : criteria.groups()) {
+        for (const Condition &condition : group) {
+            if (condition.field != BookField::Body || condition.op != Condition::Op::Like
+                || condition.value.isNull())
+                return false;
+            // The trigram index finds a text of three or more characters exactly
+            // where it stands in the folded body: the matcher has nothing to add.
+            const QString text = LikePattern(condition.value.toString()).containedText();
+            if (text.isEmpty() || text.toUcs4().size() < 3)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool build(sqlite3 *db, const Progress &progress, QString *error)
 {
     QString reason;
@@ -194,26 +219,40 @@ QString selectIds(const QList<const Criteria *> &filters, bool useIndex, bool as
     QStringList where;
     QString sql;
     QString id;
+    // Conditions the index decides exactly need no check row by row.
+    QList<const Criteria *> checked;
+    for (const Criteria *filter : filters) {
+        if (!filter->isEmpty() && (matches.isEmpty() || !decidesExactly(*filter)))
+            checked.append(filter);
+    }
     if (matches.isEmpty()) {
         sql = QStringLiteral("SELECT ID FROM tblMain");
         id = QStringLiteral("ID");
+    } else if (checked.isEmpty()) {
+        sql = QStringLiteral("SELECT rowid FROM tblMain_fts");
+        id = QStringLiteral("rowid");
     } else {
         // The index hands out candidates in ID order; each row is then read
         // by its ID and checked by the full conditions.
         sql = QStringLiteral("SELECT tblMain.ID FROM tblMain_fts CROSS JOIN tblMain ON tblMain.ID = tblMain_fts.rowid");
         id = QStringLiteral("tblMain_fts.rowid");
+    }
+    if (!matches.isEmpty()) {
         where.append(QStringLiteral("tblMain_fts MATCH ?"));
         values->append(matches.join(QStringLiteral(" AND ")));
     }
-    for (const Criteria *filter : filters) {
-        if (filter->isEmpty())
-            continue;
+    for (const Criteria *filter : checked) {
         where.append(QLatin1Char('(') + filter->toSql() + QLatin1Char(')'));
         values->append(filter->parameters());
     }
     if (idBound) {
         where.append(id + (ascending ? QStringLiteral(" > ?") : QStringLiteral(" < ?")));
         values->append(*idBound);
+    }
+    if (where.isEmpty() && limit == 0 && ascending) {
+        // The whole book: the IDs come fastest from the narrow page index,
+        // in its order; the caller sorts them.
+        return sql;
     }
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));

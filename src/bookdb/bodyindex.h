@@ -35,6 +35,14 @@ bool isCurrent(sqlite3 *db);
 /// engine's message in *error on failure; the book is then left as it was.
 bool build(sqlite3 *db, const Progress &progress = {}, QString *error = nullptr);
 
+/// True when the index is there and matches the book's text now (another
+/// program may have changed the text since the book was opened).
+bool isFresh(sqlite3 *db);
+
+/// True when \a criteria are only body patterns of the form "*text*" with
+/// three or more characters: the index alone then decides them exactly.
+bool decidesExactly(const Criteria &criteria);
+
 /// The FTS5 query that every section meeting \a criteria matches, or an empty
 /// text when some OR group has no body pattern with a run of three or more
 /// plain characters (a plain scan is needed then).
@@ -45,6 +53,7 @@ QString matchExpression(const Criteria &criteria);
 ///
 /// \a idBound adds "ID > ?" (ascending) or "ID < ?" (descending); \a limit
 /// of 0 means no limit. The values to bind come out in \a values, in order.
+/// Without filters, bound or limit the IDs come in no set order.
 QString selectIds(const QList<const Criteria *> &filters, bool useIndex, bool ascending,
                   const std::optional<qint64> &idBound, int limit, QVariantList *values);
 

@@ -332,6 +332,21 @@ std::vector<QString> LikePattern::literalRuns(qsizetype minLength) const
     return runs;
 }
 
+QString LikePattern::containedText() const
+{
+    if (!m_hasStar || m_segments.size() != 3 || m_segments.front().tokenCount != 0
+        || m_segments.back().tokenCount != 0 || !m_segments[1].literalOnly)
+        return QString();
+    const std::vector<QString> runs = literalRuns(1);
+    // A run cut by a character the index cannot hold as it is (NUL, a lone
+    // surrogate, which the index keeps as a replacement character) is no
+    // longer the whole pattern.
+    if (runs.size() != 1 || runs.front().contains(QChar::ReplacementCharacter)
+        || runs.front().size() < m_segments[1].minUnits)
+        return QString();
+    return runs.front();
+}
+
 bool LikePattern::matchesEverything() const
 {
     return m_hasStar && m_tokens.empty();

@@ -52,6 +52,11 @@ public:
     /// holds each of them, folded, as a substring.
     std::vector<QString> literalRuns(qsizetype minLength) const;
 
+    /// \brief For a pattern that means "holds this text anywhere" (stars,
+    /// plain characters, stars), that text folded as foldCase folds it;
+    /// empty for any other pattern.
+    QString containedText() const;
+
 private:
     enum class TokenKind : quint8 { Literal, AnyChar, Digit, Set };
 

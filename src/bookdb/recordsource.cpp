@@ -77,6 +77,13 @@ bool RecordSource::open()
     return true;
 }
 
+bool RecordSource::bodyIndexUsable() const
+{
+    // Another program may change the text while the book is open; its
+    // triggers mark the index stale, and searches scan until the next open.
+    return m_useBodyIndex && bodyindex::isFresh(m_db.get());
+}
+
 void RecordSource::checkBodyIndex()
 {
     m_useBodyIndex = bodyindex::isCurrent(m_db.get());
@@ -100,12 +107,14 @@ bool RecordSource::Refresh()
     bool ok = ensureOpen();
     if (ok) {
         QVariantList values;
-        const QString sql = bodyindex::selectIds({&m_filter}, m_useBodyIndex, true, std::nullopt, 0, &values);
+        const QString sql = bodyindex::selectIds({&m_filter}, bodyIndexUsable(), true, std::nullopt, 0, &values);
         sqlite::Statement select(m_db.get(), sql);
         for (int i = 0; i < values.size(); ++i)
             select.bind(i + 1, values[i]);
         while (select.step())
             m_ids.append(select.columnInt(0));
+        if (!std::is_sorted(m_ids.cbegin(), m_ids.cend()))
+            std::sort(m_ids.begin(), m_ids.end());
         ok = select.isValid() && select.error().isEmpty();
         if (!ok) {
             fail(select.error());
@@ -188,7 +197,7 @@ bool RecordSource::find(const Criteria &criteria, bool forward, std::optional<qi
         return false;
     }
     QVariantList values;
-    const QString sql = bodyindex::selectIds({&criteria, &m_filter}, m_useBodyIndex, forward, beside, 1, &values);
+    const QString sql = bodyindex::selectIds({&criteria, &m_filter}, bodyIndexUsable(), forward, beside, 1, &values);
     sqlite::Statement select(m_db.get(), sql);
     for (int i = 0; i < values.size(); ++i)
         select.bind(i + 1, values[i]);

@@ -149,6 +149,7 @@ private:
     mutable sqlite::Statement m_readRow;
     // Body index
     void checkBodyIndex();
+    bool bodyIndexUsable() const;
     bodyindex::Progress m_indexProgress;
     bool m_useBodyIndex = false;
 };
