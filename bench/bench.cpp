@@ -28,6 +28,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -260,7 +261,8 @@ void benchBook(const QString &title, const QString &path)
 
     int serial = 0;
     printRow("note save, durable commit", measure(Repetitions, [&] {
-                 source.writeNote(middle, QStringLiteral("A note written by the benchmark, %1.").arg(++serial));
+                 if (!source.writeNote(middle, QStringLiteral("A note written by the benchmark, %1.").arg(++serial)))
+                     std::printf("  the note could not be saved: %s\n", qPrintable(source.lastError()));
              }), b);
     source.writeNote(middle, QString());
 }
@@ -326,15 +328,21 @@ std::optional<std::pair<double, double>> runReal(const QString &program, const Q
         return std::nullopt;
     const QString fds = QStringLiteral("/proc/%1/fd").arg(process.processId());
     double opened = -1;
-    while (opened < 0 && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
-        for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot))
-            if (QFileInfo(fds + QLatin1Char('/') + fd).symLinkTarget() == target)
+    while (opened < 0 && timer.elapsed() < 20000 && process.state() == QProcess::Running) {
+        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char link[4096];
+            const ssize_t length = ::readlink(qPrintable(fds + QLatin1Char('/') + fd), link, sizeof link);
+            if (length > 0 && QString::fromLocal8Bit(link, length) == target)
                 opened = double(timer.nsecsElapsed()) / 1e6;
+        }
         if (opened < 0)
             QThread::usleep(200);
     }
-    if (opened < 0)
+    if (opened < 0) {
+        process.kill();
+        process.waitForFinished();
         return std::nullopt;
+    }
     ::kill(pid_t(process.processId()), SIGTERM);
     if (!process.waitForFinished(60000))
         return std::nullopt;
@@ -366,6 +374,7 @@ void benchStartup(const QString &buildDir, const QString &shipped, const QString
     auto row = [&](const char *name, const std::pair<Stats, Stats> &r) {
         std::printf("%-46s %10.1f %10.1f %10.1f %9.2f %9.1f %9.2f\n", name, r.first.median, r.first.min, r.first.max,
                     r.first.median / floor.first.median, r.second.median, r.second.median / floor.second.median);
+        std::fflush(stdout);
     };
     row("bare Qt window with a text box (floor)", floor);
     row("trevok start-up, shipped book", series([&] { return runProbe(probe, shipped); }));
@@ -388,6 +397,7 @@ void benchStartup(const QString &buildDir, const QString &shipped, const QString
         const Stats o = summarize(opened), e = summarize(exited);
         std::printf("  %-14s book open: median %.1f ms (%.1f..%.1f); exited: median %.1f ms (%.1f..%.1f)\n", name,
                     o.median, o.min, o.max, e.median, e.min, e.max);
+        std::fflush(stdout);
     }
 }
 
@@ -413,8 +423,11 @@ int main(int argc, char *argv[])
     const QString large = ensureLargeBook(buildDir);
 
     std::printf("trevok benchmark: %d repetitions per operation after one warm-up; times in ms\n", Repetitions);
-    benchBook(QStringLiteral("shipped book"), shippedCopy);
-    benchBook(QStringLiteral("100x book"), large);
+    // "startup" as a second argument measures start-up alone.
+    if (argc < 3 || QByteArray(argv[2]) != "startup") {
+        benchBook(QStringLiteral("shipped book"), shippedCopy);
+        benchBook(QStringLiteral("100x book"), large);
+    }
     benchStartup(buildDir, shippedCopy, large);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "bookdb/bodyindex.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/sqlitelike.h"
+#include "search/headerswalk.h"
 #include "support/booksql.h"
 #include "support/fixturebook.h"
 
@@ -263,6 +264,17 @@ private Q_SLOTS:
         source.close();
         QCOMPARE(column(m_book, snapshot), before);
         QCOMPARE(column(m_book, "SELECT stale FROM tblMain_fts_state"), QStringList{QStringLiteral("0")});
+    }
+
+    void headersWalkEndsItsReadBatch()
+    {
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        QVERIFY(source.Refresh());
+        QCOMPARE(walkHeaders(source, true).items.size(), 9);
+        QVERIFY(sqlite3_get_autocommit(source.handle()));
+        QVERIFY(source.writeNote(2, QStringLiteral("after the walk")));
+        QCOMPARE(fixture::readNote(m_book, 2), QVariant(QStringLiteral("after the walk")));
     }
 
     void pageAndPartLookupsUseTheirIndexes_data()

@@ -84,6 +84,20 @@ bool RecordSource::bodyIndexUsable() const
     return m_useBodyIndex && bodyindex::isFresh(m_db.get());
 }
 
+void RecordSource::beginReadBatch()
+{
+    flushNote();
+    if (m_db && sqlite3_get_autocommit(m_db.get()))
+        m_inReadBatch = sqlite::execute(m_db.get(), "BEGIN");
+}
+
+void RecordSource::endReadBatch()
+{
+    if (m_inReadBatch && m_db && !sqlite3_get_autocommit(m_db.get()))
+        sqlite::execute(m_db.get(), "COMMIT");
+    m_inReadBatch = false;
+}
+
 void RecordSource::checkBodyIndex()
 {
     m_useBodyIndex = bodyindex::isCurrent(m_db.get());

@@ -115,6 +115,10 @@ public:
     // Body index: opening a book whose index is missing or stale builds it,
     // reporting progress here; searches then narrow their scans through it.
     void setIndexProgress(const bodyindex::Progress &progress) { m_indexProgress = progress; }
+    /// Reads a run of rows (the headers walk) under one read lock instead of
+    /// one per row; pending note edits are stored first. Calls pair up.
+    void beginReadBatch();
+    void endReadBatch();
     /// Whether searches of the open book use the body index.
     bool usesBodyIndex() const { return m_useBodyIndex; }
 
@@ -152,4 +156,5 @@ private:
     bool bodyIndexUsable() const;
     bodyindex::Progress m_indexProgress;
     bool m_useBodyIndex = false;
+    bool m_inReadBatch = false;
 };
