@@ -1,3 +1,4 @@
+#include "bookdb/bodyindex.h"
 #include "bookdb/bookgenerator.h"
 #include "bookdb/booksource.h"
 #include "bookdb/bookwriter.h"
@@ -294,7 +295,10 @@ void TestBookSource::writeBookReadsBackExactly()
     const Db db = openReadOnly(path);
     QVERIFY(db);
     compareRows(readRows(db.get()), rows);
-    QCOMPARE(queryColumn(db.get(), "SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"),
+    // The body index ships with the book, current.
+    QVERIFY(bodyindex::isCurrent(db.get()));
+    QCOMPARE(queryColumn(db.get(), "SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                                   "AND name NOT GLOB 'tblMain_fts*' ORDER BY name"),
              (QStringList{QStringLiteral("CREATE INDEX idx_page ON tblMain(page)"),
                           QStringLiteral("CREATE INDEX idx_roman ON tblMain(roman, ID)"),
                           QStringLiteral("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER NOT NULL, "

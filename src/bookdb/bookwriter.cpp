@@ -1,5 +1,7 @@
 #include "bookdb/bookwriter.h"
 
+#include "bookdb/bodyindex.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -124,7 +126,13 @@ bool fillBook(sqlite3 *db, const QList<BookRow> &rows, QString *error)
     if (!insertRows(db, rows, error))
         return false;
     // Indexes after the rows: one sort instead of a b-tree insert per row.
-    return exec(db, PageIndexSql, error) && exec(db, RomanIndexSql, error) && exec(db, "COMMIT", error)
+    if (!exec(db, PageIndexSql, error) || !exec(db, RomanIndexSql, error))
+        return false;
+    // The body index ships with the book, so no reader builds it on first open.
+    QString reason;
+    if (!bodyindex::build(db, {}, &reason))
+        return fail(error, QStringLiteral("cannot build the body index: %1").arg(reason));
+    return exec(db, "COMMIT", error)
         && exec(db, "ANALYZE", error) && exec(db, "PRAGMA synchronous=FULL", error) && exec(db, "VACUUM", error)
         && exec(db, "PRAGMA journal_mode=DELETE", error);
 }

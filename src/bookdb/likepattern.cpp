@@ -281,6 +281,72 @@ void LikePattern::prepareSearch(Segment &segment) const
     }
 }
 
+QString foldCase(QStringView text)
+{
+    QString folded;
+    folded.reserve(text.size());
+    const char16_t *units = text.utf16();
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const char32_t c = foldCodePoint(nextCodePoint(units, text.size(), pos));
+        if (QChar::requiresSurrogates(c)) {
+            folded.append(QChar(QChar::highSurrogate(c)));
+            folded.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            folded.append(QChar(char16_t(c)));
+        }
+    }
+    return folded;
+}
+
+std::vector<QString> LikePattern::literalRuns(qsizetype minLength) const
+{
+    std::vector<QString> runs;
+    for (const Segment &segment : m_segments) {
+        QString run;
+        qsizetype length = 0;
+        auto endRun = [&] {
+            if (length >= minLength)
+                runs.push_back(run);
+            run.clear();
+            length = 0;
+        };
+        for (qsizetype t = 0; t < segment.tokenCount; ++t) {
+            const Token &token = m_tokens[size_t(segment.firstToken + t)];
+            // A NUL cannot travel inside a query text and a lone surrogate
+            // has no UTF-8 form, so either ends a run.
+            if (token.kind != TokenKind::Literal || token.value == 0 || QChar::isSurrogate(token.value)) {
+                endRun();
+                continue;
+            }
+            if (QChar::requiresSurrogates(token.value)) {
+                run.append(QChar(QChar::highSurrogate(token.value)));
+                run.append(QChar(QChar::lowSurrogate(token.value)));
+            } else {
+                run.append(QChar(char16_t(token.value)));
+            }
+            ++length;
+        }
+        endRun();
+    }
+    return runs;
+}
+
+QString LikePattern::containedText() const
+{
+    if (!m_hasStar || m_segments.size() != 3 || m_segments.front().tokenCount != 0
+        || m_segments.back().tokenCount != 0 || !m_segments[1].literalOnly)
+        return QString();
+    const std::vector<QString> runs = literalRuns(1);
+    // A run cut by a character the index cannot hold as it is (NUL, a lone
+    // surrogate, which the index keeps as a replacement character) is no
+    // longer the whole pattern.
+    if (runs.size() != 1 || runs.front().contains(QChar::ReplacementCharacter)
+        || runs.front().size() < m_segments[1].minUnits)
+        return QString();
+    return runs.front();
+}
+
 bool LikePattern::matchesEverything() const
 {
     return m_hasStar && m_tokens.empty();

@@ -28,6 +28,11 @@
 /// Matching is linear for the common shapes (`word`, `word*`, `*word`,
 /// `*word*`, and any chain of stars between fixed pieces); matches() does not
 /// allocate and may be called from several threads at once.
+/// \brief The text with each character folded as LikePattern folds it
+/// (simple Unicode case folding), so that a pattern's plain characters can be
+/// looked up in it without regard to case.
+QString foldCase(QStringView text);
+
 class LikePattern {
 public:
     /// \brief Compiles \a pattern once; any text is a valid pattern.
@@ -41,6 +46,16 @@ public:
 
     /// \brief True when every text matches (the pattern is only stars).
     bool matchesEverything() const;
+
+    /// \brief The runs of plain characters of at least \a minLength
+    /// characters, folded as foldCase folds: every text the pattern matches
+    /// holds each of them, folded, as a substring.
+    std::vector<QString> literalRuns(qsizetype minLength) const;
+
+    /// \brief For a pattern that means "holds this text anywhere" (stars,
+    /// plain characters, stars), that text folded as foldCase folds it;
+    /// empty for any other pattern.
+    QString containedText() const;
 
 private:
     enum class TokenKind : quint8 { Literal, AnyChar, Digit, Set };

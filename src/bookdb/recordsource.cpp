@@ -72,8 +72,39 @@ bool RecordSource::open()
         return fail(check.error());
     m_db = std::move(handle);
     m_readRow = sqlite::Statement(m_db.get(), SelectRow);
+    checkBodyIndex();
     m_lastError.clear();
     return true;
+}
+
+bool RecordSource::bodyIndexUsable() const
+{
+    // Another program may change the text while the book is open; its
+    // triggers mark the index stale, and searches scan until the next open.
+    return m_useBodyIndex && bodyindex::isFresh(m_db.get());
+}
+
+void RecordSource::beginReadBatch()
+{
+    flushNote();
+    if (m_db && sqlite3_get_autocommit(m_db.get()))
+        m_inReadBatch = sqlite::execute(m_db.get(), "BEGIN");
+}
+
+void RecordSource::endReadBatch()
+{
+    if (m_inReadBatch && m_db && !sqlite3_get_autocommit(m_db.get()))
+        sqlite::execute(m_db.get(), "COMMIT");
+    m_inReadBatch = false;
+}
+
+void RecordSource::checkBodyIndex()
+{
+    m_useBodyIndex = bodyindex::isCurrent(m_db.get());
+    // A book that cannot be written (or an engine without the index's
+    // module) is searched by plain scans; the results are the same.
+    if (!m_useBodyIndex && !sqlite3_db_readonly(m_db.get(), "main"))
+        m_useBodyIndex = bodyindex::build(m_db.get(), m_indexProgress);
 }
 
 bool RecordSource::ensureOpen()
@@ -89,16 +120,15 @@ bool RecordSource::Refresh()
     m_position = -1;
     bool ok = ensureOpen();
     if (ok) {
-        QString sql = QStringLiteral("SELECT ID FROM tblMain");
-        if (!m_filter.isEmpty())
-            sql += QStringLiteral(" WHERE ") + m_filter.toSql();
-        sql += QStringLiteral(" ORDER BY ID");
+        QVariantList values;
+        const QString sql = bodyindex::selectIds({&m_filter}, bodyIndexUsable(), true, std::nullopt, 0, &values);
         sqlite::Statement select(m_db.get(), sql);
-        const QVariantList values = m_filter.parameters();
         for (int i = 0; i < values.size(); ++i)
             select.bind(i + 1, values[i]);
         while (select.step())
             m_ids.append(select.columnInt(0));
+        if (!std::is_sorted(m_ids.cbegin(), m_ids.cend()))
+            std::sort(m_ids.begin(), m_ids.end());
         ok = select.isValid() && select.error().isEmpty();
         if (!ok) {
             fail(select.error());
@@ -173,17 +203,16 @@ bool RecordSource::find(const Criteria &criteria, bool forward, std::optional<qi
         afterMove();
         return false;
     }
-    QString sql = QStringLiteral("SELECT ID FROM tblMain WHERE (") + criteria.toSql() + QLatin1Char(')');
-    if (!m_filter.isEmpty())
-        sql += QStringLiteral(" AND (") + m_filter.toSql() + QLatin1Char(')');
-    if (beside)
-        sql += forward ? QStringLiteral(" AND ID > ?") : QStringLiteral(" AND ID < ?");
-    sql += forward ? QStringLiteral(" ORDER BY ID LIMIT 1") : QStringLiteral(" ORDER BY ID DESC LIMIT 1");
-
+    if (criteria.isEmpty()) {
+        // Nothing to look for is not a search.
+        fail(QStringLiteral("The search could not be run."));
+        m_noMatch = true;
+        afterMove();
+        return false;
+    }
+    QVariantList values;
+    const QString sql = bodyindex::selectIds({&criteria, &m_filter}, bodyIndexUsable(), forward, beside, 1, &values);
     sqlite::Statement select(m_db.get(), sql);
-    QVariantList values = criteria.parameters() + m_filter.parameters();
-    if (beside)
-        values.append(*beside);
     for (int i = 0; i < values.size(); ++i)
         select.bind(i + 1, values[i]);
 
@@ -357,5 +386,6 @@ void RecordSource::close()
     saveUnsavedNotes();
     m_readRow = sqlite::Statement();
     m_db.reset();
+    m_useBodyIndex = false;
     m_rowCache.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookdb/bodyindex.h"
 #include "bookdb/bookrow.h"
 #include "bookdb/criteria.h"
 #include "bookdb/sqlite.h"
@@ -114,6 +115,16 @@ public:
     /// The engine's message for the last failure, empty after a success.
     QString lastError() const { return m_lastError; }
 
+    // Body index: opening a book whose index is missing or stale builds it,
+    // reporting progress here; searches then narrow their scans through it.
+    void setIndexProgress(const bodyindex::Progress &progress) { m_indexProgress = progress; }
+    /// Reads a run of rows (the headers walk) under one read lock instead of
+    /// one per row; pending note edits are stored first. Calls pair up.
+    void beginReadBatch();
+    void endReadBatch();
+    /// Whether searches of the open book use the body index.
+    bool usesBodyIndex() const { return m_useBodyIndex; }
+
 Q_SIGNALS:
     /// The current record changed (or a move or find was tried): raised before the call returns.
     void Reposition();
@@ -143,4 +154,10 @@ private:
     QString m_lastError;
     mutable std::optional<BookRow> m_rowCache;
     mutable sqlite::Statement m_readRow;
+    // Body index
+    void checkBodyIndex();
+    bool bodyIndexUsable() const;
+    bodyindex::Progress m_indexProgress;
+    bool m_useBodyIndex = false;
+    bool m_inReadBatch = false;
 };

@@ -203,4 +203,9 @@ private:
 
     // Feast preparation wizard.
     QPointer<frmFeast> m_feastWizard;
+
+    // Body index: a progress dialog while opening builds a missing or stale
+    // index (frmmain_bodyindex.cpp).
+    void showIndexProgress(qint64 done, qint64 total);
+    class QProgressDialog *m_indexProgress = nullptr;
 };

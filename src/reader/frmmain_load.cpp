@@ -80,6 +80,7 @@ bool frmMain::OpenBook()
 {
     RecordSource *source = recordSource();
     source->setWholeBook();
+    source->setIndexProgress([this](qint64 done, qint64 total) { showIndexProgress(done, total); });
     if (source->Refresh())
         return true;
     platform().MsgBox(QStringLiteral("Unable to open the book ") + source->DatabaseName()

@@ -54,6 +54,7 @@ HeaderList walkHeaders(RecordSource &source, bool fromFirst)
         return list;
     }
 
+    source.beginReadBatch();
     while (source.hasCurrentRow()) {
         const QVariant id = source.Fields(QStringLiteral("ID"));
         if (id.isNull()) {
@@ -62,6 +63,7 @@ HeaderList walkHeaders(RecordSource &source, bool fromFirst)
             s.SuppressPartCombo = false;
             s.ComposingPage = false;
             list.failed = true;
+            source.endReadBatch();
             source.setWholeBook();
             source.Refresh();
             return list;
@@ -73,6 +75,7 @@ HeaderList walkHeaders(RecordSource &source, bool fromFirst)
         if (list.items.size() >= HeaderLimit)
             break;
     }
+    source.endReadBatch();
 
     s.SuppressPartCombo = false;
     source.MoveFirst();

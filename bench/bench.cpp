@@ -1,0 +1,433 @@
+// trevok_bench <build folder>: times the reader's actions on the shipped book
+// and on a generated book a hundred times larger, beside two baselines over
+// the same text, and the whole program's start-up beside a bare Qt window.
+#include "app/programstate.h"
+#include "bookdb/bookgenerator.h"
+#include "bookdb/bookwriter.h"
+#include "bookdb/recordsource.h"
+#include "bookdb/sqlite.h"
+#include "feast/feastwritings.h"
+#include "reader/pagecomposer.h"
+#include "search/findtext.h"
+#include "search/headerswalk.h"
+#include "search/querybuilder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int Repetitions = 21;
+constexpr int StartupRuns = 7;
+
+struct Stats {
+    double median = 0, min = 0, max = 0;
+};
+
+Stats summarize(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples.front(), samples.back()};
+}
+
+Stats measure(int repetitions, const std::function<void()> &action)
+{
+    action(); // warm-up: caches as a user who has just opened the book has them
+    std::vector<double> samples;
+    for (int i = 0; i < repetitions; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        action();
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return summarize(samples);
+}
+
+void printHeader(const QString &title)
+{
+    std::printf("\n%s\n", qPrintable(title));
+    std::printf("%-46s %10s %10s %10s %9s %9s\n", "operation", "median ms", "min ms", "max ms", "x memmem",
+                "x sqlLIKE");
+}
+
+struct Baselines {
+    Stats memmem;
+    Stats sqliteLike;
+};
+
+void printRow(const char *name, const Stats &s, const Baselines &b)
+{
+    std::printf("%-46s %10.3f %10.3f %10.3f %9.3f %9.3f\n", name, s.median, s.min, s.max, s.median / b.memmem.median,
+                s.median / b.sqliteLike.median);
+    std::fflush(stdout);
+}
+
+QString ensureLargeBook(const QString &buildDir)
+{
+    const QString path = QDir(buildDir).filePath(QStringLiteral("bench-100x.mdb"));
+    if (QFileInfo::exists(path))
+        return path;
+    std::printf("Generating the 100x book at %s (once)...\n", qPrintable(path));
+    std::fflush(stdout);
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    if (!writeBook(path, generateBook(100), &error)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
+        std::exit(1);
+    }
+    std::printf("  done in %.1f s\n", double(timer.elapsed()) / 1000);
+    return path;
+}
+
+Baselines measureBaselines(const QString &path, const QByteArray &word, qint64 *textBytes)
+{
+    Baselines b;
+    std::vector<std::string> bodies;
+    {
+        sqlite3 *raw = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite::DbHandle db(raw);
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT body FROM tblMain ORDER BY ID", -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            bodies.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)),
+                                size_t(sqlite3_column_bytes(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    *textBytes = 0;
+    for (const auto &body : bodies)
+        *textBytes += qint64(body.size());
+    // The floor: every body searched in memory for the word's bytes.
+    volatile int hits = 0;
+    b.memmem = measure(Repetitions, [&] {
+        int found = 0;
+        for (const auto &body : bodies)
+            if (memmem(body.data(), body.size(), word.constData(), size_t(word.size())))
+                ++found;
+        hits = found;
+    });
+    (void)hits;
+    // A naive port: the engine's own LIKE (ASCII case only), no index, no like() of ours.
+    {
+        sqlite3 *raw = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite::DbHandle db(raw);
+        sqlite::Statement select(raw, QStringLiteral("SELECT ID FROM tblMain WHERE body LIKE ? ORDER BY ID LIMIT 1"));
+        const QString pattern = QLatin1Char('%') + QString::fromUtf8(word) + QLatin1Char('%');
+        b.sqliteLike = measure(Repetitions, [&] {
+            select.reset();
+            select.bindText(1, pattern);
+            while (select.step()) {
+            }
+        });
+    }
+    return b;
+}
+
+// A word of five letters or more in the body of a section: a find for it
+// from a few sections earlier has its hit close by.
+QString wordIn(const QString &body)
+{
+    for (const QString &word : body.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool letters = word.size() >= 6;
+        for (const QChar c : word)
+            letters = letters && c.isLetter();
+        if (letters)
+            return word;
+    }
+    return QStringLiteral("the");
+}
+
+void benchBook(const QString &title, const QString &path)
+{
+    const QString nowhere = QStringLiteral("zqxjvw");
+    const QString accented = QStringLiteral("ÉVANGÉLÎQUÈ");
+    qint64 textBytes = 0;
+    const Baselines b = measureBaselines(path, nowhere.toUtf8(), &textBytes);
+
+    RecordSource source;
+    source.setDatabaseName(path);
+    source.setWholeBook();
+    source.Refresh();
+    printHeader(QStringLiteral("%1: %2 sections, %3 MB of text, body index %4")
+                    .arg(title)
+                    .arg(source.RecordCount())
+                    .arg(double(textBytes) / 1e6, 0, 'f', 1)
+                    .arg(source.usesBodyIndex() ? QStringLiteral("in use") : QStringLiteral("NOT in use")));
+    printRow("baseline: memmem scan of all bodies", b.memmem, b);
+    printRow("baseline: SQLite LIKE '%word%', no index", b.sqliteLike, b);
+
+    printRow("open the book and compose the first page", measure(Repetitions, [&] {
+                 RecordSource fresh;
+                 fresh.setDatabaseName(path);
+                 fresh.setWholeBook();
+                 fresh.Refresh();
+                 composePage(fresh, 4);
+             }), b);
+
+    const qint64 middle = source.ids()[source.RecordCount() / 2];
+    source.setBookmark(middle);
+    printRow("compose a page of 4 sections", measure(Repetitions, [&] { composePage(source, 4); }), b);
+    printRow("compose a page of 10 sections", measure(Repetitions, [&] { composePage(source, 10); }), b);
+
+    source.MoveNext();
+    source.MoveNext();
+    source.MoveNext();
+    const QString near = wordIn(source.Fields(QStringLiteral("body")).toString());
+    source.setBookmark(middle);
+    const Criteria nearFind = findCriteria(near);
+    printRow(qPrintable(QStringLiteral("FindNext, hit close by (%1)").arg(near)), measure(Repetitions, [&] {
+                 source.setBookmark(middle);
+                 source.FindNext(nearFind);
+             }), b);
+
+    for (const QString &word : {nowhere, accented}) {
+        const Criteria missing = findCriteria(word);
+        const QString label = word == nowhere ? QStringLiteral("word nowhere") : QStringLiteral("accented word nowhere");
+        printRow(qPrintable(QStringLiteral("FindFirst, %1").arg(label)),
+                 measure(Repetitions, [&] { source.FindFirst(missing); }), b);
+        printRow(qPrintable(QStringLiteral("FindNext, %1").arg(label)), measure(Repetitions, [&] {
+                     source.setBookmark(middle);
+                     source.FindNext(missing);
+                 }), b);
+        printRow(qPrintable(QStringLiteral("FindLast, %1").arg(label)),
+                 measure(Repetitions, [&] { source.FindLast(missing); }), b);
+    }
+
+    auto query = [&](const QStringList &terms, Connector connector) {
+        QueryForm form;
+        for (int i = 0; i < terms.size(); ++i)
+            form.texts[size_t(i)] = terms[i];
+        form.connectors.fill(connector);
+        RecordSource results;
+        results.setDatabaseName(path);
+        results.Refresh();
+        int count = 0;
+        const Stats stats = measure(Repetitions, [&] {
+            results.setQuery(querySqlText(form), queryCriteria(form));
+            results.Refresh();
+            count = results.RecordCount();
+        });
+        return std::make_pair(stats, count);
+    };
+    const auto one = query({QStringLiteral("patience")}, Connector::And);
+    printRow(qPrintable(QStringLiteral("query, one term, count (%1 found)").arg(one.second)), one.first, b);
+    const auto all = query({QStringLiteral("lamp"), QStringLiteral("the"), QStringLiteral("of"), QStringLiteral("and"),
+                            QStringLiteral("unity"), QStringLiteral("hearts"), QStringLiteral("know")},
+                           Connector::And);
+    printRow(qPrintable(QStringLiteral("query, seven terms AND, count (%1 found)").arg(all.second)), all.first, b);
+    const auto any = query({QStringLiteral("unity"), QStringLiteral("patience"), QStringLiteral("justice"),
+                            QStringLiteral("radiance"), QStringLiteral("fellowship"), QStringLiteral("Örenvald"),
+                            QStringLiteral("mountain")},
+                           Connector::Or);
+    printRow(qPrintable(QStringLiteral("query, seven terms OR, count (%1 found)").arg(any.second)), any.first, b);
+
+    source.setWholeBook();
+    source.Refresh();
+    source.setBookmark(middle);
+    int listed = 0;
+    printRow("headers walk of 500 sections", measure(Repetitions, [&] {
+                 listed = int(walkHeaders(source, false).items.size());
+             }), b);
+    if (listed != HeaderLimit)
+        std::printf("  (the walk listed %d sections)\n", listed);
+
+    RecordSource feastSource;
+    feastSource.setDatabaseName(path);
+    int topicCount = 0;
+    printRow("feast topic search (justice)", measure(Repetitions, [&] {
+                 feastSource.setQuery(feast::topicQueryText(QStringLiteral("justice")),
+                                      feast::topicCriteria(QStringLiteral("justice")));
+                 feastSource.Refresh();
+                 topicCount = feastSource.RecordCount();
+             }), b);
+
+    int serial = 0;
+    printRow("note save, durable commit", measure(Repetitions, [&] {
+                 if (!source.writeNote(middle, QStringLiteral("A note written by the benchmark, %1.").arg(++serial)))
+                     std::printf("  the note could not be saved: %s\n", qPrintable(source.lastError()));
+             }), b);
+    source.writeNote(middle, QString());
+}
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+struct StartupRun {
+    double ms = 0;
+    double peakMb = 0;
+};
+
+// Starts a probe in a fresh home with the book as trevok.mdb in its working
+// folder; the probe reports its first paint.
+std::optional<StartupRun> runProbe(const QString &program, const QString &book)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        env.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    if (!book.isEmpty())
+        QFile::link(book, home.filePath(QStringLiteral("trevok.mdb")));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home.path());
+    const qint64 started = monotonicNs();
+    process.start(program, {QString::number(started)});
+    if (!process.waitForFinished(120000))
+        return std::nullopt;
+    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 2)
+        return std::nullopt;
+    return StartupRun{fields[0].toDouble(), fields[1].toDouble() / 1024};
+}
+
+// The real program: from start until it has the book open, and until it has
+// exited after a SIGTERM sent at that moment (a cross-check of the probe).
+std::optional<std::pair<double, double>> runReal(const QString &program, const QString &book)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        env.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    QFile::link(book, home.filePath(QStringLiteral("trevok.mdb")));
+    const QString target = QFileInfo(book).canonicalFilePath();
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home.path());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    if (!process.waitForStarted())
+        return std::nullopt;
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(process.processId());
+    double opened = -1;
+    while (opened < 0 && timer.elapsed() < 20000 && process.state() == QProcess::Running) {
+        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char link[4096];
+            const ssize_t length = ::readlink(qPrintable(fds + QLatin1Char('/') + fd), link, sizeof link);
+            if (length > 0 && QString::fromLocal8Bit(link, length) == target)
+                opened = double(timer.nsecsElapsed()) / 1e6;
+        }
+        if (opened < 0)
+            QThread::usleep(200);
+    }
+    if (opened < 0) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    ::kill(pid_t(process.processId()), SIGTERM);
+    if (!process.waitForFinished(60000))
+        return std::nullopt;
+    return std::make_pair(opened, double(timer.nsecsElapsed()) / 1e6);
+}
+
+void benchStartup(const QString &buildDir, const QString &shipped, const QString &large)
+{
+    const QString probe = QDir(buildDir).filePath(QStringLiteral("bench/trevok_startupprobe"));
+    const QString bare = QDir(buildDir).filePath(QStringLiteral("bench/trevok_barewindow"));
+    const QString real = QDir(buildDir).filePath(QStringLiteral("trevok"));
+
+    auto series = [](const std::function<std::optional<StartupRun>()> &run) {
+        run(); // warm-up: the libraries in the page cache
+        std::vector<double> ms, mb;
+        for (int i = 0; i < StartupRuns; ++i) {
+            if (const auto r = run()) {
+                ms.push_back(r->ms);
+                mb.push_back(r->peakMb);
+            }
+        }
+        return std::make_pair(ms.empty() ? Stats{} : summarize(ms), mb.empty() ? Stats{} : summarize(mb));
+    };
+
+    std::printf("\nWhole-program start-up, offscreen, %d runs each (start to first page painted)\n", StartupRuns);
+    std::printf("%-46s %10s %10s %10s %9s %9s %9s\n", "program", "median ms", "min ms", "max ms", "x bare",
+                "peak MB", "x bare");
+    const auto floor = series([&] { return runProbe(bare, QString()); });
+    auto row = [&](const char *name, const std::pair<Stats, Stats> &r) {
+        std::printf("%-46s %10.1f %10.1f %10.1f %9.2f %9.1f %9.2f\n", name, r.first.median, r.first.min, r.first.max,
+                    r.first.median / floor.first.median, r.second.median, r.second.median / floor.second.median);
+        std::fflush(stdout);
+    };
+    row("bare Qt window with a text box (floor)", floor);
+    row("trevok start-up, shipped book", series([&] { return runProbe(probe, shipped); }));
+    row("trevok start-up, 100x book", series([&] { return runProbe(probe, large); }));
+
+    std::printf("\nCross-check, the real trevok binary: start until the book is open / until exit after SIGTERM sent then\n");
+    for (const auto &[name, book] : {std::pair{"shipped book", shipped}, std::pair{"100x book", large}}) {
+        std::vector<double> opened, exited;
+        runReal(real, book);
+        for (int i = 0; i < StartupRuns; ++i) {
+            if (const auto r = runReal(real, book)) {
+                opened.push_back(r->first);
+                exited.push_back(r->second);
+            }
+        }
+        if (opened.empty()) {
+            std::printf("  %s: the program did not run\n", name);
+            continue;
+        }
+        const Stats o = summarize(opened), e = summarize(exited);
+        std::printf("  %-14s book open: median %.1f ms (%.1f..%.1f); exited: median %.1f ms (%.1f..%.1f)\n", name,
+                    o.median, o.min, o.max, e.median, e.min, e.max);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // Absolute: the start-up runs work in folders of their own.
+    const QString buildDir = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                           : QCoreApplication::applicationDirPath() + QStringLiteral("/.."))
+                                 .absolutePath();
+    const QString shipped = QDir(buildDir).filePath(QStringLiteral("trevok.mdb"));
+    if (!QFileInfo::exists(shipped)) {
+        std::fprintf(stderr, "no book at %s: build the project first\n", qPrintable(shipped));
+        return 1;
+    }
+    // Note saves write to the books measured, so the shipped one is measured in a copy.
+    const QString shippedCopy = QDir(buildDir).filePath(QStringLiteral("bench-1x.mdb"));
+    QFile::remove(shippedCopy);
+    QFile::copy(shipped, shippedCopy);
+    QFile::setPermissions(shippedCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString large = ensureLargeBook(buildDir);
+
+    std::printf("trevok benchmark: %d repetitions per operation after one warm-up; times in ms\n", Repetitions);
+    // "startup" as a second argument measures start-up alone.
+    if (argc < 3 || QByteArray(argv[2]) != "startup") {
+        benchBook(QStringLiteral("shipped book"), shippedCopy);
+        benchBook(QStringLiteral("100x book"), large);
+    }
+    benchStartup(buildDir, shippedCopy, large);
+    return 0;
+}

@@ -1,0 +1,317 @@
+// The body index: searches through it find exactly what a plain scan finds.
+#include "bookdb/bodyindex.h"
+#include "bookdb/recordsource.h"
+#include "bookdb/sqlitelike.h"
+#include "search/headerswalk.h"
+#include "support/booksql.h"
+#include "support/fixturebook.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+
+QList<qint64> plainScan(const QString &path, const QString &sql, const QVariantList &values)
+{
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite::DbHandle db(raw);
+    registerLikeFunction(raw);
+    sqlite::Statement select(raw, sql);
+    for (int i = 0; i < values.size(); ++i)
+        select.bind(i + 1, values[i]);
+    QList<qint64> ids;
+    while (select.step())
+        ids.append(select.columnInt(0));
+    return ids;
+}
+
+QStringList column(const QString &path, const char *sql)
+{
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite::DbHandle db(raw);
+    sqlite::Statement select(raw, QString::fromUtf8(sql));
+    QStringList values;
+    while (select.step())
+        values.append(select.columnValue(0).toString());
+    return values;
+}
+
+// Every row a find reaches, walking forward from the start and back from the end.
+QList<qint64> findWalk(RecordSource &source, const Criteria &criteria, bool forward)
+{
+    QList<qint64> seen;
+    forward ? source.FindFirst(criteria) : source.FindLast(criteria);
+    while (!source.NoMatch() && seen.size() < 100) {
+        seen.append(source.currentId());
+        forward ? source.FindNext(criteria) : source.FindPrevious(criteria);
+    }
+    return seen;
+}
+
+} // namespace
+
+class TestBodyIndex : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_book;
+
+    QList<BookRow> rows() const
+    {
+        return {
+            fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("In the beginning was unity.")),
+            fixture::row(2, 3, QStringLiteral("The UNITY of hearts; “quoted” and \"plain\" quotes.")),
+            fixture::row(3, 4, QStringLiteral("Élan vital of the ÉLÈVE, naïve café.")),
+            fixture::row(5, 4, QStringLiteral("ΟΔΥΣΣΕΥΣ and οδυσσευς and Οδυσσευς.")),
+            fixture::row(6, 5, QStringLiteral("Brackets [a] and *stars* and 100% of 42 ?marks#.")),
+            fixture::row(8, 6, QStringLiteral("Straße and STRASSE, ǅemal and ǆemal.")),
+            fixture::row(9, 7, QStringLiteral("Part Two"), QStringLiteral("An emoji \U0001F600 smiles; 𐐨𐐩 deseret.")),
+            fixture::row(11, 8, QStringLiteral("Patience is a lamp. unity again at the end unity")),
+            fixture::row(12, 9, QStringLiteral("")),
+        };
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_book = m_dir.filePath(QStringLiteral("book.mdb"));
+        QFile::remove(m_book);
+        QVERIFY(fixture::writeBook(m_book, rows()));
+    }
+
+    void indexAndPlainScanAgree_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("narrowed");
+        QTest::addRow("ascii word") << "*unity*" << true;
+        QTest::addRow("other case") << "*UnItY*" << true;
+        QTest::addRow("whole word") << "* unity *" << true;
+        QTest::addRow("no such word") << "*zqxjv*" << true;
+        QTest::addRow("accented, other case") << "*éLÈvE*" << true;
+        QTest::addRow("accented lower to upper") << "*ÉLAN VITAL*" << true;
+        QTest::addRow("greek final sigma vs sigma") << "*οδυσσευς*" << true;
+        QTest::addRow("greek final sigma in pattern") << "*ΟΔΥΣΣΕΥς*" << true;
+        QTest::addRow("sharp s is not ss") << "*strasse*" << true;
+        QTest::addRow("title case digraph") << "*ǆemal*" << true;
+        QTest::addRow("astral characters") << "*𐐀𐐁 des*" << true;
+        QTest::addRow("emoji") << "*\U0001F600 smi*" << true;
+        QTest::addRow("double quotes") << "*\"plain\"*" << true;
+        QTest::addRow("typographic quotes") << "*“quoted”*" << true;
+        QTest::addRow("quote alone") << "*\"*" << false;
+        QTest::addRow("two characters") << "*un*" << false;
+        QTest::addRow("one character class") << "*[a] and*" << true;
+        QTest::addRow("one-character set is plain") << "*un[i]ty*" << true;
+        QTest::addRow("set splits runs") << "*un[iy]ty*" << false;
+        QTest::addRow("set then run") << "*[!x]nity*" << true;
+        QTest::addRow("starts with a class") << "[pi]*" << false;
+        QTest::addRow("class and long run") << "[pi]n the beg*" << true;
+        QTest::addRow("question mark, run after") << "*u?ity*" << true;
+        QTest::addRow("question marks") << "*u?it?*" << false;
+        QTest::addRow("digits") << "*## of ##*" << true;
+        QTest::addRow("literal star") << "*[*]stars[*]*" << true;
+        QTest::addRow("percent is plain") << "*100%*" << true;
+        QTest::addRow("anchored at both ends") << "In the beginning*unity." << true;
+        QTest::addRow("whole text") << "patience is a lamp. unity again at the end unity" << true;
+        QTest::addRow("stars only") << "*" << false;
+        QTest::addRow("empty") << "" << false;
+        QTest::addRow("unclosed bracket") << "*[a] a*" << true;
+        QTest::addRow("trailing blank") << "*unity *" << true;
+    }
+
+    void indexAndPlainScanAgree()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, narrowed);
+        const Criteria criteria = Criteria::like(BookField::Body, pattern);
+        QCOMPARE(!bodyindex::matchExpression(criteria).isEmpty(), narrowed);
+
+        const QList<qint64> expected =
+            plainScan(m_book, QStringLiteral("SELECT ID FROM tblMain WHERE body LIKE ? ORDER BY ID"), {pattern});
+
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        source.setQuery(pattern, criteria);
+        QVERIFY(source.Refresh());
+        QVERIFY(source.usesBodyIndex());
+        QCOMPARE(QList<qint64>(source.ids().cbegin(), source.ids().cend()), expected);
+
+        source.setWholeBook();
+        QVERIFY(source.Refresh());
+        QCOMPARE(findWalk(source, criteria, true), expected);
+        QList<qint64> backwards = expected;
+        std::reverse(backwards.begin(), backwards.end());
+        QCOMPARE(findWalk(source, criteria, false), backwards);
+    }
+
+    void groupsAndQueriesCombine()
+    {
+        // An OR group that the index cannot narrow lets every section through;
+        // a find inside a query needs both to match.
+        Criteria anyUnity = Criteria::like(BookField::Body, QStringLiteral("*unity*"));
+        anyUnity.orWhere({BookField::Body, Condition::Op::Like, QStringLiteral("*é*")});
+        QVERIFY(bodyindex::matchExpression(anyUnity).isEmpty());
+
+        Criteria both = Criteria::like(BookField::Body, QStringLiteral("*unity*"));
+        both.andWhere({BookField::Body, Condition::Op::Like, QStringLiteral("*hearts*")});
+        both.orWhere({BookField::Body, Condition::Op::Like, QStringLiteral("*naïve*")});
+        QCOMPARE(bodyindex::matchExpression(both), QStringLiteral("(\"unity\" AND \"hearts\") OR (\"naïve\")"));
+
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        source.setQuery(QStringLiteral("q"), both);
+        QVERIFY(source.Refresh());
+        QCOMPARE(source.ids(), (QVector<qint64>{2, 3}));
+        QVERIFY(source.FindFirst(Criteria::like(BookField::Body, QStringLiteral("*café*"))));
+        QCOMPARE(source.currentId(), 3);
+        QVERIFY(source.FindFirst(Criteria::like(BookField::Body, QStringLiteral("*beginning*"))));
+        QVERIFY(source.NoMatch());
+    }
+
+    void indexAloneDecidesOnlyPlainContainment()
+    {
+        auto like = [](const char *pattern) { return Criteria::like(BookField::Body, QString::fromUtf8(pattern)); };
+        QVERIFY(bodyindex::decidesExactly(like("*unity*")));
+        QVERIFY(bodyindex::decidesExactly(like("** ÉLÈVE *")));
+        QVERIFY(bodyindex::decidesExactly(like("*[*]st*")));
+        QVERIFY(!bodyindex::decidesExactly(like("*un*")));
+        QVERIFY(!bodyindex::decidesExactly(like("*u?ity*")));
+        QVERIFY(!bodyindex::decidesExactly(like("unity*")));
+        QVERIFY(!bodyindex::decidesExactly(like("*unity*lamp*")));
+        QVERIFY(!bodyindex::decidesExactly(like("*\uFFFDabc*")));
+        Criteria withPage = like("*unity*");
+        withPage.andWhere({BookField::Page, Condition::Op::Equals, 3});
+        QVERIFY(!bodyindex::decidesExactly(withPage));
+        Criteria onNotes = Criteria::like(BookField::Note, QStringLiteral("*unity*"));
+        QVERIFY(!bodyindex::decidesExactly(onNotes));
+    }
+
+    void textChangedWhileOpenIsScanned()
+    {
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        QVERIFY(source.Refresh());
+        const Criteria fresh = Criteria::like(BookField::Body, QStringLiteral("*brand new*"));
+        QVERIFY(source.FindFirst(fresh));
+        QVERIFY(source.NoMatch());
+        QVERIFY(fixture::runSql(m_book, QStringLiteral("UPDATE tblMain SET body = 'A BRAND NEW text' WHERE ID = 5")));
+        QVERIFY(source.FindFirst(fresh));
+        QCOMPARE(source.currentId(), 5);
+    }
+
+    void missingOrStaleIndexIsBuiltAtOpen()
+    {
+        QVERIFY(fixture::runSql(m_book, QStringLiteral("DROP TABLE tblMain_fts")));
+        {
+            QList<qint64> progress;
+            RecordSource source;
+            source.setIndexProgress([&](qint64 done, qint64 total) {
+                QCOMPARE(total, 9);
+                progress.append(done);
+            });
+            source.setDatabaseName(m_book);
+            source.setQuery(QStringLiteral("q"), Criteria::like(BookField::Body, QStringLiteral("*élève*")));
+            QVERIFY(source.Refresh());
+            QVERIFY(source.usesBodyIndex());
+            QCOMPARE(source.ids(), QVector<qint64>{3});
+            QCOMPARE(progress.first(), 0);
+            QCOMPARE(progress.last(), 9);
+        }
+
+        // Another program changes the text: the triggers mark the index stale.
+        QVERIFY(fixture::runSql(m_book, QStringLiteral("UPDATE tblMain SET body = 'Now the élève is here.' WHERE ID = 1;"
+                                                       "DELETE FROM tblMain WHERE ID = 3;"
+                                                       "INSERT INTO tblMain(ID, page, body) VALUES(20, 9, 'ÉLÈVE anew')")));
+        QCOMPARE(column(m_book, "SELECT stale FROM tblMain_fts_state"), QStringList{QStringLiteral("1")});
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        source.setQuery(QStringLiteral("q"), Criteria::like(BookField::Body, QStringLiteral("*élève*")));
+        QVERIFY(source.Refresh());
+        QVERIFY(source.usesBodyIndex());
+        QCOMPARE(source.ids(), (QVector<qint64>{1, 20}));
+        QCOMPARE(column(m_book, "SELECT stale FROM tblMain_fts_state"), QStringList{QStringLiteral("0")});
+    }
+
+    void readOnlyBookWithoutIndexIsScanned()
+    {
+        if (geteuid() == 0)
+            QSKIP("root may write any file");
+        QVERIFY(fixture::runSql(m_book, QStringLiteral("DROP TABLE tblMain_fts")));
+        QFile::setPermissions(m_book, QFileDevice::ReadOwner);
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        source.setQuery(QStringLiteral("q"), Criteria::like(BookField::Body, QStringLiteral("*unity*")));
+        const bool refreshed = source.Refresh();
+        QFile::setPermissions(m_book, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(refreshed);
+        QVERIFY(!source.usesBodyIndex());
+        QCOMPARE(source.ids(), (QVector<qint64>{1, 2, 11}));
+    }
+
+    void noteEditLeavesIndexUntouched()
+    {
+        const char *snapshot = "SELECT hex(id) || ':' || hex(block) FROM tblMain_fts_data ORDER BY id";
+        const QStringList before = column(m_book, snapshot);
+        QVERIFY(!before.isEmpty());
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        QVERIFY(source.Refresh());
+        QVERIFY(source.writeNote(2, QStringLiteral("a note about unity and the élève")));
+        QVERIFY(source.writeNote(2, QString()));
+        source.close();
+        QCOMPARE(column(m_book, snapshot), before);
+        QCOMPARE(column(m_book, "SELECT stale FROM tblMain_fts_state"), QStringList{QStringLiteral("0")});
+    }
+
+    void headersWalkEndsItsReadBatch()
+    {
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        QVERIFY(source.Refresh());
+        QCOMPARE(walkHeaders(source, true).items.size(), 9);
+        QVERIFY(sqlite3_get_autocommit(source.handle()));
+        QVERIFY(source.writeNote(2, QStringLiteral("after the walk")));
+        QCOMPARE(fixture::readNote(m_book, 2), QVariant(QStringLiteral("after the walk")));
+    }
+
+    void pageAndPartLookupsUseTheirIndexes_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("index");
+        QTest::addRow("page") << int(BookField::Page) << QVariant(4) << "idx_page";
+        QTest::addRow("part") << int(BookField::Roman) << QVariant(QStringLiteral("Part Two")) << "idx_roman";
+    }
+
+    void pageAndPartLookupsUseTheirIndexes()
+    {
+        QFETCH(int, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, index);
+        const Criteria criteria = Criteria::equals(BookField(field), value);
+        for (const bool forward : {true, false}) {
+            for (const auto &bound : {std::optional<qint64>(), std::optional<qint64>(3)}) {
+                QVariantList values;
+                sqlite3 *raw = nullptr;
+                sqlite3_open_v2(m_book.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+                sqlite::DbHandle db(raw);
+                sqlite::Statement explain(raw, QStringLiteral("EXPLAIN QUERY PLAN ")
+                                                   + bodyindex::selectIds({&criteria}, true, forward, bound, 1, &values));
+                for (int i = 0; i < values.size(); ++i)
+                    explain.bind(i + 1, values[i]);
+                QStringList details;
+                while (explain.step())
+                    details.append(explain.columnText(3));
+                QVERIFY2(details.join(' ').contains(QStringLiteral("USING COVERING INDEX ") + index),
+                         qPrintable(details.join(" | ")));
+                QVERIFY2(!details.join(' ').contains(QStringLiteral("TEMP B-TREE")), qPrintable(details.join(" | ")));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBodyIndex)
+#include "tst_bodyindex.moc"
