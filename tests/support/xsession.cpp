@@ -60,6 +60,10 @@ QProcessEnvironment XSession::environment(const QString &home) const
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("XDG_DATA_DIRS"), home + QStringLiteral("/no-system-data"));
+    // Without a session bus of the test's own, the program must not start one
+    // (D-Bus autolaunch) only to look for an accessibility bus: point it at none.
+    if (!env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/trevok-test-bus"));
     return env;
 }
 
