@@ -39,6 +39,9 @@ SettingsStore::SettingsStore()
 SettingsStore::SettingsStore(const QString &iniFilePath)
     : m_settings(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
 {
+    // Written whole to a temporary file and renamed over the old one: a crash
+    // or a full disk during a save leaves the old file, never half a new one.
+    m_settings->setAtomicSyncRequired(true);
 }
 
 SettingsStore::~SettingsStore() = default;
