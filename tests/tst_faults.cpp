@@ -384,7 +384,8 @@ private Q_SLOTS:
         RecordSource source;
         source.setDatabaseName(book);
         QVERIFY(source.Refresh());
-        Writer locker({QStringLiteral("lock"), book, QStringLiteral("7000")});
+        // Held well past the five seconds a save waits.
+        Writer locker({QStringLiteral("lock"), book, QStringLiteral("8000")});
         QVERIFY(locker.started());
         QVERIFY(locker.waitFor("locked"));
         QVERIFY(!source.writeNote(1, QStringLiteral("typed while locked")));
