@@ -142,6 +142,12 @@ public:
         }
     }
     bool started() { return m_process.waitForStarted(10000); }
+    /// What the process said on stderr and how it ended, for a failure's message.
+    QByteArray story()
+    {
+        return m_process.readAllStandardError() + " state " + QByteArray::number(m_process.state()) + " exit "
+            + QByteArray::number(m_process.exitCode());
+    }
     /// Waits for a line starting with what; false when the process ends first.
     bool waitFor(const QByteArray &what)
     {
@@ -298,7 +304,7 @@ private Q_SLOTS:
         for (int kill = 0; kill < 20; ++kill) {
             Writer writer({QStringLiteral("settings"), file});
             QVERIFY(writer.started());
-            QVERIFY(writer.waitFor("done"));
+            QVERIFY2(writer.waitFor("done"), writer.story().constData());
             QThread::msleep(QRandomGenerator::global()->bounded(1, 60));
             writer.killHard();
             const int done = writer.lastRound("done");

@@ -48,8 +48,10 @@ int saveSettings(const QString &file)
         SettingsStore store(file);
         store.write(QStringLiteral("Round"), QString::number(n));
         store.write(QStringLiteral("Payload"), noteOfRound(n));
-        if (!store.sync())
+        if (!store.sync()) {
+            std::fprintf(stderr, "settings not saved to %s\n", qPrintable(store.fileName()));
             return 1;
+        }
         report("done", n);
     }
 }
