@@ -323,6 +323,15 @@ void TestLikePattern::matches_data()
     row(u"?"_s, QString(QChar(0xD83D)), true);
     row(u"*"_s + QChar(0xD83D) + u'*', u"a\U0001F600b"_s, false);
     row(u"*"_s + QChar(0xDE00), u"\U0001F600"_s, false);
+
+    // Accents typed as combining marks and stored precomposed match each other.
+    row(u"*caf\u00E9*"_s, u"a cafe\u0301 here"_s, true);
+    row(u"*cafe\u0301*"_s, u"a caf\u00E9 here"_s, true);
+    row(u"*CAFE\u0301"_s, u"caf\u00E9"_s, true);
+    row(u"caf?"_s, u"cafe\u0301"_s, true);
+    row(u"*e*"_s, u"caf\u00E9"_s, false);
+    row(u"\u1100\u1161"_s, u"\uAC00"_s, true);
+    row(u"\u212B"_s, u"\u00C5"_s, true);
 }
 
 void TestLikePattern::matches()

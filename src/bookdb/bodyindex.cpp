@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace bodyindex {
 
 namespace {
@@ -111,6 +113,21 @@ bool fillIndex(sqlite3 *db, const Progress &progress, QString *error)
     return true;
 }
 
+// A long text narrows no better than its first few dozen characters, but
+// costs the index one lookup per character: phrases are cut to this length
+// (a piece of a text every match holds is held too), and a group gives the
+// index at most this many of its longest phrases.
+constexpr qsizetype MaxPhraseCharacters = 48;
+constexpr qsizetype MaxPhrasesPerGroup = 8;
+
+QString firstCharacters(const QString &run, qsizetype count)
+{
+    qsizetype units = 0;
+    for (qsizetype characters = 0; units < run.size() && characters < count; ++characters)
+        units += (run[units].isHighSurrogate() && units + 1 < run.size()) ? 2 : 1;
+    return run.left(units);
+}
+
 // Quotes a run as an FTS5 phrase: the text between double quotes, each
 // double quote in it doubled.
 QString phrase(const QString &run)
@@ -151,7 +168,8 @@ bool decidesExactly(const Criteria &criteria)
             // The trigram index finds a text of three or more characters exactly
             // where it stands in the folded body: the matcher has nothing to add.
             const QString text = LikePattern(condition.value.toString()).containedText();
-            if (text.isEmpty() || text.toUcs4().size() < 3)
+            const qsizetype characters = text.toUcs4().size();
+            if (characters < 3 || characters > MaxPhraseCharacters)
                 return false;
         }
     }
@@ -191,12 +209,19 @@ QString matchExpression(const Criteria &criteria)
                 continue;
             const LikePattern pattern(condition.value.toString());
             for (const QString &run : pattern.literalRuns(3))
-                runs.append(phrase(run));
+                runs.append(firstCharacters(run, MaxPhraseCharacters));
         }
         // One group the index cannot narrow lets any section through.
         if (runs.isEmpty())
             return QString();
         runs.removeDuplicates();
+        if (runs.size() > MaxPhrasesPerGroup) {
+            std::stable_sort(runs.begin(), runs.end(),
+                             [](const QString &a, const QString &b) { return a.size() > b.size(); });
+            runs.resize(MaxPhrasesPerGroup);
+        }
+        for (QString &run : runs)
+            run = phrase(run);
         groups.append(QLatin1Char('(') + runs.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
     }
     return groups.join(QStringLiteral(" OR "));

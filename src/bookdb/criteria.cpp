@@ -33,17 +33,29 @@ Criteria Criteria::like(BookField field, const QString &pattern)
     return c;
 }
 
+namespace {
+
+/// Every text searched for passes here, typed or pasted: control characters go.
+Condition searchable(Condition condition)
+{
+    if (condition.op == Condition::Op::Like && condition.value.typeId() == QMetaType::QString)
+        condition.value = withoutControlCharacters(condition.value.toString());
+    return condition;
+}
+
+} // namespace
+
 Criteria &Criteria::andWhere(const Condition &condition)
 {
     if (m_groups.isEmpty())
         m_groups.append(QList<Condition>());
-    m_groups.last().append(condition);
+    m_groups.last().append(searchable(condition));
     return *this;
 }
 
 Criteria &Criteria::orWhere(const Condition &condition)
 {
-    m_groups.append(QList<Condition>{condition});
+    m_groups.append(QList<Condition>{searchable(condition)});
     return *this;
 }
 
@@ -69,4 +81,11 @@ QVariantList Criteria::parameters() const
         for (const auto &condition : group)
             values.append(condition.value);
     return values;
+}
+
+QString withoutControlCharacters(const QString &text)
+{
+    QString kept = text;
+    kept.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    return kept;
 }

@@ -47,3 +47,7 @@ private:
 
 /// The column name of a field in tblMain.
 QString columnName(BookField field);
+
+/// \brief \a text without NUL and the other control characters (C0, DEL, C1):
+/// what a search looks for is what can be seen and typed.
+QString withoutControlCharacters(const QString &text);

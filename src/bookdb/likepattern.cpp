@@ -155,10 +155,34 @@ qsizetype nextCandidate(const char16_t *text, qsizetype size, qsizetype from, qs
 
 } // namespace
 
+bool LikePattern::mayNeedComposing(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x300)
+            continue;
+        // Combining marks, characters with a canonical decomposition (which
+        // covers the singletons composition replaces), conjoining Hangul jamo,
+        // and anything beyond the BMP, where the per-unit look-up cannot tell.
+        if (c.isMark() || c.isSurrogate() || c.decompositionTag() == QChar::Canonical
+            || (u >= 0x1100 && u <= 0x11FF))
+            return true;
+    }
+    return false;
+}
+
+QString LikePattern::composedForMatching(QStringView text)
+{
+    if (!mayNeedComposing(text))
+        return text.toString();
+    return text.toString().normalized(QString::NormalizationForm_C);
+}
+
 LikePattern::LikePattern(QStringView pattern)
     : m_pattern(pattern.toString())
 {
-    const std::vector<char32_t> points = codePointsOf(pattern);
+    const QString composed = composedForMatching(pattern);
+    const std::vector<char32_t> points = codePointsOf(composed);
     m_segments.emplace_back();
 
     for (size_t i = 0; i < points.size();) {
@@ -281,8 +305,11 @@ void LikePattern::prepareSearch(Segment &segment) const
     }
 }
 
-QString foldCase(QStringView text)
+QString foldCase(QStringView original)
 {
+    // The form every match compares: composed first, then folded.
+    const QString composed = LikePattern::composedForMatching(original);
+    const QStringView text(composed);
     QString folded;
     folded.reserve(text.size());
     const char16_t *units = text.utf16();
@@ -459,6 +486,14 @@ qsizetype LikePattern::findIn(const Segment &segment, const char16_t *text, qsiz
 }
 
 bool LikePattern::matches(QStringView text) const
+{
+    // Only the rare text that composition changes costs a copy.
+    if (mayNeedComposing(text))
+        return matchesComposed(text.toString().normalized(QString::NormalizationForm_C));
+    return matchesComposed(text);
+}
+
+bool LikePattern::matchesComposed(QStringView text) const
 {
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();

@@ -19,20 +19,20 @@
 /// Everything else (`%`, `_`, quotes, backslashes...) is a plain character.
 ///
 /// Case is ignored by simple Unicode case folding of pattern and text alike
-/// (one character to one: "ß" does not match "SS").
+/// (one character to one: "ß" does not match "SS"). Before folding, pattern
+/// and text are both brought to canonical composition (NFC), so an accent
+/// typed as a combining mark matches the same accent stored precomposed and
+/// the other way round. Whatever else folds book text for matching (an index,
+/// say) must start from composedForMatching() too, so both agree.
 /// A range admits a character when the character, its folded form, or its
 /// upper or lower case lies between the bounds, or when its folded form lies
 /// between the folded bounds. Characters are code points: a surrogate pair is
 /// one character for `?` and sets.
 ///
 /// Matching is linear for the common shapes (`word`, `word*`, `*word`,
-/// `*word*`, and any chain of stars between fixed pieces); matches() does not
-/// allocate and may be called from several threads at once.
-/// \brief The text with each character folded as LikePattern folds it
-/// (simple Unicode case folding), so that a pattern's plain characters can be
-/// looked up in it without regard to case.
-QString foldCase(QStringView text);
-
+/// `*word*`, and any chain of stars between fixed pieces); matches() allocates
+/// only for a text that composition changes, and may be called from several
+/// threads at once.
 class LikePattern {
 public:
     /// \brief Compiles \a pattern once; any text is a valid pattern.
@@ -56,6 +56,12 @@ public:
     /// plain characters, stars), that text folded as foldCase folds it;
     /// empty for any other pattern.
     QString containedText() const;
+
+    /// \brief A cheap scan: false when canonical composition surely leaves
+    /// \a text as it is (true for nearly all book text).
+    static bool mayNeedComposing(QStringView text);
+    /// \brief \a text in the form every match compares: canonically composed.
+    static QString composedForMatching(QStringView text);
 
 private:
     enum class TokenKind : quint8 { Literal, AnyChar, Digit, Set };
@@ -98,6 +104,7 @@ private:
         UnitAnchor lastAnchor;       // literal runs: their last unit
     };
 
+    bool matchesComposed(QStringView text) const;
     size_t addBracket(const std::vector<char32_t> &points, size_t open);
     void addToken(Token token);
     void prepareSearch(Segment &segment) const;
@@ -113,3 +120,9 @@ private:
     std::vector<Segment> m_segments; // with stars: prefix, middles..., suffix
     bool m_hasStar = false;
 };
+
+/// \brief The text as every match compares it: brought to canonical
+/// composition, then each character folded as LikePattern folds it, so that a
+/// pattern's plain characters can be looked up in it without regard to case.
+QString foldCase(QStringView text);
+

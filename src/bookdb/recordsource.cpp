@@ -2,6 +2,9 @@
 
 #include "bookdb/sqlitelike.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 #include <limits>
 
@@ -52,24 +55,140 @@ bool RecordSource::fail(const QString &message)
     return false;
 }
 
+namespace {
+
+/// What is wrong with the file itself, before the engine reads it: missing,
+/// empty, or shorter than its own header says. Empty when none of these.
+QString fileProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("The book file does not exist.");
+    if (info.isDir())
+        return QStringLiteral("The book's name belongs to a folder, not to a file.");
+    if (info.size() == 0)
+        return QStringLiteral("The book file is empty (0 bytes).");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The book file cannot be read: ") + file.errorString();
+    const QByteArray header = file.read(100);
+    static const QByteArray magic("SQLite format 3", 16);
+    if (header.size() < 100 || !header.startsWith(magic))
+        return QStringLiteral("The file is not a book: it is no database, or its beginning is damaged.");
+    quint32 pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 pages = qFromBigEndian<quint32>(header.constData() + 28);
+    const quint32 changeCounter = qFromBigEndian<quint32>(header.constData() + 24);
+    const quint32 validFor = qFromBigEndian<quint32>(header.constData() + 92);
+    // The size in the header counts only when the header says it is current.
+    if (pages > 0 && changeCounter == validFor && qint64(pageSize) * pages > info.size())
+        return QStringLiteral("The book file is shorter than it should be (%1 of %2 bytes): it was cut off, "
+                              "perhaps by a copy that did not finish.")
+            .arg(info.size())
+            .arg(qint64(pageSize) * pages);
+    return QString();
+}
+
+/// The columns the reader needs that the book table lacks, or why the table cannot be read.
+QString tableProblem(sqlite3 *db)
+{
+    sqlite::Statement info(db, QStringLiteral("PRAGMA table_info(tblMain)"));
+    QStringList present;
+    while (info.step())
+        present.append(info.columnText(1).toLower());
+    if (!info.isValid() || !info.error().isEmpty())
+        return info.error();
+    if (present.isEmpty())
+        return QStringLiteral("The file holds no book: its table tblMain is missing.");
+    QStringList missing;
+    for (const char *column : {"id", "page", "roman", "body", "note"})
+        if (!present.contains(QLatin1String(column)))
+            missing.append(QLatin1String(column));
+    if (!missing.isEmpty())
+        return QStringLiteral("The book's table tblMain lacks the column(s): ") + missing.join(QStringLiteral(", "))
+            + QLatin1Char('.');
+    return QString();
+}
+
+/// The engine's message, with a plain explanation for the failures a damaged file gives.
+QString engineProblem(sqlite3 *db, const QString &message)
+{
+    const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_ERROR;
+    if (code == SQLITE_NOTADB)
+        return QStringLiteral("The file is not a book: it is no database, or it is damaged (") + message
+            + QLatin1Char(')');
+    if (code == SQLITE_CORRUPT)
+        return QStringLiteral("The book file is damaged (") + message + QLatin1Char(')');
+    return message;
+}
+
+} // namespace
+
+void RecordSource::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_openReadOnly)
+        return;
+    close();
+    m_openReadOnly = readOnly;
+}
+
+bool RecordSource::isReadOnly() const
+{
+    if (!m_db)
+        return m_openReadOnly;
+    if (m_openReadOnly || sqlite3_db_readonly(m_db.get(), "main") == 1)
+        return true;
+    // A journal beside the book must be creatable for any write to succeed.
+    const QFileInfo folder(QFileInfo(m_databaseName).absolutePath());
+    return !folder.isWritable();
+}
+
+QString RecordSource::quickCheck()
+{
+    if (!ensureOpen())
+        return m_lastError;
+    sqlite::Statement check(m_db.get(), QStringLiteral("PRAGMA quick_check(5)"));
+    QStringList problems;
+    while (check.step())
+        problems.append(check.columnText(0));
+    if (!check.isValid() || !check.error().isEmpty())
+        return engineProblem(m_db.get(), check.error());
+    if (problems == QStringList{QStringLiteral("ok")})
+        return QString();
+    return problems.join(QLatin1Char('\n'));
+}
+
 bool RecordSource::open()
 {
+    if (const QString problem = fileProblem(m_databaseName); !problem.isEmpty())
+        return fail(problem);
     sqlite3 *db = nullptr;
     // Never create a missing file: a book that is not there is an error, not an empty book.
-    const int rc = sqlite3_open_v2(m_databaseName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A file on read-only media opens for reading with the same flags.
+    const int flags = m_openReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(m_databaseName.toUtf8().constData(), &db, flags, nullptr);
     sqlite::DbHandle handle(db);
     if (rc != SQLITE_OK)
-        return fail(sqlite::errorText(db));
+        return fail(engineProblem(db, sqlite::errorText(db)));
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     QString error;
     // One file that can be copied or read from read-only media, and a note that is on disk once stored.
+    // A journal left by a crash is rolled back by the engine on the first read; it is never deleted here.
     if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", &error))
-        return fail(error);
+        return fail(engineProblem(db, error));
     if (!registerLikeFunction(db))
         return fail(sqlite::errorText(db));
-    sqlite::Statement check(db, QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain LIMIT 0"));
+    if (const QString problem = tableProblem(db); !problem.isEmpty())
+        return fail(engineProblem(db, problem));
+    // Reading the first row reads the table's root: a book damaged there is refused now, not at the first page.
+    sqlite::Statement check(db, QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain ORDER BY ID LIMIT 1"));
     if (!check.isValid())
-        return fail(check.error());
+        return fail(engineProblem(db, check.error()));
+    check.step();
+    if (!check.error().isEmpty())
+        return fail(engineProblem(db, check.error()));
+    check.reset();
     m_db = std::move(handle);
     m_readRow = sqlite::Statement(m_db.get(), SelectRow);
     checkBodyIndex();
@@ -131,7 +250,7 @@ bool RecordSource::Refresh()
             std::sort(m_ids.begin(), m_ids.end());
         ok = select.isValid() && select.error().isEmpty();
         if (!ok) {
-            fail(select.error());
+            fail(engineProblem(m_db.get(), select.error()));
             m_ids.clear();
         } else {
             m_lastError.clear();

@@ -112,6 +112,13 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db.get(); }
 
+    /// Opens the book for reading only from the next open on (closes it now).
+    void setReadOnly(bool readOnly);
+    /// Whether notes cannot be stored: opened so, or the file or its folder is not writable.
+    bool isReadOnly() const;
+    /// Checks the file's structure; empty when sound, otherwise the first problems found.
+    QString quickCheck();
+
     /// The engine's message for the last failure, empty after a success.
     QString lastError() const { return m_lastError; }
 
@@ -152,6 +159,7 @@ private:
     /// Notes typed for a row whose store failed, by row ID, until a store succeeds.
     QMap<qint64, QString> m_unsavedNotes;
     QString m_lastError;
+    bool m_openReadOnly = false;
     mutable std::optional<BookRow> m_rowCache;
     mutable sqlite::Statement m_readRow;
     // Body index

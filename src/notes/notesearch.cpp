@@ -12,8 +12,9 @@ Criteria criteria(const QString &text)
 
 Selection selection(const QString &note, const QString &text)
 {
-    const qsizetype found = note.indexOf(text, 0, Qt::CaseSensitive);
-    return {int(found < 0 ? 0 : found), int(text.size())};
+    const QString sought = withoutControlCharacters(text);
+    const qsizetype found = note.indexOf(sought, 0, Qt::CaseSensitive);
+    return {int(found < 0 ? 0 : found), int(sought.size())};
 }
 
 } // namespace notesearch

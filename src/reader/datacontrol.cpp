@@ -29,7 +29,10 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     m_previous = makeButton(this, "datMain_previous", QStringLiteral("◀"), tr("Previous section"));
     m_next = makeButton(this, "datMain_next", QStringLiteral("▶"), tr("Next section"));
     m_last = makeButton(this, "datMain_last", QStringLiteral("▶|"), tr("Last section"));
-    m_caption = new QLabel(caption, this);
+    m_caption = new QLabel(this);
+    // The caption may carry a query the user typed: shown as it is, never as markup.
+    m_caption->setTextFormat(Qt::PlainText);
+    m_caption->setText(caption);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setFrameShape(QFrame::StyledPanel);
     m_caption->setAutoFillBackground(true);

@@ -208,4 +208,16 @@ private:
     // index (frmmain_bodyindex.cpp).
     void showIndexProgress(qint64 done, qint64 total);
     class QProgressDialog *m_indexProgress = nullptr;
+    // Reliability of the book (frmmain_reliability.cpp).
+public:
+    /// Once the first page is shown: tells once that a read-only book keeps no
+    /// notes, and checks the file's structure when it changed since the last clean check.
+    void checkBookAfterFirstPage();
+private:
+    /// Says once that notes cannot be saved in this book.
+    void announceReadOnly();
+    /// Remembers the book file's size and time after a clean check or session.
+    void rememberCleanBook();
+    bool m_readOnlyAnnounced = false;
+    bool m_bookCheckedClean = false;
 };

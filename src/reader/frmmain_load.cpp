@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 bool frmMain::Load()
 {
@@ -81,8 +82,11 @@ bool frmMain::OpenBook()
     RecordSource *source = recordSource();
     source->setWholeBook();
     source->setIndexProgress([this](qint64 done, qint64 total) { showIndexProgress(done, total); });
-    if (source->Refresh())
+    if (source->Refresh()) {
+        // The structure check and the read-only notice wait until the first page is up.
+        QTimer::singleShot(0, this, [this] { checkBookAfterFirstPage(); });
         return true;
+    }
     platform().MsgBox(QStringLiteral("Unable to open the book ") + source->DatabaseName()
                           + QStringLiteral(":\r\n\r\n") + source->lastError(),
                       MsgStyle::Critical, AppTitle);
@@ -126,10 +130,17 @@ void frmMain::Unload()
         return;
     m_unloaded = true;
     // The note being typed is stored before anything else.
+    const bool readOnly = recordSource()->isReadOnly();
     recordSource()->close();
+    // The book as this session leaves it is as sound as it was found: no check is needed next time.
+    if (m_bookCheckedClean && !readOnly)
+        rememberCleanBook();
     ProgramState &s = state();
     SettingsStore store;
-    SaveSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+    if (!SaveSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots))
+        platform().MsgBox(QStringLiteral("Your settings could not be saved to ") + store.fileName()
+                              + QStringLiteral(".\r\n\r\nThe folder may be full or write-protected."),
+                          MsgStyle::Exclamation, AppTitle);
     QCoreApplication::processEvents();
     // Other windows of the program close with it, without their own closing steps.
     for (QWidget *window : QApplication::topLevelWidgets())

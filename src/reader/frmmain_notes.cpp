@@ -146,6 +146,11 @@ void frmMain::onNoteWriteFailed(const QString &reason)
     // Storing is tried again from other places while the message is up; one message is enough.
     if (m_noteFailureShown)
         return;
+    // A book that can only be read says so once, not at every try.
+    if (recordSource()->isReadOnly()) {
+        announceReadOnly();
+        return;
+    }
     m_noteFailureShown = true;
     platform().MsgBox(QStringLiteral("Your note could not be saved:\n\n") + reason
                           + QStringLiteral("\n\nIt is kept, and saving it is tried again when you pause in "

@@ -80,6 +80,9 @@ void frmMain::onReposition()
             platform().MsgBox(QStringLiteral("No more text found with your attributes."), MsgStyle::Information,
                               AppTitle);
     }
+    // A book that could not be read is reported by whoever opened it, not as an empty result.
+    if (source->EOF_() && source->BOF() && !source->lastError().isEmpty())
+        return;
     if (source->EOF_() && source->BOF()) {
         platform().MsgBox(
             QStringLiteral("There were no paragraphs with the text you chose. Try other text, or less text."),

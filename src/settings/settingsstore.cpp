@@ -1,6 +1,7 @@
 #include "settings/settingsstore.h"
 
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
@@ -26,6 +27,24 @@ QString valueAsText(const QVariant &value)
     return value.toString();
 }
 
+/// QSettings guards every save with "<file>.lock". A writer killed while it
+/// wrote that lock file leaves it empty or cut off; such a file is not seen as
+/// stale for half a minute, and the next save would wait all that time.
+void clearLockOfADeadWriter(const QString &file)
+{
+    QLockFile lock(file + QStringLiteral(".lock"));
+    // A lock of a process that has ended is taken over here (and let go at once).
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return;
+    }
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.error() == QLockFile::LockFailedError && !lock.getLockInfo(&pid, &host, &application))
+        lock.removeStaleLockFile();
+}
+
 } // namespace
 
 // QSettings would name the per-user INI file trevok.ini and consult system-wide
@@ -39,6 +58,9 @@ SettingsStore::SettingsStore()
 SettingsStore::SettingsStore(const QString &iniFilePath)
     : m_settings(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
 {
+    // Written whole to a temporary file and renamed over the old one: a crash
+    // or a full disk during a save leaves the old file, never half a new one.
+    m_settings->setAtomicSyncRequired(true);
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -80,6 +102,7 @@ void SettingsStore::write(const QString &key, const QString &text)
 
 bool SettingsStore::sync()
 {
+    clearLockOfADeadWriter(m_settings->fileName());
     m_settings->sync();
     switch (m_settings->status()) {
     case QSettings::NoError:

@@ -1,0 +1,91 @@
+// The book's soundness after opening: read-only books and the structure check.
+#include "reader/frmmain.h"
+
+#include "app/platform.h"
+#include "app/programstate.h"
+#include "bookdb/recordsource.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+/// Beside the settings, one small file remembers the book file as last found sound.
+QString checkRecordPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/trevok/bookcheck.conf");
+}
+
+/// The book file's identity for the check: its path, size and modification time.
+QString fileStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QString();
+    return info.absoluteFilePath() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
+        + QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+} // namespace
+
+void frmMain::announceReadOnly()
+{
+    if (m_readOnlyAnnounced)
+        return;
+    m_readOnlyAnnounced = true;
+    platform().MsgBox(QStringLiteral("The book ") + recordSource()->DatabaseName()
+                          + QStringLiteral(" can only be read here (read-only media or a write-protected "
+                                           "file or folder).\r\n\r\nNotes are shown, but what you type in a "
+                                           "note cannot be saved."),
+                      MsgStyle::Information, AppTitle);
+}
+
+void frmMain::rememberCleanBook()
+{
+    QSettings record(checkRecordPath(), QSettings::IniFormat);
+    record.setValue(QStringLiteral("Book/CleanStamp"), fileStamp(recordSource()->DatabaseName()));
+    record.sync();
+}
+
+void frmMain::checkBookAfterFirstPage()
+{
+    RecordSource *source = recordSource();
+    if (m_unloaded || !source->isOpen())
+        return;
+    if (source->isReadOnly()) {
+        announceReadOnly();
+        return;
+    }
+    const QString stamp = fileStamp(source->DatabaseName());
+    {
+        const QSettings record(checkRecordPath(), QSettings::IniFormat);
+        if (!stamp.isEmpty() && record.value(QStringLiteral("Book/CleanStamp")).toString() == stamp) {
+            m_bookCheckedClean = true;
+            return;
+        }
+    }
+    const QString problems = source->quickCheck();
+    if (problems.isEmpty()) {
+        m_bookCheckedClean = true;
+        rememberCleanBook();
+        return;
+    }
+    const int answer = platform().MsgBox(
+        QStringLiteral("The book file ") + source->DatabaseName() + QStringLiteral(" is damaged:\r\n\r\n")
+            + problems
+            + QStringLiteral("\r\n\r\nOpen it read-only, so that nothing more is written to it? Notes cannot "
+                             "be saved then.\r\n\r\nNo closes the program."),
+        MsgStyle::YesNo + MsgStyle::Critical, AppTitle);
+    if (answer != MsgAnswer::Yes) {
+        close();
+        return;
+    }
+    const RecordSource::Bookmark_t place = source->Bookmark();
+    source->setReadOnly(true);
+    source->Refresh();
+    source->setBookmark(place);
+    announceReadOnly();
+}

@@ -1,0 +1,715 @@
+// The fault suite: killed writers, full disks, locks, leftover journals, bad
+// book files, garbage settings and nasty search texts, on real files.
+#include "bookdb/criteria.h"
+#include "bookdb/recordsource.h"
+#include "bookdb/sqlite.h"
+#include "feast/feastwritings.h"
+#include "notes/notesearch.h"
+#include "output/ansifile.h"
+#include "output/pagetext.h"
+#include "search/findtext.h"
+#include "search/querybuilder.h"
+#include "settings/displaysettings.h"
+#include "settings/settingsio.h"
+#include "settings/settingsstore.h"
+#include "support/fixturebook.h"
+
+#include <QCryptographicHash>
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+/// Must equal the helper's own rule for the note of round n.
+QString noteOfRound(int n)
+{
+    return QStringLiteral("round %1 ").arg(n) + QString(500 + (n * 7919) % 20000, QChar(u'a' + n % 26));
+}
+
+QByteArray checksum(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<BookRow> smallBook(int rows)
+{
+    QList<BookRow> book;
+    for (int id = 1; id <= rows; ++id)
+        book.append(fixture::row(id, 3 + id, QStringLiteral("Section %1 of the book.").arg(id)));
+    return book;
+}
+
+/// What a quick check of the file says, through a connection of its own.
+QString quickCheckOf(const QString &path)
+{
+    RecordSource source;
+    source.setDatabaseName(path);
+    return source.quickCheck();
+}
+
+int runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+/// A small tmpfs mounted for one test: full disks and read-only media, for real.
+class TmpfsMount {
+public:
+    TmpfsMount(const QString &dir, const QString &size)
+        : m_dir(dir)
+    {
+        m_mounted = QDir().mkpath(dir)
+            && runTool(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                 QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir})
+                == 0;
+    }
+    ~TmpfsMount()
+    {
+        if (m_mounted)
+            runTool(QStringLiteral("umount"), {QStringLiteral("-l"), m_dir});
+    }
+    bool ok() const { return m_mounted; }
+    bool makeReadOnly()
+    {
+        return runTool(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_dir}) == 0;
+    }
+
+private:
+    QString m_dir;
+    bool m_mounted = false;
+};
+
+#define MOUNT_OR_SKIP(mount)                                                                                 \
+    if (!(mount).ok())                                                                                       \
+        QSKIP("a tmpfs cannot be mounted here (needs root and mount rights); the full-disk and read-only "     \
+              "cases run in CI");
+
+/// Fills a file system up to its last bytes.
+void fillUp(const QString &path)
+{
+    QFile filler(path);
+    if (!filler.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    // The last partial block too.
+    while (filler.write("f", 1) == 1 && filler.flush()) {
+    }
+}
+
+/// The helper process, reporting its committed steps line by line.
+class Writer {
+public:
+    explicit Writer(const QStringList &arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QStringLiteral(TREVOK_FAULT_WRITER), arguments);
+    }
+    ~Writer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool started() { return m_process.waitForStarted(10000); }
+    /// What the process said on stderr and how it ended, for a failure's message.
+    QByteArray story()
+    {
+        return m_process.readAllStandardError() + " state " + QByteArray::number(m_process.state()) + " exit "
+            + QByteArray::number(m_process.exitCode());
+    }
+    /// Waits for a line starting with what; false when the process ends first.
+    bool waitFor(const QByteArray &what)
+    {
+        while (true) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine().trimmed();
+                m_lines.append(line);
+                if (line.startsWith(what))
+                    return true;
+            }
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(20000))
+                return false;
+        }
+    }
+    void killHard()
+    {
+        m_process.kill(); // SIGKILL
+        m_process.waitForFinished(10000);
+        m_lines += m_process.readAllStandardOutput().split('\n');
+    }
+    bool finish() { return m_process.waitForFinished(30000) && m_process.exitCode() == 0; }
+    /// The last round reported with what ("begin" or "done"), 0 for none.
+    int lastRound(const QByteArray &what) const
+    {
+        int round = 0;
+        for (const QByteArray &line : m_lines)
+            if (line.startsWith(what + ' '))
+                round = line.mid(what.size() + 1).toInt();
+        return round;
+    }
+
+private:
+    QProcess m_process;
+    QList<QByteArray> m_lines;
+};
+
+/// A plain reference for the matcher, without regard to case, both sides
+/// canonically composed: pieces between stars found in order, or, for the
+/// other wildcards, the pattern as a regular expression.
+bool referenceLike(const QString &pattern, const QString &text)
+{
+    const QString p = pattern.normalized(QString::NormalizationForm_C).toCaseFolded();
+    const QString t = text.normalized(QString::NormalizationForm_C).toCaseFolded();
+    if (!p.contains(QRegularExpression(QStringLiteral("[?#\\[]")))) {
+        const QStringList pieces = p.split(u'*');
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const QString &piece = pieces[i];
+            const qsizetype at = i == 0 ? (t.startsWith(piece) ? 0 : -1)
+                : i == pieces.size() - 1 ? (t.size() - piece.size() >= from && t.endsWith(piece) ? t.size() - piece.size() : -1)
+                                         : t.indexOf(piece, from);
+            if (at < 0)
+                return false;
+            from = at + piece.size();
+        }
+        return true;
+    }
+    QString expression;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p[i];
+        if (c == u'*') {
+            expression += QStringLiteral(".*");
+        } else if (c == u'?') {
+            expression += QStringLiteral(".");
+        } else if (c == u'#') {
+            expression += QStringLiteral("\\d");
+        } else if (c == u'[' && p.indexOf(u']', i + 2) > i) {
+            const qsizetype close = p.indexOf(u']', i + 2);
+            QString set = p.mid(i + 1, close - i - 1);
+            const bool negated = set.startsWith(u'!');
+            if (negated)
+                set.remove(0, 1);
+            expression += QStringLiteral("[") + (negated ? QStringLiteral("^") : QString())
+                + QRegularExpression::escape(set).replace(QStringLiteral("\\-"), QStringLiteral("-"))
+                + QStringLiteral("]");
+            i = close;
+        } else {
+            expression += QRegularExpression::escape(QString(c));
+        }
+    }
+    const QRegularExpression re(QRegularExpression::anchoredPattern(expression),
+                                QRegularExpression::CaseInsensitiveOption
+                                    | QRegularExpression::DotMatchesEverythingOption);
+    return re.match(t).hasMatch();
+}
+
+/// The IDs of a book's rows whose field matches, found by the record source.
+QList<qint64> idsFound(const QString &book, const Criteria &criteria)
+{
+    RecordSource source;
+    source.setDatabaseName(book);
+    source.setQuery(QStringLiteral("test"), criteria);
+    if (!source.Refresh())
+        return {-1};
+    return QList<qint64>(source.ids().cbegin(), source.ids().cend());
+}
+
+} // namespace
+
+class tst_faults : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // --- Killed writers -------------------------------------------------------
+
+    void killedNoteWriterLeavesEachNoteAsLastCommitted()
+    {
+        const int rows = 4;
+        const QString book = path(QStringLiteral("killed.mdb"));
+        QVERIFY(fixture::writeBook(book, smallBook(rows)));
+        QMap<int, QString> committed; // row ID -> note
+        int round = 0;
+        for (int kill = 0; kill < 20; ++kill) {
+            Writer writer({QStringLiteral("notes"), book, QString::number(rows)});
+            QVERIFY(writer.started());
+            QVERIFY(writer.waitFor("done"));
+            QThread::msleep(QRandomGenerator::global()->bounded(1, 60));
+            writer.killHard();
+            const int done = writer.lastRound("done");
+            const int begun = writer.lastRound("begin");
+            QVERIFY(done > 0);
+            for (int n = 1; n <= done; ++n)
+                committed[1 + n % rows] = noteOfRound(n);
+            // Reported done or not, the round in flight may have reached the disk whole.
+            QVERIFY2(quickCheckOf(book).isEmpty(), qPrintable(quickCheckOf(book)));
+            for (int id = 1; id <= rows; ++id) {
+                const QVariant stored = fixture::readNote(book, id);
+                const bool inFlight = begun > done && 1 + begun % rows == id;
+                if (inFlight && stored.toString() == noteOfRound(begun)) {
+                    committed[id] = noteOfRound(begun);
+                    continue;
+                }
+                if (committed.contains(id))
+                    QVERIFY2(stored.toString() == committed[id],
+                             qPrintable(QStringLiteral("row %1 after kill %2").arg(id).arg(kill)));
+                else
+                    QVERIFY(stored.isNull());
+            }
+            round += done;
+        }
+        QVERIFY(round > 0);
+        QVERIFY(!QFile::exists(book + QStringLiteral("-journal")) || quickCheckOf(book).isEmpty());
+    }
+
+    void killedSettingsWriterLeavesAWholeFile()
+    {
+        const QString file = path(QStringLiteral("killed.conf"));
+        for (int kill = 0; kill < 20; ++kill) {
+            Writer writer({QStringLiteral("settings"), file});
+            QVERIFY(writer.started());
+            QVERIFY2(writer.waitFor("done"), writer.story().constData());
+            QThread::msleep(QRandomGenerator::global()->bounded(1, 60));
+            writer.killHard();
+            const int done = writer.lastRound("done");
+            const int begun = writer.lastRound("begin");
+            const SettingsStore store(file);
+            const int stored = store.read(QStringLiteral("Round"), QString()).toInt();
+            QVERIFY2(stored == done || stored == begun,
+                     qPrintable(QStringLiteral("round %1, done %2, begun %3").arg(stored).arg(done).arg(begun)));
+            QCOMPARE(store.read(QStringLiteral("Payload"), QString()), noteOfRound(stored));
+        }
+    }
+
+    // --- Full disks, read-only media, locks, journals --------------------------
+
+    void fullDiskFailsTheNoteSaveAndKeepsTheBookSound()
+    {
+        const QString dir = path(QStringLiteral("full"));
+        TmpfsMount mount(dir, QStringLiteral("512k"));
+        MOUNT_OR_SKIP(mount);
+        const QString book = dir + QStringLiteral("/book.mdb");
+        QVERIFY(fixture::writeBook(book, smallBook(3)));
+        RecordSource source;
+        source.setDatabaseName(book);
+        QVERIFY(source.writeNote(2, QStringLiteral("kept")));
+        fillUp(dir + QStringLiteral("/filler"));
+
+        QVERIFY(!source.writeNote(2, QString(200000, u'n')));
+        QVERIFY(!source.lastError().isEmpty());
+        QCOMPARE(fixture::readNote(book, 2).toString(), QStringLiteral("kept"));
+        QVERIFY(quickCheckOf(book).isEmpty());
+
+        // Room again: the same save goes through.
+        QVERIFY(QFile::remove(dir + QStringLiteral("/filler")));
+        QVERIFY2(source.writeNote(2, QString(200000, u'n')), qPrintable(source.lastError()));
+        source.close();
+        QCOMPARE(fixture::readNote(book, 2).toString(), QString(200000, u'n'));
+    }
+
+    void fullDiskFailsTheExportAndKeepsTheOldFile()
+    {
+        const QString dir = path(QStringLiteral("fullexport"));
+        TmpfsMount mount(dir, QStringLiteral("256k"));
+        MOUNT_OR_SKIP(mount);
+        const QString file = dir + QStringLiteral("/page.txt");
+        QVERIFY(writeAll(file, "old content\r\n"));
+        fillUp(dir + QStringLiteral("/filler"));
+        QString reason;
+        QVERIFY(!ansifile::save(file, QByteArray(100000, 'x'), &reason));
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(readAll(file), QByteArray("old content\r\n"));
+        QCOMPARE(QDir(dir).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("page.txt")}));
+    }
+
+    void readOnlyBookOpensForReadingAndRefusesNotes()
+    {
+        const QString dir = path(QStringLiteral("media"));
+        TmpfsMount mount(dir, QStringLiteral("1m"));
+        MOUNT_OR_SKIP(mount);
+        const QString book = dir + QStringLiteral("/book.mdb");
+        QList<BookRow> rows = smallBook(3);
+        rows[1].note = QStringLiteral("A note on the disc.");
+        QVERIFY(fixture::writeBook(book, rows));
+        QVERIFY(mount.makeReadOnly());
+        const QByteArray before = checksum(book);
+
+        RecordSource source;
+        source.setDatabaseName(book);
+        QVERIFY2(source.Refresh(), qPrintable(source.lastError()));
+        QVERIFY(source.isReadOnly());
+        source.MoveNext();
+        QCOMPARE(source.Fields(QStringLiteral("note")).toString(), QStringLiteral("A note on the disc."));
+        QVERIFY(!source.writeNote(2, QStringLiteral("changed")));
+        QVERIFY(!source.lastError().isEmpty());
+        source.close();
+        QCOMPARE(checksum(book), before);
+    }
+
+    void lockHeldLongerThanTheTimeoutFailsThenTheRetrySaves()
+    {
+        const QString book = path(QStringLiteral("locked.mdb"));
+        QVERIFY(fixture::writeBook(book, smallBook(3)));
+        RecordSource source;
+        source.setDatabaseName(book);
+        QVERIFY(source.Refresh());
+        // Held well past the five seconds a save waits.
+        Writer locker({QStringLiteral("lock"), book, QStringLiteral("8000")});
+        QVERIFY(locker.started());
+        QVERIFY(locker.waitFor("locked"));
+        QVERIFY(!source.writeNote(1, QStringLiteral("typed while locked")));
+        QVERIFY2(source.lastError().contains(QStringLiteral("locked")), qPrintable(source.lastError()));
+        QVERIFY(locker.waitFor("released"));
+        QVERIFY(locker.finish());
+        QVERIFY2(source.writeNote(1, QStringLiteral("typed while locked")), qPrintable(source.lastError()));
+        QCOMPARE(fixture::readNote(book, 1).toString(), QStringLiteral("typed while locked"));
+    }
+
+    void noReadLockIsHeldBetweenActions()
+    {
+        const QString book = path(QStringLiteral("reads.mdb"));
+        QVERIFY(fixture::writeBook(book, smallBook(5)));
+        RecordSource source;
+        source.setDatabaseName(book);
+        QVERIFY(source.Refresh());
+        source.MoveNext();
+        source.Fields(QStringLiteral("body"));
+        QVERIFY(source.FindFirst(Criteria::like(BookField::Body, QStringLiteral("*4*"))));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(book.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite::DbHandle other(db);
+        QString error;
+        QVERIFY2(sqlite::execute(db, "BEGIN EXCLUSIVE; COMMIT;", &error), qPrintable(error));
+    }
+
+    void crashLeftoverJournalIsRolledBackOnOpen()
+    {
+        const QString book = path(QStringLiteral("journal.mdb"));
+        QList<BookRow> rows = smallBook(6);
+        rows[2].note = QStringLiteral("before the crash");
+        QVERIFY(fixture::writeBook(book, rows));
+        {
+            Writer crasher({QStringLiteral("crash"), book});
+            QVERIFY(crasher.started());
+            QVERIFY(crasher.waitFor("written"));
+            crasher.killHard();
+        }
+        QVERIFY(QFile::exists(book + QStringLiteral("-journal")));
+        RecordSource source;
+        source.setDatabaseName(book);
+        QVERIFY2(source.Refresh(), qPrintable(source.lastError()));
+        QCOMPARE(source.RecordCount(), 6);
+        source.close();
+        QCOMPARE(fixture::readNote(book, 3).toString(), QStringLiteral("before the crash"));
+        QVERIFY(fixture::readNote(book, 1).isNull());
+        QVERIFY(quickCheckOf(book).isEmpty());
+    }
+
+    // --- Bad book files -------------------------------------------------------
+
+    void badBookIsRefusedWithItsReason_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("garbage") << "garbage" << "not a book";
+        QTest::addRow("0 bytes") << "empty" << "empty (0 bytes)";
+        QTest::addRow("missing") << "missing" << "does not exist";
+        QTest::addRow("truncated") << "truncated" << "shorter than it should be";
+        QTest::addRow("no book table") << "no table" << "tblMain is missing";
+        QTest::addRow("missing columns") << "columns" << "lacks the column(s): roman, note";
+        QTest::addRow("flipped byte in a page header") << "flipped" << "damaged";
+    }
+
+    void badBookIsRefusedWithItsReason()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        const QString book = path(QStringLiteral("bad-") + QString(damage).replace(u' ', u'-') + QStringLiteral(".mdb"));
+        QFile::remove(book);
+        QList<BookRow> rows;
+        for (int id = 1; id <= 400; ++id)
+            rows.append(fixture::row(id, id, QStringLiteral("Body text of section %1, long enough to fill pages. ")
+                                                 .arg(id)
+                                                 .repeated(4)));
+        if (damage == QLatin1String("garbage")) {
+            QByteArray junk(8192, '\0');
+            for (qsizetype i = 0; i < junk.size(); ++i)
+                junk[i] = char(QRandomGenerator::global()->bounded(256));
+            QVERIFY(writeAll(book, junk));
+        } else if (damage == QLatin1String("empty")) {
+            QVERIFY(writeAll(book, QByteArray()));
+        } else if (damage == QLatin1String("truncated")) {
+            QVERIFY(fixture::writeBook(book, rows));
+            QVERIFY(QFile::resize(book, QFileInfo(book).size() / 2));
+        } else if (damage == QLatin1String("no table") || damage == QLatin1String("columns")) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(book.toUtf8().constData(), &db), SQLITE_OK);
+            sqlite::DbHandle handle(db);
+            QVERIFY(sqlite::execute(db, damage == QLatin1String("columns")
+                                            ? "CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER, body TEXT)"
+                                            : "CREATE TABLE other(x)"));
+        } else if (damage == QLatin1String("flipped")) {
+            QVERIFY(fixture::writeBook(book, rows));
+            QByteArray bytes = readAll(book);
+            const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+            // The table's root (the first page after the schema) is read when the
+            // book opens: make its page type invalid.
+            bytes[pageSize] = char(0x6b);
+            QVERIFY(writeAll(book, bytes));
+        }
+        const QByteArray before = checksum(book);
+        const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
+
+        RecordSource source;
+        source.setDatabaseName(book);
+        QVERIFY(!source.Refresh());
+        QVERIFY2(source.lastError().contains(reason), qPrintable(source.lastError()));
+        source.close();
+        QCOMPARE(checksum(book), before);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), filesBefore);
+    }
+
+    void damageFoundOnlyByTheStructureCheckIsReported()
+    {
+        const QString book = path(QStringLiteral("overflow.mdb"));
+        QList<BookRow> rows = smallBook(3);
+        rows[1].note = QString(30000, u'Q');
+        QVERIFY(fixture::writeBook(book, rows));
+        QVERIFY(quickCheckOf(book).isEmpty());
+        // Break the chain of the long note's overflow pages: the rows still
+        // list, but the structure check finds the bad link.
+        QByteArray bytes = readAll(book);
+        const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+        bool broken = false;
+        for (qsizetype page = pageSize; page + pageSize <= bytes.size() && !broken; page += pageSize) {
+            if (bytes.mid(page + 4, 64) == QByteArray(64, 'Q') && bytes[page] == 0) {
+                bytes[page] = char(0x7f);
+                broken = true;
+            }
+        }
+        QVERIFY(broken);
+        QVERIFY(writeAll(book, bytes));
+        RecordSource source;
+        source.setDatabaseName(book);
+        QVERIFY(source.Refresh());
+        QCOMPARE(source.RecordCount(), 3);
+        QVERIFY(!source.quickCheck().isEmpty());
+    }
+
+    // --- Garbage settings -----------------------------------------------------
+
+    void garbageSettingsLoadWithinRanges_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QByteArray binary(2048, '\0');
+        for (qsizetype i = 0; i < binary.size(); ++i)
+            binary[i] = char((i * 131 + 7) % 256);
+        QTest::addRow("binary junk") << binary;
+        QTest::addRow("NUL bytes") << QByteArray("[Settings]\nFontSize=1\0\0\0002\nFontName=Ti\0mes\n", 42);
+        QTest::addRow("huge numbers") << QByteArray("[Settings]\nFontSize=99999999999999999999\n"
+                                                    "ParagraphsPerPage=4000000\nNoteHeight=1e308\n");
+        QTest::addRow("negative numbers") << QByteArray("[Settings]\nFontSize=-12\nParagraphsPerPage=-3\n"
+                                                        "NoteHeight=-500\nForecolor=-1\nBackColor=-99999999\n");
+        QTest::addRow("out of range within type") << QByteArray("[Settings]\nFontSize=32000\nParagraphsPerPage=0\n"
+                                                                "NoteHeight=-32768\n");
+        QTest::addRow("unknown font") << QByteArray("[Settings]\nFontName=No Such Font \xff\xfe\nFontSize=12\n");
+        QTest::addRow("colours out of range") << QByteArray("[Settings]\nForecolor=2147483647\n"
+                                                            "BackColor=99999999999\n");
+        QTest::addRow("bookmark naming no section") << QByteArray("[Settings]\nBookMarkID0=999999\n"
+                                                                  "BookMarkText0=Gone\nBookMarkID1=abc\n");
+        QTest::addRow("broken lines") << QByteArray("[Settings\n=\n==\n[]\nFontSize\n\"unclosed=\n\\\n");
+    }
+
+    void garbageSettingsLoadWithinRanges()
+    {
+        QFETCH(QByteArray, content);
+        const QString file = path(QStringLiteral("garbage.conf"));
+        QVERIFY(writeAll(file, content));
+        DisplaySettingsRecord display;
+        QString community;
+        BookmarkSlots bookmarks;
+        {
+            const SettingsStore store(file);
+            LoadSettings(store, display, community, bookmarks);
+        }
+        clampToRanges(display);
+        QVERIFY(display.SectionsPerPage >= 1 && display.SectionsPerPage <= 10);
+        QVERIFY(display.FontSize >= 1 && display.FontSize <= 200);
+        QVERIFY(display.NoteHeight >= 0);
+        const QColor fore = colorFromStored(display.ForeColor);
+        QVERIFY(fore.isValid());
+        // What was read is written back as a file that reads the same.
+        SettingsStore store(file);
+        QVERIFY(SaveSettings(store, display, community, bookmarks));
+        DisplaySettingsRecord again;
+        QString communityAgain;
+        BookmarkSlots bookmarksAgain;
+        QVERIFY(!LoadSettings(SettingsStore(file), again, communityAgain, bookmarksAgain));
+        QCOMPARE(again.FontSize, display.FontSize);
+        QCOMPARE(again.SectionsPerPage, display.SectionsPerPage);
+    }
+
+    // --- Nasty search texts ---------------------------------------------------
+
+    void nastyTextsSearchLikeTheReference_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("single quote") << QStringLiteral("it's");
+        QTest::addRow("double quote") << QStringLiteral("\"quoted\"");
+        QTest::addRow("percent") << QStringLiteral("100%");
+        QTest::addRow("underscore") << QStringLiteral("snake_case");
+        QTest::addRow("backslash") << QStringLiteral("back\\slash");
+        QTest::addRow("brackets as a set") << QStringLiteral("[bc]at");
+        QTest::addRow("unclosed bracket") << QStringLiteral("[note");
+        QTest::addRow("SQL fragment") << QStringLiteral("'; DROP TABLE tblMain; --");
+        QTest::addRow("SQL OR") << QStringLiteral("x' OR '1'='1");
+        QTest::addRow("emoji") << QStringLiteral("\U0001F600");
+        QTest::addRow("right-to-left") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+        QTest::addRow("accent precomposed") << QStringLiteral("caf\u00E9");
+        QTest::addRow("accent combining") << QStringLiteral("cafe\u0301");
+        QTest::addRow("upper case accent") << QStringLiteral("CAF\u00C9");
+        QTest::addRow("60,000 characters") << QString(60000, u'z');
+        QTest::addRow("60,000 character pattern") << QString(30000, u'y') + QStringLiteral("*");
+    }
+
+    void nastyTextsSearchLikeTheReference()
+    {
+        QFETCH(QString, text);
+        const QString book = path(QStringLiteral("nasty.mdb"));
+        QFile::remove(book);
+        const QStringList bodies = {
+            QStringLiteral("Plain words and it's a cat."),
+            QStringLiteral("He said \"quoted\" and 100% sure."),
+            QStringLiteral("snake_case and back\\slash and a bat."),
+            QStringLiteral("A [note in brackets] and a hat."),
+            QStringLiteral("x' OR '1'='1 and '; DROP TABLE tblMain; --"),
+            QStringLiteral("Smile \U0001F600 and \u05E9\u05DC\u05D5\u05DD."),
+            QStringLiteral("A caf\u00E9 precomposed."),
+            QStringLiteral("A cafe\u0301 combining."),
+            QStringLiteral("Long ") + QString(60000, u'z'),
+            QString(60000, u'y'),
+        };
+        QList<BookRow> rows;
+        for (int i = 0; i < bodies.size(); ++i) {
+            BookRow row = fixture::row(i + 1, 3 + i, bodies[i]);
+            row.note = bodies[(i + 3) % bodies.size()];
+            rows.append(row);
+        }
+        QVERIFY(fixture::writeBook(book, rows));
+        const QByteArray before = checksum(book);
+
+        auto reference = [&](bool inNotes) {
+            QList<qint64> ids;
+            for (const BookRow &row : rows) {
+                const QString field = inNotes ? row.note.value_or(QString()) : row.body;
+                if (referenceLike(QLatin1Char('*') + text + QLatin1Char('*'), field))
+                    ids.append(row.ID);
+            }
+            return ids;
+        };
+        const QList<qint64> inBodies = reference(false);
+        QCOMPARE(idsFound(book, findCriteria(rewriteFindText(text, false))), inBodies);
+        QCOMPARE(idsFound(book, feast::topicCriteria(text)), inBodies);
+        QueryForm form;
+        form.texts[0] = text;
+        QCOMPARE(idsFound(book, queryCriteria(form)), inBodies);
+        QCOMPARE(idsFound(book, notesearch::criteria(text)), reference(true));
+        // Accents match whichever way they were typed.
+        if (text.contains(QStringLiteral("caf")))
+            QCOMPARE(inBodies, (QList<qint64>{7, 8}));
+        QCOMPARE(checksum(book), before);
+    }
+
+    void controlCharactersAreRemovedBeforeSearching_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("NUL") << QString::fromUtf16(u"ca\u0000t", 4);
+        QTest::addRow("tab and bell") << QStringLiteral("c\ta\at");
+        QTest::addRow("DEL and C1") << QStringLiteral("c\u007Fa\u0085t");
+    }
+
+    void controlCharactersAreRemovedBeforeSearching()
+    {
+        QFETCH(QString, text);
+        const QString book = path(QStringLiteral("controls.mdb"));
+        QFile::remove(book);
+        QVERIFY(fixture::writeBook(book, {fixture::row(1, 3, QStringLiteral("a dog")),
+                                          fixture::row(2, 4, QStringLiteral("a cat"))}));
+        QCOMPARE(idsFound(book, findCriteria(rewriteFindText(text, false))), (QList<qint64>{2}));
+        QCOMPARE(idsFound(book, feast::topicCriteria(text)), (QList<qint64>{2}));
+        QueryForm form;
+        form.texts[0] = text;
+        QCOMPARE(idsFound(book, queryCriteria(form)), (QList<qint64>{2}));
+    }
+
+    // --- A very long note -----------------------------------------------------
+
+    void tenMegabyteNoteSurvivesSaveReloadSearchAndExport()
+    {
+        const QString book = path(QStringLiteral("bignote.mdb"));
+        QVERIFY(fixture::writeBook(book, smallBook(3)));
+        QString note;
+        note.reserve(10 * 1024 * 1024);
+        for (int line = 0; note.size() < 10 * 1024 * 1024; ++line)
+            note += QStringLiteral("Line %1 of a very long note, with caf\u00E9 and \u00FC.\r\n").arg(line);
+        note += QStringLiteral("THE END");
+        {
+            RecordSource source;
+            source.setDatabaseName(book);
+            QVERIFY2(source.writeNote(2, note), qPrintable(source.lastError()));
+        }
+        RecordSource source;
+        source.setDatabaseName(book);
+        QVERIFY(source.Refresh());
+        source.MoveNext();
+        QCOMPARE(source.Fields(QStringLiteral("note")).toString(), note);
+        QCOMPARE(idsFound(book, notesearch::criteria(QStringLiteral("the end"))), (QList<qint64>{2}));
+
+        const QString file = path(QStringLiteral("bignote.txt"));
+        const QString text = pagetext::exportText(QStringLiteral("Caption"), QStringLiteral("Page"), note);
+        QString reason;
+        QVERIFY2(ansifile::save(file, ansifile::encode(text), &reason), qPrintable(reason));
+        const QByteArray written = readAll(file);
+        QVERIFY(written.contains(ansifile::encode(note)));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_faults)
+#include "tst_faults.moc"

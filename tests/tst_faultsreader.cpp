@@ -1,0 +1,225 @@
+// Faults as the reader's window meets them: bad books, read-only books,
+// damage found by the structure check, garbage settings, markup in texts.
+#include "app/platform.h"
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "bookdb/recordsource.h"
+#include "reader/datacontrol.h"
+#include "reader/frmmain.h"
+#include "settings/displaysettings.h"
+#include "settings/settingsio.h"
+#include "settings/settingsstore.h"
+#include "support/fixturebook.h"
+#include "support/readerfixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+QList<BookRow> book()
+{
+    QList<BookRow> rows;
+    for (int id = 1; id <= 6; ++id)
+        rows.append(fixture::row(id, 3 + id, QStringLiteral("Section <b>%1</b> &amp; more.").arg(id)));
+    rows[1].note = QStringLiteral("A <i>stored</i> note.");
+    return rows;
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString checkRecord()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/trevok/bookcheck.conf");
+}
+
+} // namespace
+
+class tst_faultsreader : public QObject {
+    Q_OBJECT
+
+    ReaderFixture m_reader;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_reader.setUp()); }
+    void init()
+    {
+        QFile::remove(checkRecord());
+        QVERIFY(m_reader.start(book()));
+    }
+    void cleanup() { m_reader.stop(); }
+
+    void badBookGivesOneCriticalMessageAndWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("garbage") << QByteArray(4096, '\x5a') << "not a book";
+        QTest::addRow("0 bytes") << QByteArray() << "empty (0 bytes)";
+        QTest::addRow("truncated header") << QByteArray("SQLite format 3\0", 16) << "not a book";
+    }
+
+    void badBookGivesOneCriticalMessageAndWritesNothing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QVERIFY(writeAll(m_reader.book, content));
+        m_reader.main = std::make_unique<frmMain>();
+        QVERIFY(m_reader.main->Load());
+        QVERIFY(!m_reader.main->OpenBook());
+        QVERIFY2(m_reader.platform->messages.size() == 1, qPrintable(m_reader.platform->messageTexts().join(u'|')));
+        const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
+        QCOMPARE(message.style, MsgStyle::Critical);
+        QCOMPARE(message.caption, AppTitle);
+        QVERIFY2(message.text.contains(reason), qPrintable(message.text));
+        QCOMPARE(readAll(m_reader.book), content);
+        QVERIFY(!QFile::exists(m_reader.book + QStringLiteral("-journal")));
+    }
+
+    void readOnlyBookSaysOnceThatNotesCannotBeSaved()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        RecordSource *source = main->recordSource();
+        source->setReadOnly(true);
+        QVERIFY(source->Refresh());
+        main->checkBookAfterFirstPage();
+        source->MoveNext();
+        QCOMPARE(main->txtNote->text(), QStringLiteral("A <i>stored</i> note."));
+        for (int round = 0; round < 3; ++round) {
+            main->txtNote->setFocus();
+            QTest::keyClicks(main->txtNote, QStringLiteral(" more"));
+            source->MoveNext();
+            source->MovePrevious();
+        }
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
+        QCOMPARE(message.style, MsgStyle::Information);
+        QCOMPARE(message.caption, AppTitle);
+        QVERIFY2(message.text.contains(QStringLiteral("cannot be saved")), qPrintable(message.text));
+        // The typed text stays with its row; the book keeps its own.
+        QVERIFY(main->txtNote->text().contains(QStringLiteral(" more")));
+        QCOMPARE(fixture::readNote(m_reader.book, 2).toString(), QStringLiteral("A <i>stored</i> note."));
+    }
+
+    void soundBookIsCheckedOnceAfterTheFirstPage()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QTRY_VERIFY(QFile::exists(checkRecord()));
+        QVERIFY(m_reader.platform->messages.isEmpty());
+        QVERIFY(!main->recordSource()->isReadOnly());
+    }
+
+    void damageFoundByTheCheckOffersReadOnly_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addRow("open read-only") << int(MsgAnswer::Yes);
+        QTest::addRow("close") << int(MsgAnswer::No);
+    }
+
+    void damageFoundByTheCheckOffersReadOnly()
+    {
+        QFETCH(int, answer);
+        QList<BookRow> rows = book();
+        rows[2].note = QString(30000, u'Q');
+        QVERIFY(m_reader.start(rows));
+        // Break the long note's chain of overflow pages: the rows list, the check fails.
+        QByteArray bytes = readAll(m_reader.book);
+        const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+        bool broken = false;
+        for (qsizetype page = pageSize; page + pageSize <= bytes.size() && !broken; page += pageSize) {
+            if (bytes.mid(page + 4, 64) == QByteArray(64, 'Q') && bytes[page] == 0) {
+                bytes[page] = char(0x7f);
+                broken = true;
+            }
+        }
+        QVERIFY(broken);
+        QVERIFY(writeAll(m_reader.book, bytes));
+        m_reader.platform->answers.enqueue(answer);
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QTRY_VERIFY(!m_reader.platform->messages.isEmpty());
+        const ScriptedPlatform::Message offer = m_reader.platform->messages.constFirst();
+        QCOMPARE(offer.style, MsgStyle::YesNo + MsgStyle::Critical);
+        QCOMPARE(offer.caption, AppTitle);
+        QVERIFY2(offer.text.contains(QStringLiteral("read-only")), qPrintable(offer.text));
+        if (answer == MsgAnswer::Yes) {
+            QVERIFY(main->recordSource()->isReadOnly());
+            QCOMPARE(m_reader.platform->messages.size(), 2);
+            QVERIFY(m_reader.platform->messages.at(1).text.contains(QStringLiteral("cannot be saved")));
+            QVERIFY(main->recordSource()->RecordCount() == rows.size());
+        } else {
+            QTRY_VERIFY(!main->isVisible());
+        }
+        QCOMPARE(readAll(m_reader.book), bytes);
+        QVERIFY(!QFile::exists(checkRecord()));
+    }
+
+    void garbageSettingsOpenTheWindow()
+    {
+        const QByteArray garbage = QByteArray("[Settings]\nFontName=No Such Font") + QByteArray(1, '\0')
+            + QByteArray("\xff\nFontSize=30000\nParagraphsPerPage=-4\nForecolor=-1\nBackColor=2147483647\n"
+                         "NoteHeight=-9\nBookMarkText0=Gone\nBookMarkID0=999999\nBookMarkSection0=x\n"
+                         "BookMarkPage0=1\nViewNote=maybe\n");
+        QVERIFY(writeAll(m_reader.settingsFile, garbage));
+        ProgramState &s = state();
+        {
+            const SettingsStore store(m_reader.settingsFile);
+            LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+        }
+        clampToRanges(s.DisplaySettings);
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(!main->txtMain->text().isEmpty());
+        // A bookmark naming no section leaves the reader where it is.
+        const qint64 before = main->recordSource()->currentId();
+        if (main->mnuBookMark[3]->isVisible())
+            main->mnuBookMark[3]->trigger();
+        QCOMPARE(main->recordSource()->currentId(), before);
+    }
+
+    void settingsThatCannotBeSavedAreReportedOnce()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QTRY_VERIFY(QFile::exists(checkRecord()));
+        // A folder where the settings file belongs: no file can replace it.
+        QVERIFY(QDir().mkpath(m_reader.settingsFile));
+        main->close();
+        QVERIFY(QDir().rmdir(m_reader.settingsFile));
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
+        QCOMPARE(message.style, MsgStyle::Exclamation);
+        QCOMPARE(message.caption, AppTitle);
+        QVERIFY2(message.text.contains(QStringLiteral("settings could not be saved")), qPrintable(message.text));
+    }
+
+    void textsAreShownAsPlainText()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(main->txtMain->text().contains(QStringLiteral("<b>1</b> &amp;")));
+        for (QLabel *label : main->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName() + label->text()));
+    }
+};
+
+QTEST_MAIN(tst_faultsreader)
+#include "tst_faultsreader.moc"
