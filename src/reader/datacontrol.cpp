@@ -80,7 +80,8 @@ void DataControl::moveNext()
 void DataControl::resizeEvent(QResizeEvent *)
 {
     const int h = height();
-    const int button = std::min(h, width() / 5);
+    // Narrow arrows leave the caption room to be read whole.
+    const int button = std::min({h, width() / 8, 18});
     m_first->setGeometry(0, 0, button, h);
     m_previous->setGeometry(button, 0, button, h);
     m_caption->setGeometry(2 * button, 0, std::max(0, width() - 4 * button), h);
