@@ -7,6 +7,7 @@
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"
+#include "support/readerfixture.h"
 #include "support/scriptedplatform.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -24,58 +24,31 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    QString m_book;
-    std::unique_ptr<ScriptedPlatform> m_platform;
-    std::unique_ptr<frmMain> m_main;
+    ReaderFixture m_reader;
 
-    QString settingsFile() const { return m_home.filePath(QStringLiteral("config/trevok/trevok.conf")); }
-
-    frmMain *openMain()
-    {
-        m_main = std::make_unique<frmMain>();
-        if (!m_main->Load() || !m_main->OpenBook())
-            return nullptr;
-        m_main->show();
-        return m_main.get();
-    }
+    frmMain *openMain() { return m_reader.open(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        // The book is found by its bare name in the current folder; no other candidate exists here.
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_DATA_DIRS", m_home.filePath(QStringLiteral("system")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        QVERIFY(QDir::setCurrent(m_home.path()));
-        m_book = m_home.filePath(QStringLiteral("trevok.mdb"));
+        QVERIFY(m_reader.setUp());
     }
 
     void init()
     {
-        QFile::remove(m_book);
-        QFile::remove(settingsFile());
-        QList<BookRow> rows{
+        QVERIFY(m_reader.start({
             fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("The first word of unity.")),
             fixture::row(2, 3, QStringLiteral("Second: unity in the middle.")),
             fixture::row(3, 4, QString(), QStringLiteral("Third section.")),
             fixture::row(4, 5, QStringLiteral("Fourth section.")),
             fixture::row(5, 6, QStringLiteral("Fifth section.")),
             fixture::row(6, 9, QStringLiteral("Part Two"), QStringLiteral("Unity begins part two.")),
-        };
-        QVERIFY(fixture::writeBook(m_book, rows));
-        resetProgramState();
-        InitTables();
-        SettingsStore store(settingsFile());
-        ProgramState &s = state();
-        LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
-        m_platform = std::make_unique<ScriptedPlatform>();
+        }));
     }
 
     void cleanup()
     {
-        m_main.reset();
-        m_platform.reset();
+        m_reader.stop();
     }
 
     void loadPreparesEveryControlFromTheSettings()
@@ -109,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(main->frameGeometry().height(), int(0.95 * screen.height()));
         QCOMPARE(main->txtMain->font().pointSize(), 12);
         QCOMPARE(main->txtMain->font().family(), QStringLiteral("Times New Roman"));
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
     void firstPageIsComposedWithItsCaption()
@@ -138,7 +111,7 @@ private Q_SLOTS:
         main->datMain->firstButton()->click();
         main->datMain->previousButton()->click();
         QCOMPARE(main->recordSource()->currentId(), 1);
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
     void findTextIsHighlightedButNotAtTheFirstCharacter()
@@ -163,7 +136,7 @@ private Q_SLOTS:
         main->txtNote->selectAll();
         QTest::keyClicks(main->txtNote, "A note of mine");
         main->datMain->nextButton()->click();
-        QCOMPARE(fixture::readNote(m_book, 1).toString(), QStringLiteral("A note of mine"));
+        QCOMPARE(fixture::readNote(m_reader.book, 1).toString(), QStringLiteral("A note of mine"));
         QVERIFY(main->txtNote->text().isEmpty());
         main->datMain->previousButton()->click();
         QCOMPARE(main->txtNote->text(), QStringLiteral("A note of mine"));
@@ -177,7 +150,7 @@ private Q_SLOTS:
         RecordSource *source = main->recordSource();
         source->setQuery(QStringLiteral("nothing"), Criteria::like(BookField::Body, QStringLiteral("*zebra*")));
         source->Refresh();
-        QCOMPARE(m_platform->messageTexts(),
+        QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral(
                      "There were no paragraphs with the text you chose. Try other text, or less text.")});
         QVERIFY(source->isWholeBook());
@@ -193,15 +166,15 @@ private Q_SLOTS:
         main->mnuView[2]->trigger();
         main->mnuFile[4]->trigger(); // E&xit
         QVERIFY(!main->isVisible());
-        QSettings saved(settingsFile(), QSettings::IniFormat);
+        QSettings saved(m_reader.settingsFile, QSettings::IniFormat);
         QCOMPARE(saved.value(QStringLiteral("Settings/ParagraphsPerPage")).toString(), QStringLiteral("7"));
         QCOMPARE(saved.value(QStringLiteral("Settings/ViewNote")).toString(), QStringLiteral("False"));
         QCOMPARE(saved.value(QStringLiteral("Settings/NoteHeight")).toString(), QStringLiteral("700"));
 
         // A second close finds the window unloaded and writes nothing more.
-        QFile::remove(settingsFile());
+        QFile::remove(m_reader.settingsFile);
         main->close();
-        QVERIFY(!QFile::exists(settingsFile()));
+        QVERIFY(!QFile::exists(m_reader.settingsFile));
     }
 
     void recordButtonsAfterAMissedFindAreNoFailedSearch()
@@ -209,10 +182,10 @@ private Q_SLOTS:
         frmMain *main = openMain();
         QVERIFY(main);
         main->recordSource()->FindFirst(Criteria::like(BookField::Body, QStringLiteral("*zebra*")));
-        QCOMPARE(m_platform->messageTexts(), QStringList{QStringLiteral("No more text found with your attributes.")});
+        QCOMPARE(m_reader.platform->messageTexts(), QStringList{QStringLiteral("No more text found with your attributes.")});
         main->datMain->nextButton()->click();
         main->datMain->lastButton()->click();
-        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_reader.platform->messages.size(), 1);
         QCOMPARE(main->recordSource()->currentId(), 6);
     }
 };
