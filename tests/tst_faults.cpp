@@ -2,6 +2,7 @@
 // book files, garbage settings and nasty search texts, on real files.
 #include "bookdb/criteria.h"
 #include "bookdb/recordsource.h"
+#include "bookdb/structurecheck.h"
 #include "bookdb/sqlite.h"
 #include "feast/feastwritings.h"
 #include "notes/notesearch.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <optional>
 
 namespace {
 
@@ -530,7 +532,29 @@ private Q_SLOTS:
         source.setDatabaseName(book);
         QVERIFY(source.Refresh());
         QCOMPARE(source.RecordCount(), 3);
-        QVERIFY(!source.quickCheck().isEmpty());
+        const QString problems = source.quickCheck();
+        QVERIFY(!problems.isEmpty());
+
+        // Run in the background, the check hands the same finding to the receiver's
+        // thread; a check stopped before it is read hands over nothing.
+        QObject receiver;
+        std::optional<QString> reported;
+        QThread *reportedOn = nullptr;
+        {
+            const StructureCheck check(book, &receiver, [&](const QString &found) {
+                reported = found;
+                reportedOn = QThread::currentThread();
+            });
+            QTRY_VERIFY(reported.has_value());
+        }
+        QCOMPARE(*reported, problems);
+        QCOMPARE(reportedOn, QThread::currentThread());
+        bool stoppedReported = false;
+        {
+            const StructureCheck stopped(book, &receiver, [&](const QString &) { stoppedReported = true; });
+        }
+        QCoreApplication::sendPostedEvents(&receiver);
+        QVERIFY(!stoppedReported);
     }
 
     // --- Garbage settings -----------------------------------------------------

@@ -1,6 +1,7 @@
 #include "bookdb/recordsource.h"
 
 #include "bookdb/sqlitelike.h"
+#include "bookdb/structurecheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -111,18 +112,6 @@ QString tableProblem(sqlite3 *db)
     return QString();
 }
 
-/// The engine's message, with a plain explanation for the failures a damaged file gives.
-QString engineProblem(sqlite3 *db, const QString &message)
-{
-    const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_ERROR;
-    if (code == SQLITE_NOTADB)
-        return QStringLiteral("The file is not a book: it is no database, or it is damaged (") + message
-            + QLatin1Char(')');
-    if (code == SQLITE_CORRUPT)
-        return QStringLiteral("The book file is damaged (") + message + QLatin1Char(')');
-    return message;
-}
-
 } // namespace
 
 void RecordSource::setReadOnly(bool readOnly)
@@ -148,15 +137,7 @@ QString RecordSource::quickCheck()
 {
     if (!ensureOpen())
         return m_lastError;
-    sqlite::Statement check(m_db.get(), QStringLiteral("PRAGMA quick_check(5)"));
-    QStringList problems;
-    while (check.step())
-        problems.append(check.columnText(0));
-    if (!check.isValid() || !check.error().isEmpty())
-        return engineProblem(m_db.get(), check.error());
-    if (problems == QStringList{QStringLiteral("ok")})
-        return QString();
-    return problems.join(QLatin1Char('\n'));
+    return checkStructure(m_db.get());
 }
 
 bool RecordSource::open()
@@ -170,24 +151,24 @@ bool RecordSource::open()
     const int rc = sqlite3_open_v2(m_databaseName.toUtf8().constData(), &db, flags, nullptr);
     sqlite::DbHandle handle(db);
     if (rc != SQLITE_OK)
-        return fail(engineProblem(db, sqlite::errorText(db)));
+        return fail(sqlite::explainedError(db, sqlite::errorText(db)));
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     QString error;
     // One file that can be copied or read from read-only media, and a note that is on disk once stored.
     // A journal left by a crash is rolled back by the engine on the first read; it is never deleted here.
     if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", &error))
-        return fail(engineProblem(db, error));
+        return fail(sqlite::explainedError(db, error));
     if (!registerLikeFunction(db))
         return fail(sqlite::errorText(db));
     if (const QString problem = tableProblem(db); !problem.isEmpty())
-        return fail(engineProblem(db, problem));
+        return fail(sqlite::explainedError(db, problem));
     // Reading the first row reads the table's root: a book damaged there is refused now, not at the first page.
     sqlite::Statement check(db, QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain ORDER BY ID LIMIT 1"));
     if (!check.isValid())
-        return fail(engineProblem(db, check.error()));
+        return fail(sqlite::explainedError(db, check.error()));
     check.step();
     if (!check.error().isEmpty())
-        return fail(engineProblem(db, check.error()));
+        return fail(sqlite::explainedError(db, check.error()));
     check.reset();
     m_db = std::move(handle);
     m_readRow = sqlite::Statement(m_db.get(), SelectRow);
@@ -250,7 +231,7 @@ bool RecordSource::Refresh()
             std::sort(m_ids.begin(), m_ids.end());
         ok = select.isValid() && select.error().isEmpty();
         if (!ok) {
-            fail(engineProblem(m_db.get(), select.error()));
+            fail(sqlite::explainedError(m_db.get(), select.error()));
             m_ids.clear();
         } else {
             m_lastError.clear();

@@ -7,6 +7,17 @@ QString errorText(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
 }
 
+QString explainedError(sqlite3 *db, const QString &message)
+{
+    const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_ERROR;
+    if (code == SQLITE_NOTADB)
+        return QStringLiteral("The file is not a book: it is no database, or it is damaged (") + message
+            + QLatin1Char(')');
+    if (code == SQLITE_CORRUPT)
+        return QStringLiteral("The book file is damaged (") + message + QLatin1Char(')');
+    return message;
+}
+
 Statement::Statement(sqlite3 *db, const QString &sql)
     : m_db(db)
 {

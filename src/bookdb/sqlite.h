@@ -16,6 +16,9 @@ using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 /// The engine's message for the last failure on a connection.
 QString errorText(sqlite3 *db);
 
+/// The engine's message, with a plain explanation for the failures a damaged file gives.
+QString explainedError(sqlite3 *db, const QString &message);
+
 /// \brief A prepared statement; reset and rebound between uses.
 class Statement {
 public:

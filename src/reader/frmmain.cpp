@@ -4,6 +4,7 @@
 #include "app/textbox.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
+#include "bookdb/structurecheck.h"
 #include "notes/notebinding.h"
 #include "reader/datacontrol.h"
 
@@ -53,6 +54,7 @@ frmMain::frmMain(QWidget *parent)
 
 frmMain::~frmMain()
 {
+    m_structureCheck.reset();
     disconnectNotes();
     recordSource()->bindNote(nullptr);
 }

@@ -17,6 +17,7 @@ class NoteBinding;
 class frmAddBookMark;
 class frmBookMark;
 class frmNoteSearch;
+class StructureCheck;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -218,6 +219,10 @@ private:
     void announceReadOnly();
     /// Remembers the book file's size and time after a clean check or session.
     void rememberCleanBook();
+    /// The structure check's answer: remembered when sound, else the read-only offer.
+    void structureChecked(const QString &problems);
+    // Runs on a thread of its own, so that a large book is usable while it is read through.
+    std::unique_ptr<StructureCheck> m_structureCheck;
     bool m_readOnlyAnnounced = false;
     bool m_bookCheckedClean = false;
 };

@@ -1,5 +1,6 @@
 #include "reader/frmmain.h"
 
+#include "app/afterfirstpaint.h"
 #include "app/bookcandidates.h"
 #include "app/bookplacement.h"
 #include "app/fileexists.h"
@@ -7,6 +8,7 @@
 #include "app/programstate.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
+#include "bookdb/structurecheck.h"
 #include "reader/datacontrol.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
@@ -19,7 +21,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTimer>
 
 bool frmMain::Load()
 {
@@ -83,8 +84,8 @@ bool frmMain::OpenBook()
     source->setWholeBook();
     source->setIndexProgress([this](qint64 done, qint64 total) { showIndexProgress(done, total); });
     if (source->Refresh()) {
-        // The structure check and the read-only notice wait until the first page is up.
-        QTimer::singleShot(0, this, [this] { checkBookAfterFirstPage(); });
+        // The structure check and the read-only notice wait until the first page is shown.
+        runAfterFirstPaint(txtMain->viewport(), [this] { checkBookAfterFirstPage(); });
         return true;
     }
     platform().MsgBox(QStringLiteral("Unable to open the book ") + source->DatabaseName()
@@ -129,6 +130,8 @@ void frmMain::Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    // An unfinished structure check is dropped; it runs again at the next start.
+    m_structureCheck.reset();
     // The note being typed is stored before anything else.
     const bool readOnly = recordSource()->isReadOnly();
     recordSource()->close();

@@ -4,6 +4,7 @@
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "bookdb/recordsource.h"
+#include "bookdb/structurecheck.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -67,7 +68,16 @@ void frmMain::checkBookAfterFirstPage()
             return;
         }
     }
-    const QString problems = source->quickCheck();
+    m_structureCheck = std::make_unique<StructureCheck>(source->DatabaseName(), this,
+                                                        [this](const QString &problems) { structureChecked(problems); });
+}
+
+void frmMain::structureChecked(const QString &problems)
+{
+    m_structureCheck.reset();
+    RecordSource *source = recordSource();
+    if (m_unloaded || !source->isOpen() || source->isReadOnly())
+        return;
     if (problems.isEmpty()) {
         m_bookCheckedClean = true;
         rememberCleanBook();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class QObject;
+struct sqlite3;
+
+/// The engine's quick structure check on an open connection: empty when the
+/// file is sound, else the first problems it lists, one per line.
+QString checkStructure(sqlite3 *db);
+
+/// \brief Checks a book file's structure on a thread and a connection of its own.
+///
+/// Reading a large book through takes a while; the reader stays usable meanwhile.
+/// The result is handed to the receiver's thread through its event loop.
+class StructureCheck {
+public:
+    using Done = std::function<void(const QString &problems)>;
+
+    /// Starts at once; `done` is called later on the receiver's thread, with an
+    /// empty text for a sound file, unless the check is stopped first. The
+    /// receiver must outlive this object.
+    StructureCheck(const QString &path, QObject *receiver, Done done);
+    /// Stops an unfinished check without reporting it and waits for its thread.
+    ~StructureCheck();
+    StructureCheck(const StructureCheck &) = delete;
+    StructureCheck &operator=(const StructureCheck &) = delete;
+
+    /// Opens the file read-only and checks it on the calling thread.
+    static QString run(const QString &path);
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
+};
