@@ -1,18 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
-class QLocalServer;
 class QLockFile;
+class QSocketNotifier;
 
 /// \brief One writer per book: the first program started on a book holds its
 /// lock and answers later starts by coming to the front; a later start on the
 /// same book hands over to it and ends.
 ///
 /// A lock left by a program that crashed is taken over; a running program
-/// that does not answer is treated like a crashed one.
+/// that does not answer is treated like a crashed one. The two talk over a
+/// Unix socket in the user's runtime folder; only the same user is answered.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +32,15 @@ Q_SIGNALS:
 private:
     bool askRunningToRaise();
     void listen();
+    void acceptCallers();
+    void readCaller(int fd);
+    void dropCaller(int fd);
 
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    int m_listenFd = -1;
+    QSocketNotifier *m_listening = nullptr;
+    struct Caller;
+    std::vector<std::unique_ptr<Caller>> m_callers;
     bool m_handedOver = false;
 };
