@@ -3,6 +3,7 @@
 #include "app/frmsplash.h"
 #include "app/programstate.h"
 #include "app/quitsignals.h"
+#include "app/readerstyle.h"
 #include "app/singleinstance.h"
 #include "bookdb/recordsource.h"
 #include "reader/frmmain.h"
@@ -15,6 +16,7 @@
 
 int runProgram()
 {
+    QApplication::setStyle(new ReaderStyle);
     InitTables();
     try {
         ProgramState &s = state();
