@@ -13,8 +13,9 @@ int main(int argc, char *argv[])
     auto *text = new QPlainTextEdit(&window);
     text->setPlainText(QStringLiteral("A bare window with a text box."));
     window.setCentralWidget(text);
-    FirstPaint probe(started, [] { return true; });
-    text->viewport()->installEventFilter(&probe);
+    QWidget *viewport = text->viewport();
+    FirstPaint probe(started, [viewport](QObject *painted) { return painted == viewport; });
+    app.installEventFilter(&probe);
     window.resize(800, 600);
     window.show();
     return QApplication::exec();

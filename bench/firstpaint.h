@@ -9,17 +9,17 @@
 #include <cstdio>
 #include <ctime>
 
-// Shared by the start-up probes: when the watched widget has painted for the
-// first time, prints the milliseconds since the moment given on the command
+// Shared by the start-up probes: installed on the application, it watches every
+// paint; when the widget it waits for has painted for the first time, prints the milliseconds since the moment given on the command
 // line (CLOCK_MONOTONIC nanoseconds, taken by the benchmark just before it
 // started the process) and the process's peak resident memory in kB, then quits.
 class FirstPaint : public QObject {
 public:
-    FirstPaint(qint64 startedNs, std::function<bool()> ready) : m_startedNs(startedNs), m_ready(std::move(ready)) {}
+    FirstPaint(qint64 startedNs, std::function<bool(QObject *)> ready) : m_startedNs(startedNs), m_ready(std::move(ready)) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_done && m_ready()) {
+        if (event->type() == QEvent::Paint && !m_done && m_ready(watched)) {
             m_done = true;
             // Report once the paint has been handled.
             QTimer::singleShot(0, [this] { report(); });
@@ -46,6 +46,6 @@ private:
     }
 
     qint64 m_startedNs;
-    std::function<bool()> m_ready;
+    std::function<bool(QObject *)> m_ready;
     bool m_done = false;
 };
