@@ -182,7 +182,7 @@ void benchBook(const QString &title, const QString &path)
                  composePage(fresh, 4);
              }), b);
 
-    const qint64 middle = source.ids()[source.RecordCount() / 2];
+    const qint64 middle = source.ids().at(source.RecordCount() / 2);
     source.setBookmark(middle);
     printRow("compose a page of 4 sections", measure(Repetitions, [&] { composePage(source, 4); }), b);
     printRow("compose a page of 10 sections", measure(Repetitions, [&] { composePage(source, 10); }), b);

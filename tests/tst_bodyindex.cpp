@@ -137,7 +137,7 @@ private Q_SLOTS:
         source.setQuery(pattern, criteria);
         QVERIFY(source.Refresh());
         QVERIFY(source.usesBodyIndex());
-        QCOMPARE(QList<qint64>(source.ids().cbegin(), source.ids().cend()), expected);
+        QCOMPARE(source.ids().toList(), expected);
 
         source.setWholeBook();
         QVERIFY(source.Refresh());
@@ -164,7 +164,7 @@ private Q_SLOTS:
         source.setDatabaseName(m_book);
         source.setQuery(QStringLiteral("q"), both);
         QVERIFY(source.Refresh());
-        QCOMPARE(source.ids(), (QVector<qint64>{2, 3}));
+        QCOMPARE(source.ids().toList(), (QVector<qint64>{2, 3}));
         QVERIFY(source.FindFirst(Criteria::like(BookField::Body, QStringLiteral("*café*"))));
         QCOMPARE(source.currentId(), 3);
         QVERIFY(source.FindFirst(Criteria::like(BookField::Body, QStringLiteral("*beginning*"))));
@@ -216,7 +216,7 @@ private Q_SLOTS:
             source.setQuery(QStringLiteral("q"), Criteria::like(BookField::Body, QStringLiteral("*élève*")));
             QVERIFY(source.Refresh());
             QVERIFY(source.usesBodyIndex());
-            QCOMPARE(source.ids(), QVector<qint64>{3});
+            QCOMPARE(source.ids().toList(), QVector<qint64>{3});
             QCOMPARE(progress.first(), 0);
             QCOMPARE(progress.last(), 9);
         }
@@ -231,7 +231,7 @@ private Q_SLOTS:
         source.setQuery(QStringLiteral("q"), Criteria::like(BookField::Body, QStringLiteral("*élève*")));
         QVERIFY(source.Refresh());
         QVERIFY(source.usesBodyIndex());
-        QCOMPARE(source.ids(), (QVector<qint64>{1, 20}));
+        QCOMPARE(source.ids().toList(), (QVector<qint64>{1, 20}));
         QCOMPARE(column(m_book, "SELECT stale FROM tblMain_fts_state"), QStringList{QStringLiteral("0")});
     }
 
@@ -248,7 +248,58 @@ private Q_SLOTS:
         QFile::setPermissions(m_book, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(refreshed);
         QVERIFY(!source.usesBodyIndex());
-        QCOMPARE(source.ids(), (QVector<qint64>{1, 2, 11}));
+        QCOMPARE(source.ids().toList(), (QVector<qint64>{1, 2, 11}));
+    }
+
+    void wholeBookReadsEveryRow_data()
+    {
+        // Changes before the book is opened are indexed at the open; changes by
+        // another program while it is open leave the index stale.
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("whileOpen");
+        QTest::addColumn<bool>("run");
+        const QString withoutGaps = QStringLiteral(
+            "DELETE FROM tblMain WHERE ID > 3; INSERT INTO tblMain(ID, page, body) VALUES(4, 4, 'four'), (5, 4, 'five')");
+        QTest::addRow("numbered with gaps") << QString() << QString() << false;
+        QTest::addRow("numbered without gaps") << withoutGaps << QString() << true;
+        QTest::addRow("gaps filled by another program")
+            << QString() << QStringLiteral("INSERT INTO tblMain(ID, page, body) VALUES(4, 4, 'x'), (7, 4, 'y'), (10, 8, 'z')")
+            << false;
+        QTest::addRow("row inside removed by another program")
+            << withoutGaps << QStringLiteral("DELETE FROM tblMain WHERE ID = 4") << false;
+        QTest::addRow("last row removed by another program")
+            << withoutGaps << QStringLiteral("DELETE FROM tblMain WHERE ID = 5") << false;
+    }
+
+    void wholeBookReadsEveryRow()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, whileOpen);
+        QFETCH(bool, run);
+        if (!before.isEmpty())
+            QVERIFY(fixture::runSql(m_book, before));
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        QVERIFY(source.Refresh());
+        if (!whileOpen.isEmpty()) {
+            QVERIFY(fixture::runSql(m_book, whileOpen));
+            QVERIFY(source.Refresh());
+        }
+        const QList<qint64> expected = plainScan(m_book, QStringLiteral("SELECT ID FROM tblMain ORDER BY ID"), {});
+        QCOMPARE(source.ids().isRun(), run);
+        QCOMPARE(source.ids().toList(), expected);
+        // Every row is reached by moving and by its bookmark, and nothing else is.
+        QList<qint64> walked;
+        for (source.MoveFirst(); !source.EOF_(); source.MoveNext())
+            walked.append(source.currentId());
+        QCOMPARE(walked, expected);
+        for (const qint64 id : expected) {
+            source.setBookmark(id);
+            QCOMPARE(source.currentId(), id);
+        }
+        source.setBookmark(expected.last() + 1);
+        QCOMPARE(source.currentId(), expected.last());
+        QCOMPARE(source.RecordCount(), expected.size());
     }
 
     void noteEditLeavesIndexUntouched()

@@ -244,7 +244,7 @@ QList<qint64> idsFound(const QString &book, const Criteria &criteria)
     source.setQuery(QStringLiteral("test"), criteria);
     if (!source.Refresh())
         return {-1};
-    return QList<qint64>(source.ids().cbegin(), source.ids().cend());
+    return source.ids().toList();
 }
 
 } // namespace

@@ -195,7 +195,7 @@ private Q_SLOTS:
         source.setQuery(QStringLiteral("a query"), filter);
         QVERIFY(source.Refresh());
         QVERIFY(!source.isWholeBook());
-        QCOMPARE(source.ids(), (QVector<qint64>{1, 4, 9}));
+        QCOMPARE(source.ids().toList(), (QVector<qint64>{1, 4, 9}));
         source.FindFirst(Criteria::like(BookField::Body, QStringLiteral("*light*")));
         QVERIFY(source.NoMatch());
         source.setQuery(QStringLiteral("nothing"), Criteria::like(BookField::Body, QStringLiteral("zzz")));

@@ -49,7 +49,7 @@ QList<BookRow> smallBook()
 
 QList<qint64> shownIds(RecordSource *source)
 {
-    return QList<qint64>(source->ids().cbegin(), source->ids().cend());
+    return source->ids().toList();
 }
 
 } // namespace

@@ -17,9 +17,11 @@ const char *const CreateIndexSql =
     "CREATE VIRTUAL TABLE tblMain_fts USING fts5(body_folded, content='', columnsize=0, "
     "tokenize='trigram case_sensitive 1')";
 
+// One row: whether the text changed since the index was built, and how many
+// sections the book held then (exact as long as it is not stale).
 const char *const CreateStateSql =
-    "CREATE TABLE IF NOT EXISTS tblMain_fts_state(stale INTEGER NOT NULL);"
-    "DELETE FROM tblMain_fts_state;"
+    "DROP TABLE IF EXISTS tblMain_fts_state;"
+    "CREATE TABLE tblMain_fts_state(stale INTEGER NOT NULL, rows INTEGER);"
     "INSERT INTO tblMain_fts_state(stale) VALUES(1);"
     "CREATE TRIGGER IF NOT EXISTS tblMain_fts_insert AFTER INSERT ON tblMain "
     "BEGIN UPDATE tblMain_fts_state SET stale = 1; END;"
@@ -146,8 +148,9 @@ bool isCurrent(sqlite3 *db)
         "'tblMain_fts_insert', 'tblMain_fts_delete', 'tblMain_fts_update')"));
     if (!parts.step() || parts.columnInt(0) != 5)
         return false;
-    sqlite::Statement state(db, QStringLiteral("SELECT count(*), max(stale) FROM tblMain_fts_state"));
-    return state.step() && state.columnInt(0) == 1 && state.columnInt(1) == 0;
+    // A state row without its count is from an older index: built anew.
+    sqlite::Statement state(db, QStringLiteral("SELECT count(*), max(stale), count(rows) FROM tblMain_fts_state"));
+    return state.step() && state.columnInt(0) == 1 && state.columnInt(1) == 0 && state.columnInt(2) == 1;
 }
 
 bool isFresh(sqlite3 *db)
@@ -187,7 +190,8 @@ bool build(sqlite3 *db, const Progress &progress, QString *error)
     const bool ok = sqlite::execute(db, "DROP TABLE IF EXISTS tblMain_fts", &reason)
         && sqlite::execute(db, CreateIndexSql, &reason) && sqlite::execute(db, CreateStateSql, &reason)
         && fillIndex(db, progress, &reason)
-        && sqlite::execute(db, "UPDATE tblMain_fts_state SET stale = 0", &reason)
+        && sqlite::execute(db, "UPDATE tblMain_fts_state SET stale = 0, rows = (SELECT count(*) FROM tblMain)",
+                           &reason)
         && sqlite::execute(db, "RELEASE body_index", &reason);
     if (!ok) {
         sqlite::execute(db, "ROLLBACK TO body_index");

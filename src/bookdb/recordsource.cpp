@@ -219,21 +219,24 @@ bool RecordSource::Refresh()
     m_ids.clear();
     m_position = -1;
     bool ok = ensureOpen();
-    if (ok) {
+    if (ok && m_filter.isEmpty() && loadWholeBookAsRun()) {
+        m_lastError.clear();
+    } else if (ok) {
         QVariantList values;
         const QString sql = bodyindex::selectIds({&m_filter}, bodyIndexUsable(), true, std::nullopt, 0, &values);
         sqlite::Statement select(m_db.get(), sql);
         for (int i = 0; i < values.size(); ++i)
             select.bind(i + 1, values[i]);
+        QList<qint64> ids;
         while (select.step())
-            m_ids.append(select.columnInt(0));
-        if (!std::is_sorted(m_ids.cbegin(), m_ids.cend()))
-            std::sort(m_ids.begin(), m_ids.end());
+            ids.append(select.columnInt(0));
+        if (!std::is_sorted(ids.cbegin(), ids.cend()))
+            std::sort(ids.begin(), ids.end());
         ok = select.isValid() && select.error().isEmpty();
         if (!ok) {
             fail(sqlite::explainedError(m_db.get(), select.error()));
-            m_ids.clear();
         } else {
+            m_ids.setIds(std::move(ids));
             m_lastError.clear();
         }
     }
@@ -285,8 +288,25 @@ RecordSource::Bookmark_t RecordSource::Bookmark() const
 
 qsizetype RecordSource::indexOf(qint64 id) const
 {
-    const auto it = std::lower_bound(m_ids.cbegin(), m_ids.cend(), id);
-    return (it != m_ids.cend() && *it == id) ? it - m_ids.cbegin() : -1;
+    return m_ids.indexOf(id);
+}
+
+bool RecordSource::loadWholeBookAsRun()
+{
+    // The index's state row counts the sections, exactly while the index is
+    // fresh; with the lowest and highest ID it tells a book numbered without gaps.
+    if (!m_useBodyIndex)
+        return false;
+    sqlite::Statement ends(m_db.get(), QStringLiteral("SELECT stale, rows, (SELECT min(ID) FROM tblMain), "
+                                                      "(SELECT max(ID) FROM tblMain) FROM tblMain_fts_state"));
+    if (!ends.step() || ends.columnInt(0) != 0 || ends.columnIsNull(1) || ends.columnIsNull(2))
+        return false;
+    const qint64 rows = ends.columnInt(1);
+    const qint64 first = ends.columnInt(2);
+    if (ends.columnInt(3) - first + 1 != rows)
+        return false;
+    m_ids.setRun(first, qsizetype(rows));
+    return true;
 }
 
 void RecordSource::setBookmark(Bookmark_t bookmark)
@@ -347,7 +367,7 @@ bool RecordSource::FindNext(const Criteria &criteria)
     // From BOF every row lies ahead; from EOF none does.
     if (m_position < 0)
         return find(criteria, true, std::nullopt);
-    const qint64 from = m_position >= m_ids.size() ? std::numeric_limits<qint64>::max() : m_ids[m_position];
+    const qint64 from = m_position >= m_ids.size() ? std::numeric_limits<qint64>::max() : m_ids.at(m_position);
     return find(criteria, true, from);
 }
 
@@ -355,7 +375,7 @@ bool RecordSource::FindPrevious(const Criteria &criteria)
 {
     if (m_position >= m_ids.size())
         return find(criteria, false, std::nullopt);
-    const qint64 from = m_position < 0 ? std::numeric_limits<qint64>::min() : m_ids[m_position];
+    const qint64 from = m_position < 0 ? std::numeric_limits<qint64>::min() : m_ids.at(m_position);
     return find(criteria, false, from);
 }
 
@@ -365,7 +385,7 @@ const BookRow &RecordSource::cachedRow() const
         BookRow row;
         if (hasCurrentRow() && m_readRow.isValid()) {
             m_readRow.reset();
-            m_readRow.bindInt(1, m_ids[m_position]);
+            m_readRow.bindInt(1, m_ids.at(m_position));
             if (m_readRow.step()) {
                 row.ID = int(m_readRow.columnInt(0));
                 row.page = int(m_readRow.columnInt(1));
@@ -452,7 +472,7 @@ bool RecordSource::flushNote()
     const std::optional<QString> edited = m_noteBinding->editedValue();
     if (!edited)
         return true;
-    const qint64 id = m_ids[m_position];
+    const qint64 id = m_ids.at(m_position);
     // From here the text is the source's to keep, stored or not: the pane may
     // show another row's note next, and a store tried again while the failure
     // is reported must not write it twice.

@@ -3,6 +3,7 @@
 #include "bookdb/bodyindex.h"
 #include "bookdb/bookrow.h"
 #include "bookdb/criteria.h"
+#include "bookdb/keyset.h"
 #include "bookdb/sqlite.h"
 
 #include <QMap>
@@ -89,8 +90,8 @@ public:
     /// The whole current row (ID 0 without one).
     BookRow currentRow() const;
     /// The ordered IDs of the result set.
-    const QVector<qint64> &ids() const { return m_ids; }
-    qint64 currentId() const { return hasCurrentRow() ? m_ids[m_position] : 0; }
+    const Keyset &ids() const { return m_ids; }
+    qint64 currentId() const { return hasCurrentRow() ? m_ids.at(m_position) : 0; }
 
     /// Binds a control to the note field (nullptr unbinds).
     void bindNote(FieldBinding *binding);
@@ -147,12 +148,13 @@ private:
     qsizetype indexOf(qint64 id) const;
     const BookRow &cachedRow() const;
     bool fail(const QString &message);
+    bool loadWholeBookAsRun();
 
     QString m_databaseName;
     QString m_recordSourceText = WholeBook;
     Criteria m_filter;
     sqlite::DbHandle m_db;
-    QVector<qint64> m_ids;
+    Keyset m_ids;
     qsizetype m_position = -1;
     bool m_noMatch = false;
     FieldBinding *m_noteBinding = nullptr;

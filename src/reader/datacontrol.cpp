@@ -61,7 +61,7 @@ void DataControl::movePrevious()
     // At either end the control stays on the end row rather than leaving the
     // reader without a current section; the page is still composed again.
     const auto &ids = m_source->ids();
-    if (ids.isEmpty() || m_source->currentId() == ids.constFirst() || m_source->BOF())
+    if (ids.isEmpty() || m_source->currentId() == ids.first() || m_source->BOF())
         m_source->MoveFirst();
     else
         m_source->MovePrevious();
@@ -71,7 +71,7 @@ void DataControl::moveNext()
 {
     m_source->forgetMiss();
     const auto &ids = m_source->ids();
-    if (ids.isEmpty() || m_source->currentId() == ids.constLast() || m_source->EOF_())
+    if (ids.isEmpty() || m_source->currentId() == ids.last() || m_source->EOF_())
         m_source->MoveLast();
     else
         m_source->MoveNext();
