@@ -22,9 +22,28 @@ private:
                const QString &binary = QStringLiteral(TREVOK_BINARY))
     {
         program.setProcessEnvironment(m_x.environment(homeFolder));
+        program.setProcessChannelMode(QProcess::MergedChannels);
         program.setWorkingDirectory(folder);
         program.start(binary, {});
         return program.waitForStarted();
+    }
+
+    /// The reader's window once its caption names the book; on a timeout, says
+    /// what the program printed and which windows there were.
+    QString waitForReader(QProcess &program) const
+    {
+        const QString window = m_x.waitForWindow(QStringLiteral("^The Trevokan"));
+        if (window.isEmpty()) {
+            QStringList names;
+            const QString ids = m_x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")});
+            for (const QString &id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                names.append(m_x.windowName(id));
+            qWarning("program state %d, output: %s; windows: %s", int(program.state()), program.readAll().constData(),
+                     qPrintable(names.join(QStringLiteral(" | "))));
+            if (program.state() == QProcess::Running)
+                qWarning("%s", qPrintable(m_x.run(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-p"), QString::number(program.processId()), QStringLiteral("-ex"), QStringLiteral("thread apply all bt")})));
+        }
+        return window;
     }
 
     QString makeBookFolder(const QString &name, const QList<BookRow> &rows)
@@ -50,7 +69,7 @@ private Q_SLOTS:
         QProcess program;
         QVERIFY(start(program, folder, home(QStringLiteral("reader"))));
 
-        const QString window = m_x.waitForWindow(QStringLiteral("^The Trevokan"));
+        const QString window = waitForReader(program);
         QVERIFY2(!window.isEmpty(), "the main window did not appear");
         QCOMPARE(m_x.windowName(window), QStringLiteral("The Trevokan - Section: Part One  pp.3-4"));
 
@@ -99,7 +118,7 @@ private Q_SLOTS:
 
         QProcess first;
         QVERIFY(start(first, folder, user));
-        QVERIFY(!m_x.waitForWindow(QStringLiteral("^The Trevokan")).isEmpty());
+        QVERIFY(!waitForReader(first).isEmpty());
         QProcess second;
         QVERIFY(start(second, folder, user));
         QVERIFY(second.waitForFinished(15000));
@@ -111,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(first.waitForFinished(5000));
         QProcess third;
         QVERIFY(start(third, folder, user));
-        QVERIFY(!m_x.waitForWindow(QStringLiteral("^The Trevokan")).isEmpty());
+        QVERIFY(!waitForReader(third).isEmpty());
         QCOMPARE(third.state(), QProcess::Running);
 
         // Logout or shutdown: the program closes as if by File > Exit and saves its settings.
