@@ -7,16 +7,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace {
 
-/// The splash picture: an open book under a rising sun, drawn rather than stored.
-QPixmap splashPicture(const QSize &size)
+/// The splash picture: an open book under a rising sun on white, drawn rather than stored.
+void drawSplashPicture(QPainter &painter, const QSize &size)
 {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::white);
-    QPainter painter(&pixmap);
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width();
     const qreal h = size.height();
@@ -46,8 +43,21 @@ QPixmap splashPicture(const QSize &size)
     painter.setPen(QPen(QColor(150, 110, 80), 2));
     painter.drawPath(book);
     painter.drawLine(QPointF(w / 2, top + h * 0.02), QPointF(w / 2, h * 0.92));
-    return pixmap;
 }
+
+/// The picture box: paints the picture straight onto the window, which is
+/// shown once, rather than keeping a copy of it.
+class PictureBox : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        drawSplashPicture(painter, size());
+    }
+};
 
 } // namespace
 
@@ -59,14 +69,11 @@ frmSplash::frmSplash(QWidget *parent)
     const QSize size(twips::toPixels(6000), twips::toPixels(3600));
     setFixedSize(size);
 
-    Picture1 = new QLabel(this);
+    Picture1 = new PictureBox(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(rect());
-    Picture1->setAutoFillBackground(true);
-    QPalette white = Picture1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Picture1->setPalette(white);
-    Picture1->setPixmap(splashPicture(size));
+    // The picture covers the box: nothing under it needs painting.
+    Picture1->setAttribute(Qt::WA_OpaquePaintEvent);
 
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
