@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int Repetitions = 21;
-constexpr int StartupRuns = 7;
+constexpr int StartupRuns = 15;
 
 struct Stats {
     double median = 0, min = 0, max = 0;
@@ -355,30 +355,41 @@ void benchStartup(const QString &buildDir, const QString &shipped, const QString
     const QString bare = QDir(buildDir).filePath(QStringLiteral("bench/trevok_barewindow"));
     const QString real = QDir(buildDir).filePath(QStringLiteral("trevok"));
 
-    auto series = [](const std::function<std::optional<StartupRun>()> &run) {
-        run(); // warm-up: the libraries in the page cache
-        std::vector<double> ms, mb;
-        for (int i = 0; i < StartupRuns; ++i) {
-            if (const auto r = run()) {
-                ms.push_back(r->ms);
-                mb.push_back(r->peakMb);
+    // The three programs take turns, run after run, so that whatever else the
+    // machine does in the meantime weighs on all of them alike.
+    const std::vector<std::function<std::optional<StartupRun>()>> programs{
+        [&] { return runProbe(bare, QString()); },
+        [&] { return runProbe(probe, shipped); },
+        [&] { return runProbe(probe, large); },
+    };
+    for (const auto &run : programs)
+        run(); // warm-up: the libraries and books in the page cache
+    std::vector<std::vector<double>> ms(programs.size()), mb(programs.size());
+    for (int i = 0; i < StartupRuns; ++i) {
+        for (size_t p = 0; p < programs.size(); ++p) {
+            if (const auto r = programs[p]()) {
+                ms[p].push_back(r->ms);
+                mb[p].push_back(r->peakMb);
             }
         }
-        return std::make_pair(ms.empty() ? Stats{} : summarize(ms), mb.empty() ? Stats{} : summarize(mb));
+    }
+    auto stats = [&](size_t p) {
+        return std::make_pair(ms[p].empty() ? Stats{} : summarize(ms[p]), mb[p].empty() ? Stats{} : summarize(mb[p]));
     };
 
-    std::printf("\nWhole-program start-up, offscreen, %d runs each (start to first page painted)\n", StartupRuns);
+    std::printf("\nWhole-program start-up, offscreen, %d runs each, taking turns (start to first page painted)\n",
+                StartupRuns);
     std::printf("%-46s %10s %10s %10s %9s %9s %9s\n", "program", "median ms", "min ms", "max ms", "x bare",
                 "peak MB", "x bare");
-    const auto floor = series([&] { return runProbe(bare, QString()); });
+    const auto floor = stats(0);
     auto row = [&](const char *name, const std::pair<Stats, Stats> &r) {
         std::printf("%-46s %10.1f %10.1f %10.1f %9.2f %9.1f %9.2f\n", name, r.first.median, r.first.min, r.first.max,
                     r.first.median / floor.first.median, r.second.median, r.second.median / floor.second.median);
         std::fflush(stdout);
     };
     row("bare Qt window with a text box (floor)", floor);
-    row("trevok start-up, shipped book", series([&] { return runProbe(probe, shipped); }));
-    row("trevok start-up, 100x book", series([&] { return runProbe(probe, large); }));
+    row("trevok start-up, shipped book", stats(1));
+    row("trevok start-up, 100x book", stats(2));
 
     std::printf("\nCross-check, the real trevok binary: start until the book is open / until exit after SIGTERM sent then\n");
     for (const auto &[name, book] : {std::pair{"shipped book", shipped}, std::pair{"100x book", large}}) {
