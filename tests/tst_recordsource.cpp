@@ -74,6 +74,42 @@ private Q_SLOTS:
         QCOMPARE(source.currentId(), 1);
     }
 
+    void backgroundOpenServesTheBookAsAskedWhenUsed_data()
+    {
+        QTest::addColumn<QString>("changeBeforeUse");
+        QTest::addRow("nothing changed") << QString();
+        QTest::addRow("another book named") << QStringLiteral("book");
+        QTest::addRow("read-only asked") << QStringLiteral("read-only");
+        QTest::addRow("missing book") << QStringLiteral("missing");
+    }
+
+    void backgroundOpenServesTheBookAsAskedWhenUsed()
+    {
+        QFETCH(QString, changeBeforeUse);
+        const QString other = m_dir.filePath(QStringLiteral("other.mdb"));
+        QFile::remove(other);
+        QVERIFY(fixture::writeBook(other, {fixture::row(30, 4, QStringLiteral("Another book."))}));
+        RecordSource source;
+        source.setDatabaseName(changeBeforeUse == QLatin1String("missing") ? m_dir.filePath(QStringLiteral("gone.mdb"))
+                                                                              : m_book);
+        source.openInBackground();
+        if (changeBeforeUse == QLatin1String("book"))
+            source.setDatabaseName(other);
+        else if (changeBeforeUse == QLatin1String("read-only"))
+            source.setReadOnly(true);
+        if (changeBeforeUse == QLatin1String("missing")) {
+            QVERIFY(!source.Refresh());
+            QVERIFY2(source.lastError().contains(QStringLiteral("does not exist")), qPrintable(source.lastError()));
+            QVERIFY(!QFile::exists(source.DatabaseName()));
+            return;
+        }
+        QVERIFY(source.Refresh());
+        const QList<qint64> expected = changeBeforeUse == QLatin1String("book") ? QList<qint64>{30}
+                                                                                : QList<qint64>{1, 2, 4, 7, 9, 12};
+        QCOMPARE(source.ids().toList(), expected);
+        QCOMPARE(source.isReadOnly(), changeBeforeUse == QLatin1String("read-only"));
+    }
+
     void repositionIsRaisedBeforeEachMovingCallReturns()
     {
         RecordSource source;

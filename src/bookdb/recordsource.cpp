@@ -140,39 +140,82 @@ QString RecordSource::quickCheck()
     return checkStructure(m_db.get());
 }
 
-bool RecordSource::open()
+namespace {
+
+/// Everything opening a book does before the record source takes the
+/// connection, on whichever thread: it touches nothing of the source's own.
+RecordSource::Connection openConnection(const QString &path, bool readOnly)
 {
-    if (const QString problem = fileProblem(m_databaseName); !problem.isEmpty())
-        return fail(problem);
+    RecordSource::Connection opened;
+    if (const QString problem = fileProblem(path); !problem.isEmpty()) {
+        opened.error = problem;
+        return opened;
+    }
     sqlite3 *db = nullptr;
     // Never create a missing file: a book that is not there is an error, not an empty book.
     // A file on read-only media opens for reading with the same flags.
-    const int flags = m_openReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    const int rc = sqlite3_open_v2(m_databaseName.toUtf8().constData(), &db, flags, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     sqlite::DbHandle handle(db);
-    if (rc != SQLITE_OK)
-        return fail(sqlite::explainedError(db, sqlite::errorText(db)));
+    if (rc != SQLITE_OK) {
+        opened.error = sqlite::explainedError(db, sqlite::errorText(db));
+        return opened;
+    }
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     QString error;
     // One file that can be copied or read from read-only media, and a note that is on disk once stored.
     // A journal left by a crash is rolled back by the engine on the first read; it is never deleted here.
-    if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", &error))
-        return fail(sqlite::explainedError(db, error));
-    if (!registerLikeFunction(db))
-        return fail(sqlite::errorText(db));
-    if (const QString problem = tableProblem(db); !problem.isEmpty())
-        return fail(sqlite::explainedError(db, problem));
+    if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", &error)) {
+        opened.error = sqlite::explainedError(db, error);
+        return opened;
+    }
+    if (!registerLikeFunction(db)) {
+        opened.error = sqlite::errorText(db);
+        return opened;
+    }
+    if (const QString problem = tableProblem(db); !problem.isEmpty()) {
+        opened.error = sqlite::explainedError(db, problem);
+        return opened;
+    }
     // Reading the first row reads the table's root: a book damaged there is refused now, not at the first page.
     sqlite::Statement check(db, QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain ORDER BY ID LIMIT 1"));
-    if (!check.isValid())
-        return fail(sqlite::explainedError(db, check.error()));
-    check.step();
-    if (!check.error().isEmpty())
-        return fail(sqlite::explainedError(db, check.error()));
-    check.reset();
-    m_db = std::move(handle);
+    if (check.isValid())
+        check.step();
+    if (!check.isValid() || !check.error().isEmpty()) {
+        opened.error = sqlite::explainedError(db, check.error());
+        return opened;
+    }
+    check = sqlite::Statement();
+    opened.indexCurrent = bodyindex::isCurrent(db);
+    opened.db = std::move(handle);
+    return opened;
+}
+
+} // namespace
+
+void RecordSource::openInBackground()
+{
+    if (m_db || m_opening.valid())
+        return;
+    m_opening = std::async(std::launch::async, openConnection, m_databaseName, m_openReadOnly);
+}
+
+void RecordSource::dropBackgroundOpen()
+{
+    if (m_opening.valid())
+        m_opening.get();
+}
+
+bool RecordSource::open()
+{
+    // Naming another book or mode closes the source, which drops an open under way:
+    // one still pending is for this book as it is asked for now.
+    Connection opened = m_opening.valid() ? m_opening.get() : openConnection(m_databaseName, m_openReadOnly);
+    if (!opened.db)
+        return fail(opened.error);
+    m_db = std::move(opened.db);
     m_readRow = sqlite::Statement(m_db.get(), SelectRow);
-    checkBodyIndex();
+    checkBodyIndex(opened.indexCurrent);
     m_lastError.clear();
     return true;
 }
@@ -198,9 +241,9 @@ void RecordSource::endReadBatch()
     m_inReadBatch = false;
 }
 
-void RecordSource::checkBodyIndex()
+void RecordSource::checkBodyIndex(bool current)
 {
-    m_useBodyIndex = bodyindex::isCurrent(m_db.get());
+    m_useBodyIndex = current;
     // A book that cannot be written (or an engine without the index's
     // module) is searched by plain scans; the results are the same.
     if (!m_useBodyIndex && !sqlite3_db_readonly(m_db.get(), "main"))
@@ -500,6 +543,7 @@ bool RecordSource::saveUnsavedNotes()
 
 void RecordSource::close()
 {
+    dropBackgroundOpen();
     if (!m_db)
         return;
     flushNote();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <future>
 #include <optional>
 
 /// \brief A control bound to one field of the current row (the note pane).
@@ -106,6 +107,18 @@ public:
     /// Stores a note for a row in its own committed transaction.
     bool writeNote(qint64 id, const QString &note);
 
+    /// Starts opening the book on a helper thread, so that the first call that
+    /// needs it finds it open or nearly so; the source must not be in use on
+    /// another thread meanwhile. Any failure is reported by that call.
+    void openInBackground();
+
+    /// A connection to a book as opened, or why it could not be.
+    struct Connection {
+        sqlite::DbHandle db;
+        QString error;
+        bool indexCurrent = false;
+    };
+
     /// Stores pending edits and closes the database. Notes that still cannot
     /// be stored are dropped with the connection: callers that must not lose
     /// them check hasUnsavedNotes after saveUnsavedNotes first.
@@ -165,7 +178,9 @@ private:
     mutable std::optional<BookRow> m_rowCache;
     mutable sqlite::Statement m_readRow;
     // Body index
-    void checkBodyIndex();
+    void checkBodyIndex(bool current);
+    void dropBackgroundOpen();
+    std::future<Connection> m_opening;
     bool bodyIndexUsable() const;
     bodyindex::Progress m_indexProgress;
     bool m_useBodyIndex = false;

@@ -28,6 +28,8 @@ bool frmMain::Load()
     InitTables();
     if (!LoadDataBase())
         return false;
+    // The book opens on a helper thread while the window is made ready and shown.
+    recordSource()->openInBackground();
 
     cmbGoto->addItem(s.PartList[1]);
     cmbGoto->addItem(s.PartList[2]);
