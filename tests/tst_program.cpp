@@ -35,13 +35,15 @@ private:
         const QString window = m_x.waitForWindow(QStringLiteral("^The Trevokan"));
         if (window.isEmpty()) {
             QStringList names;
-            const QString ids = m_x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")});
+            const QString ids = m_x.run(QStringLiteral("xdotool"),
+                                        {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")});
             for (const QString &id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 names.append(m_x.windowName(id));
-            qWarning("program state %d, output: %s; windows: %s", int(program.state()), program.readAll().constData(),
+            program.waitForFinished(2000);
+            qWarning("program state %d, exit code %d (%s), output: %s; windows: %s", int(program.state()),
+                     program.exitCode(), program.exitStatus() == QProcess::NormalExit ? "normal" : "crashed",
+                     program.readAll().constData(),
                      qPrintable(names.join(QStringLiteral(" | "))));
-            if (program.state() == QProcess::Running)
-                qWarning("%s", qPrintable(m_x.run(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-p"), QString::number(program.processId()), QStringLiteral("-ex"), QStringLiteral("thread apply all bt")})));
         }
         return window;
     }

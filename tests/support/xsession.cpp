@@ -28,10 +28,12 @@ bool XSession::start()
         return false;
     }
     // The server picks a free display number and tells it on the given descriptor.
+    // It must not reset when its last client leaves: a program started in that
+    // moment could not connect, and would end before showing any window.
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
+                                           QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!m_server.waitForStarted()) {
         m_error = m_server.errorString();
         return false;
