@@ -3,6 +3,7 @@
 // the page's text in it.
 #include "firstpaint.h"
 
+#include "app/fontwarmup.h"
 #include "app/startup.h"
 #include "app/textbox.h"
 
@@ -11,7 +12,9 @@
 int main(int argc, char *argv[])
 {
     // As the program's main() does, then the program itself.
+    FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
+    fontConfig.wait();
     const qint64 started = argc > 1 ? QByteArray(argv[1]).toLongLong() : 0;
     QCoreApplication::setOrganizationName(QStringLiteral("trevok"));
     QCoreApplication::setApplicationName(QStringLiteral("trevok"));

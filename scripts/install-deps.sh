@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++                       # toolchain
   qt6-base-dev libqt6sql6-sqlite              # Qt 6: Widgets, PrintSupport, Test (and Sql)
   libsqlite3-dev                              # the book database engine
+  libfontconfig-dev                           # reading the font configuration while the program starts
   fonts-liberation2                           # metrics of Arial and Times New Roman
   poppler-utils                               # pdftotext, to read printed pages back in tests
   xvfb xdotool xclip xauth                    # the end-to-end test of the real program
