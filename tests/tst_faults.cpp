@@ -13,6 +13,7 @@
 #include "settings/displaysettings.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
+#include "support/files.h"
 #include "support/fixturebook.h"
 
 #include <QCryptographicHash>
@@ -43,18 +44,6 @@ QByteArray checksum(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QList<BookRow> smallBook(int rows)
@@ -351,12 +340,12 @@ private Q_SLOTS:
         TmpfsMount mount(dir, QStringLiteral("256k"));
         MOUNT_OR_SKIP(mount);
         const QString file = dir + QStringLiteral("/page.txt");
-        QVERIFY(writeAll(file, "old content\r\n"));
+        QVERIFY(fixture::writeFile(file, "old content\r\n"));
         fillUp(dir + QStringLiteral("/filler"));
         QString reason;
         QVERIFY(!ansifile::save(file, QByteArray(100000, 'x'), &reason));
         QVERIFY(!reason.isEmpty());
-        QCOMPARE(readAll(file), QByteArray("old content\r\n"));
+        QCOMPARE(fixture::readFile(file), QByteArray("old content\r\n"));
         QCOMPARE(QDir(dir).entryList(QDir::Files),
                  (QStringList{QStringLiteral("filler"), QStringLiteral("page.txt")}));
     }
@@ -474,9 +463,9 @@ private Q_SLOTS:
             QByteArray junk(8192, '\0');
             for (qsizetype i = 0; i < junk.size(); ++i)
                 junk[i] = char(QRandomGenerator::global()->bounded(256));
-            QVERIFY(writeAll(book, junk));
+            QVERIFY(fixture::writeFile(book, junk));
         } else if (damage == QLatin1String("empty")) {
-            QVERIFY(writeAll(book, QByteArray()));
+            QVERIFY(fixture::writeFile(book, QByteArray()));
         } else if (damage == QLatin1String("truncated")) {
             QVERIFY(fixture::writeBook(book, rows));
             QVERIFY(QFile::resize(book, QFileInfo(book).size() / 2));
@@ -489,12 +478,12 @@ private Q_SLOTS:
                                             : "CREATE TABLE other(x)"));
         } else if (damage == QLatin1String("flipped")) {
             QVERIFY(fixture::writeBook(book, rows));
-            QByteArray bytes = readAll(book);
+            QByteArray bytes = fixture::readFile(book);
             const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
             // The table's root (the first page after the schema) is read when the
             // book opens: make its page type invalid.
             bytes[pageSize] = char(0x6b);
-            QVERIFY(writeAll(book, bytes));
+            QVERIFY(fixture::writeFile(book, bytes));
         }
         const QByteArray before = checksum(book);
         const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
@@ -517,7 +506,7 @@ private Q_SLOTS:
         QVERIFY(quickCheckOf(book).isEmpty());
         // Break the chain of the long note's overflow pages: the rows still
         // list, but the structure check finds the bad link.
-        QByteArray bytes = readAll(book);
+        QByteArray bytes = fixture::readFile(book);
         const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
         bool broken = false;
         for (qsizetype page = pageSize; page + pageSize <= bytes.size() && !broken; page += pageSize) {
@@ -527,7 +516,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY(broken);
-        QVERIFY(writeAll(book, bytes));
+        QVERIFY(fixture::writeFile(book, bytes));
         RecordSource source;
         source.setDatabaseName(book);
         QVERIFY(source.Refresh());
@@ -585,7 +574,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         const QString file = path(QStringLiteral("garbage.conf"));
-        QVERIFY(writeAll(file, content));
+        QVERIFY(fixture::writeFile(file, content));
         DisplaySettingsRecord display;
         QString community;
         BookmarkSlots bookmarks;
@@ -730,7 +719,7 @@ private Q_SLOTS:
         const QString text = pagetext::exportText(QStringLiteral("Caption"), QStringLiteral("Page"), note);
         QString reason;
         QVERIFY2(ansifile::save(file, ansifile::encode(text), &reason), qPrintable(reason));
-        const QByteArray written = readAll(file);
+        const QByteArray written = fixture::readFile(file);
         QVERIFY(written.contains(ansifile::encode(note)));
     }
 };

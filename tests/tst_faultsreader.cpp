@@ -9,6 +9,7 @@
 #include "settings/displaysettings.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
+#include "support/files.h"
 #include "support/fixturebook.h"
 #include "support/readerfixture.h"
 
@@ -29,18 +30,6 @@ QList<BookRow> book()
         rows.append(fixture::row(id, 3 + id, QStringLiteral("Section <b>%1</b> &amp; more.").arg(id)));
     rows[1].note = QStringLiteral("A <i>stored</i> note.");
     return rows;
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString checkRecord()
@@ -78,7 +67,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
-        QVERIFY(writeAll(m_reader.book, content));
+        QVERIFY(fixture::writeFile(m_reader.book, content));
         m_reader.main = std::make_unique<frmMain>();
         QVERIFY(m_reader.main->Load());
         QVERIFY(!m_reader.main->OpenBook());
@@ -87,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(message.style, MsgStyle::Critical);
         QCOMPARE(message.caption, AppTitle);
         QVERIFY2(message.text.contains(reason), qPrintable(message.text));
-        QCOMPARE(readAll(m_reader.book), content);
+        QCOMPARE(fixture::readFile(m_reader.book), content);
         QVERIFY(!QFile::exists(m_reader.book + QStringLiteral("-journal")));
     }
 
@@ -140,7 +129,7 @@ private Q_SLOTS:
         rows[2].note = QString(30000, u'Q');
         QVERIFY(m_reader.start(rows));
         // Break the long note's chain of overflow pages: the rows list, the check fails.
-        QByteArray bytes = readAll(m_reader.book);
+        QByteArray bytes = fixture::readFile(m_reader.book);
         const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
         bool broken = false;
         for (qsizetype page = pageSize; page + pageSize <= bytes.size() && !broken; page += pageSize) {
@@ -150,7 +139,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY(broken);
-        QVERIFY(writeAll(m_reader.book, bytes));
+        QVERIFY(fixture::writeFile(m_reader.book, bytes));
         m_reader.platform->answers.enqueue(answer);
         frmMain *main = m_reader.open();
         QVERIFY(main);
@@ -167,7 +156,7 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY(!main->isVisible());
         }
-        QCOMPARE(readAll(m_reader.book), bytes);
+        QCOMPARE(fixture::readFile(m_reader.book), bytes);
         QVERIFY(!QFile::exists(checkRecord()));
     }
 
@@ -177,7 +166,7 @@ private Q_SLOTS:
             + QByteArray("\xff\nFontSize=30000\nParagraphsPerPage=-4\nForecolor=-1\nBackColor=2147483647\n"
                          "NoteHeight=-9\nBookMarkText0=Gone\nBookMarkID0=999999\nBookMarkSection0=x\n"
                          "BookMarkPage0=1\nViewNote=maybe\n");
-        QVERIFY(writeAll(m_reader.settingsFile, garbage));
+        QVERIFY(fixture::writeFile(m_reader.settingsFile, garbage));
         ProgramState &s = state();
         {
             const SettingsStore store(m_reader.settingsFile);

@@ -9,6 +9,7 @@
 #include "feast/frmfeastselect.h"
 #include "reader/frmmain.h"
 #include "settings/settingsstore.h"
+#include "support/files.h"
 #include "support/fixturebook.h"
 #include "support/scriptedplatform.h"
 
@@ -29,18 +30,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 /// Lets windows closed with delete-on-close go.
 void settle()
@@ -497,7 +486,7 @@ private Q_SLOTS:
         QByteArray expected;
         for (const QString &block : state().FeastLines.mid(1))
             expected += block.toLatin1() + "\r\n\r\n" + marker + "\r\n\r\n";
-        QCOMPARE(readAll(file), expected);
+        QCOMPARE(fixture::readFile(file), expected);
         QVERIFY(expected.startsWith("Local Assembly of Testville  -  The Feast of Mercy (June 24)\r\n\r\n  Second: unity"));
         QVERIFY(expected.endsWith("The Trevokan p.12\r\n\r\n" + marker + "\r\n\r\n"));
 
@@ -532,9 +521,9 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         frmFeast *wizard = wizardWithThreeWritings();
         QVERIFY(wizard);
-        QVERIFY(writeAll(path(QStringLiteral("plain-file")), "x"));
+        QVERIFY(fixture::writeFile(path(QStringLiteral("plain-file")), "x"));
         if (!before.isEmpty())
-            QVERIFY(writeAll(path(name), before));
+            QVERIFY(fixture::writeFile(path(name), before));
         if (!name.isEmpty())
             m_platform->saveFileAnswers.enqueue(path(name));
         if (answer)
@@ -555,7 +544,7 @@ private Q_SLOTS:
         files.removeOne(QStringLiteral("plain-file"));
         QCOMPARE(files, before.isEmpty() ? QStringList() : QStringList{name});
         if (!before.isEmpty())
-            QCOMPARE(readAll(path(name)), before);
+            QCOMPARE(fixture::readFile(path(name)), before);
     }
 
     void printGivesOneSheetPerWritingAndStays()

@@ -8,6 +8,7 @@
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
 #include "reader/pagecomposer.h"
+#include "support/files.h"
 #include "support/fixturebook.h"
 #include "support/scriptedplatform.h"
 
@@ -30,18 +31,6 @@
 namespace {
 
 const QByteArray CrLf("\r\n");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 /// The output of one of poppler's tools for a PDF file; pdftotext keeps the sheet's lines.
 QString poppler(const QString &tool, const QString &pdf, const QStringList &options = {QStringLiteral("-layout")})
@@ -324,7 +313,7 @@ private Q_SLOTS:
         frmMain *main = openMain(bookRows());
         QVERIFY(main);
         const QString notAFolder = path(QStringLiteral("plain-file"));
-        QVERIFY(writeAll(notAFolder, "x"));
+        QVERIFY(fixture::writeFile(notAFolder, "x"));
         const QString pdf = notAFolder + QStringLiteral("/page.pdf");
         m_platform->printerAnswers.enqueue(printToPdf(pdf));
         main->mnuFile[0]->trigger();
@@ -336,7 +325,7 @@ private Q_SLOTS:
         QVERIFY2(message.text.startsWith(QStringLiteral("Unable to print to ") + pdf + QStringLiteral(":\r\n\r\n")),
                  qPrintable(message.text));
         QVERIFY(message.text.size() > QStringLiteral("Unable to print to :\r\n\r\n").size() + pdf.size());
-        QCOMPARE(readAll(notAFolder), QByteArray("x"));
+        QCOMPARE(fixture::readFile(notAFolder), QByteArray("x"));
     }
 
     // ---- File > Export to Text File ----
@@ -379,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(m_platform->messages.isEmpty());
         const QByteArray expected = "The Trevokan - Section: Part One  pp.3-4" + CrLf + CrLf
                                     + "The first section.\r\n\r\nSecond section,\r\nin two lines.\r\n\r\n" + ending;
-        QCOMPARE(readAll(file), expected);
+        QCOMPARE(fixture::readFile(file), expected);
     }
 
     void exportWritesSingleBytesAndQuestionMarks()
@@ -390,7 +379,7 @@ private Q_SLOTS:
         const QString file = path(QStringLiteral("accents.txt"));
         m_platform->saveFileAnswers.enqueue(file);
         main->mnuFile[2]->trigger();
-        QCOMPARE(readAll(file), QByteArray("The Trevokan  p.7\r\n\r\nCaf\xe9 \x93No\xebl\x94 \x96 ?? end\r\n\r\n\r\n\r\n"));
+        QCOMPARE(fixture::readFile(file), QByteArray("The Trevokan  p.7\r\n\r\nCaf\xe9 \x93No\xebl\x94 \x96 ?? end\r\n\r\n\r\n\r\n"));
     }
 
     void exportOfATruncatedPageHoldsTheWarning()
@@ -402,7 +391,7 @@ private Q_SLOTS:
         m_platform->saveFileAnswers.enqueue(file);
         main->mnuFile[2]->trigger();
 
-        const QByteArray bytes = readAll(file);
+        const QByteArray bytes = fixture::readFile(file);
         const QByteArray start = "The Trevokan  pp.3-4\r\n\r\n";
         QVERIFY(bytes.startsWith(start));
         const QByteArray page = bytes.mid(start.size(), bytes.size() - start.size() - 4);
@@ -439,7 +428,7 @@ private Q_SLOTS:
         QVERIFY(main);
         const QString file = path(QStringLiteral("existing.txt"));
         const QByteArray old = QByteArray("an older and much longer text than the page\r\n").repeated(40);
-        QVERIFY(writeAll(file, old));
+        QVERIFY(fixture::writeFile(file, old));
         m_platform->saveFileAnswers.enqueue(file);
         m_platform->answers.enqueue(answer);
         main->mnuFile[2]->trigger();
@@ -448,7 +437,7 @@ private Q_SLOTS:
         QCOMPARE(m_platform->messages[0].text, QStringLiteral("File Exists. Overwrite it?"));
         QCOMPARE(m_platform->messages[0].style, 36);
         QCOMPARE(m_platform->messages[0].caption, AppTitle);
-        const QByteArray bytes = readAll(file);
+        const QByteArray bytes = fixture::readFile(file);
         if (replaced)
             QVERIFY(bytes.startsWith("The Trevokan - Section: Part One  pp.3-4\r\n") && !bytes.contains("older"));
         else
@@ -470,7 +459,7 @@ private Q_SLOTS:
         frmMain *main = openMain(bookRows());
         QVERIFY(main);
         const QString notAFolder = path(QStringLiteral("plain-file"));
-        QVERIFY(writeAll(notAFolder, "x"));
+        QVERIFY(fixture::writeFile(notAFolder, "x"));
         const QString file = notAFolder + QStringLiteral("/page.txt");
         m_platform->saveFileAnswers.enqueue(file);
         main->mnuFile[2]->trigger();
@@ -483,7 +472,7 @@ private Q_SLOTS:
                                          + QStringLiteral("\r\n\r\n")),
                  qPrintable(message.text));
         QCOMPARE(QDir(path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("plain-file")});
-        QCOMPARE(readAll(notAFolder), QByteArray("x"));
+        QCOMPARE(fixture::readFile(notAFolder), QByteArray("x"));
     }
 
     void failedWriteLeavesTheOldFileIntact()
@@ -492,7 +481,7 @@ private Q_SLOTS:
         QVERIFY(main);
         const QString file = path(QStringLiteral("existing.txt"));
         const QByteArray old("old content\r\n");
-        QVERIFY(writeAll(file, old));
+        QVERIFY(fixture::writeFile(file, old));
         m_platform->saveFileAnswers.enqueue(file);
         {
             FileSizeLimit limit(64);
@@ -505,7 +494,7 @@ private Q_SLOTS:
         QCOMPARE(message.style, MsgStyle::Exclamation);
         QCOMPARE(message.caption, AppTitle);
         QVERIFY2(message.text.contains(file), qPrintable(message.text));
-        QCOMPARE(readAll(file), old);
+        QCOMPARE(fixture::readFile(file), old);
         QCOMPARE(QDir(path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("existing.txt")});
     }
 
