@@ -16,9 +16,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     fontConfig.wait();
     const qint64 started = argc > 1 ? QByteArray(argv[1]).toLongLong() : 0;
-    QCoreApplication::setOrganizationName(QStringLiteral("trevok"));
-    QCoreApplication::setApplicationName(QStringLiteral("trevok"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.trevok.Trevok"));
+    nameProgram();
     FirstPaint probe(started, [](QObject *painted) {
         const auto *page = qobject_cast<const TextBox *>(painted->parent());
         return page && page->objectName() == QLatin1String("txtMain") && painted == page->viewport()

@@ -209,7 +209,7 @@ void SingleInstance::readCaller(int fd)
     if (got < 0 && (errno == EAGAIN || errno == EINTR))
         return;
     if (got <= 0) {
-        dropCaller(fd);
+        dropCaller(caller);
         return;
     }
     caller.received.append(buffer, got);
@@ -219,19 +219,17 @@ void SingleInstance::readCaller(int fd)
         Q_EMIT raiseRequested();
         ::send(fd, RaisedAnswer.constData(), size_t(RaisedAnswer.size()), MSG_NOSIGNAL);
     }
-    dropCaller(fd);
+    dropCaller(caller);
 }
 
-void SingleInstance::dropCaller(int fd)
+void SingleInstance::dropCaller(Caller &caller)
 {
+    caller.readable->setEnabled(false);
     // Deferred: the caller's notifier may be the one whose signal is running.
     QMetaObject::invokeMethod(
         this,
-        [this, fd] {
-            std::erase_if(m_callers, [fd](const std::unique_ptr<Caller> &caller) { return caller->fd == fd; });
+        [this, gone = &caller] {
+            std::erase_if(m_callers, [gone](const std::unique_ptr<Caller> &kept) { return kept.get() == gone; });
         },
         Qt::QueuedConnection);
-    for (const std::unique_ptr<Caller> &caller : m_callers)
-        if (caller->fd == fd)
-            caller->readable->setEnabled(false);
 }

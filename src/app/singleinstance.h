@@ -34,13 +34,13 @@ private:
     void listen();
     void acceptCallers();
     void readCaller(int fd);
-    void dropCaller(int fd);
+    struct Caller;
+    void dropCaller(Caller &caller);
 
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
     int m_listenFd = -1;
     QSocketNotifier *m_listening = nullptr;
-    struct Caller;
     std::vector<std::unique_ptr<Caller>> m_callers;
     bool m_handedOver = false;
 };

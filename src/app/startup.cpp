@@ -14,6 +14,15 @@
 #include <exception>
 #include <memory>
 
+void nameProgram()
+{
+    // Both names make the settings file ~/.config/trevok/trevok.conf; no display
+    // name is set, so window captions read exactly as the program sets them.
+    QCoreApplication::setOrganizationName(QStringLiteral("trevok"));
+    QCoreApplication::setApplicationName(QStringLiteral("trevok"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.trevok.Trevok"));
+}
+
 int runProgram()
 {
     QApplication::setStyle(new ReaderStyle);

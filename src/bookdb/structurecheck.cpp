@@ -40,13 +40,6 @@ sqlite::DbHandle openForReading(const QString &path, QString *error)
 
 } // namespace
 
-QString StructureCheck::run(const QString &path)
-{
-    QString error;
-    const sqlite::DbHandle db = openForReading(path, &error);
-    return db ? checkStructure(db.get()) : error;
-}
-
 // What the checking thread and its owner share: the connection, so that stopping
 // can interrupt the engine mid-check, and whether the owner still wants the result.
 struct StructureCheck::Shared {

@@ -29,9 +29,6 @@ public:
     StructureCheck(const StructureCheck &) = delete;
     StructureCheck &operator=(const StructureCheck &) = delete;
 
-    /// Opens the file read-only and checks it on the calling thread.
-    static QString run(const QString &path);
-
 private:
     struct Shared;
     std::shared_ptr<Shared> m_shared;
