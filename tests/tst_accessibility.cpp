@@ -4,6 +4,7 @@
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"
+#include "support/readerfixture.h"
 #include "support/scriptedplatform.h"
 
 #include <QAbstractButton>
@@ -66,10 +67,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_DATA_DIRS", m_home.filePath(QStringLiteral("system")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        QVERIFY(QDir::setCurrent(m_home.path()));
+        QVERIFY(fixture::useAsHome(m_home));
         QList<BookRow> rows;
         for (int i = 1; i <= 12; ++i)
             rows.append(fixture::row(i, 2 + i, i == 1 ? QStringLiteral("Part One") : QString(),

@@ -11,6 +11,7 @@
 #include "settings/settingsstore.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
+#include "support/readerfixture.h"
 #include "support/scriptedplatform.h"
 
 #include <QAction>
@@ -134,10 +135,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_DATA_DIRS", m_home.filePath(QStringLiteral("system")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        QVERIFY(QDir::setCurrent(m_home.path()));
+        QVERIFY(fixture::useAsHome(m_home));
         m_book = m_home.filePath(QStringLiteral("trevok.mdb"));
     }
 

@@ -9,6 +9,16 @@
 #include <QDir>
 #include <QFile>
 
+bool fixture::useAsHome(const QTemporaryDir &home)
+{
+    if (!home.isValid())
+        return false;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_DATA_DIRS", home.filePath(QStringLiteral("system")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    return QDir::setCurrent(home.path());
+}
+
 ReaderFixture::ReaderFixture() = default;
 
 ReaderFixture::~ReaderFixture()
@@ -18,14 +28,9 @@ ReaderFixture::~ReaderFixture()
 
 bool ReaderFixture::setUp()
 {
-    if (!m_home.isValid())
-        return false;
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_DATA_DIRS", m_home.filePath(QStringLiteral("system")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
     book = m_home.filePath(QStringLiteral("trevok.mdb"));
     settingsFile = m_home.filePath(QStringLiteral("config/trevok/trevok.conf"));
-    return QDir::setCurrent(m_home.path());
+    return fixture::useAsHome(m_home);
 }
 
 bool ReaderFixture::start(const QList<BookRow> &rows)
