@@ -4,6 +4,7 @@
 #include "firstpaint.h"
 
 #include "app/fontwarmup.h"
+#include "app/hugepageheap.h"
 #include "app/startup.h"
 #include "app/textbox.h"
 
@@ -12,6 +13,7 @@
 int main(int argc, char *argv[])
 {
     // As the program's main() does, then the program itself.
+    backHeapWithHugePages();
     FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
     fontConfig.wait();
