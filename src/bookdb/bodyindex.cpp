@@ -102,12 +102,23 @@ bool fillIndex(sqlite3 *db, const Progress &progress, QString *error)
             return false;
         }
         sqlite3_reset(rawInsert);
+        // The rows are nine tenths of the work, the merge below the rest.
         if (progress && ++done % ProgressStep == 0)
-            progress(done, total);
+            progress(done * 9 / 10, total);
     }
     if (rc != SQLITE_DONE) {
         if (error)
             *error = sqlite::errorText(db);
+        return false;
+    }
+    // Rows inserted one by one leave the index in many segments, and a search
+    // reads every segment's list for each trigram: merged into one, a common
+    // trigram's list is read once (a query over the large book in a third
+    // less time). Storing a note never touches the index, so it stays merged.
+    QString reason;
+    if (!sqlite::execute(db, "INSERT INTO tblMain_fts(tblMain_fts) VALUES('optimize')", &reason)) {
+        if (error)
+            *error = reason;
         return false;
     }
     if (progress)

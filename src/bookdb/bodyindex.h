@@ -30,8 +30,8 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 /// True when the book has an index that matches its text.
 bool isCurrent(sqlite3 *db);
 
-/// Builds the index anew (with its state table and triggers) inside a
-/// savepoint, so it may run inside a caller's transaction. False and the
+/// Builds the index anew (with its state table and triggers), merged into
+/// one segment, inside a savepoint, so it may run inside a caller's transaction. False and the
 /// engine's message in *error on failure; the book is then left as it was.
 bool build(sqlite3 *db, const Progress &progress = {}, QString *error = nullptr);
 
