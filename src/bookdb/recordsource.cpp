@@ -169,6 +169,11 @@ RecordSource::Connection openConnection(const QString &path, bool readOnly)
         opened.error = sqlite::explainedError(db, error);
         return opened;
     }
+    // A query over a large book reads the index lists of all its trigrams; a
+    // cache that holds them (instead of the engine's 2 MB) serves the next
+    // query on the same words from memory. Pages are taken only as read, so a
+    // small book never fills it.
+    sqlite::execute(db, "PRAGMA cache_size=-32768");
     if (!registerLikeFunction(db)) {
         opened.error = sqlite::errorText(db);
         return opened;
