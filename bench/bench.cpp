@@ -279,22 +279,40 @@ struct StartupRun {
     double peakMb = 0;
 };
 
-// Starts a probe in a fresh home with the book as trevok.mdb in its working
-// folder; the probe reports its first paint.
+// A fresh session for one start, offscreen: a home and XDG folders of its
+// own, with the book linked as trevok.mdb in the home, which is the working
+// folder. The runtime folder is in memory where /dev/shm is there, as a
+// desktop session's /run/user/<uid> is.
+struct FreshSession {
+    QTemporaryDir home;
+    QTemporaryDir runtime{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/trevok-bench-XXXXXX")
+                                                                   : QDir::tempPath() + QStringLiteral("/trevok-bench-XXXXXX")};
+
+    explicit FreshSession(const QString &book)
+    {
+        if (!book.isEmpty())
+            QFile::link(book, home.filePath(QStringLiteral("trevok.mdb")));
+    }
+
+    void prepare(QProcess &process) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            env.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home.path());
+    }
+};
+
+// Starts a probe in a fresh session; the probe reports its first paint.
 std::optional<StartupRun> runProbe(const QString &program, const QString &book)
 {
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        env.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    if (!book.isEmpty())
-        QFile::link(book, home.filePath(QStringLiteral("trevok.mdb")));
+    const FreshSession session(book);
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(home.path());
+    session.prepare(process);
     const qint64 started = monotonicNs();
     process.start(program, {QString::number(started)});
     if (!process.waitForFinished(120000))
@@ -309,18 +327,10 @@ std::optional<StartupRun> runProbe(const QString &program, const QString &book)
 // exited after a SIGTERM sent at that moment (a cross-check of the probe).
 std::optional<std::pair<double, double>> runReal(const QString &program, const QString &book)
 {
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        env.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    QFile::link(book, home.filePath(QStringLiteral("trevok.mdb")));
+    const FreshSession session(book);
     const QString target = QFileInfo(book).canonicalFilePath();
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(home.path());
+    session.prepare(process);
     QElapsedTimer timer;
     timer.start();
     process.start(program, {});
