@@ -504,19 +504,8 @@ private Q_SLOTS:
         rows[1].note = QString(30000, u'Q');
         QVERIFY(fixture::writeBook(book, rows));
         QVERIFY(quickCheckOf(book).isEmpty());
-        // Break the chain of the long note's overflow pages: the rows still
-        // list, but the structure check finds the bad link.
-        QByteArray bytes = fixture::readFile(book);
-        const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
-        bool broken = false;
-        for (qsizetype page = pageSize; page + pageSize <= bytes.size() && !broken; page += pageSize) {
-            if (bytes.mid(page + 4, 64) == QByteArray(64, 'Q') && bytes[page] == 0) {
-                bytes[page] = char(0x7f);
-                broken = true;
-            }
-        }
-        QVERIFY(broken);
-        QVERIFY(fixture::writeFile(book, bytes));
+        // The rows still list, but the structure check finds the bad link.
+        QVERIFY(fixture::breakOverflowChain(book, 'Q'));
         RecordSource source;
         source.setDatabaseName(book);
         QVERIFY(source.Refresh());

@@ -128,18 +128,9 @@ private Q_SLOTS:
         QList<BookRow> rows = book();
         rows[2].note = QString(30000, u'Q');
         QVERIFY(m_reader.start(rows));
-        // Break the long note's chain of overflow pages: the rows list, the check fails.
-        QByteArray bytes = fixture::readFile(m_reader.book);
-        const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
-        bool broken = false;
-        for (qsizetype page = pageSize; page + pageSize <= bytes.size() && !broken; page += pageSize) {
-            if (bytes.mid(page + 4, 64) == QByteArray(64, 'Q') && bytes[page] == 0) {
-                bytes[page] = char(0x7f);
-                broken = true;
-            }
-        }
-        QVERIFY(broken);
-        QVERIFY(fixture::writeFile(m_reader.book, bytes));
+        // The rows list, the check fails.
+        QVERIFY(fixture::breakOverflowChain(m_reader.book, 'Q'));
+        const QByteArray bytes = fixture::readFile(m_reader.book);
         m_reader.platform->answers.enqueue(answer);
         frmMain *main = m_reader.open();
         QVERIFY(main);
