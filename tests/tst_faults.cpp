@@ -15,6 +15,7 @@
 #include "settings/settingsstore.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
+#include "support/helperprocess.h"
 
 #include <QCryptographicHash>
 #include <QColor>
@@ -26,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 #include <QThread>
 #include <optional>
@@ -117,64 +119,6 @@ void fillUp(const QString &path)
     }
 }
 
-/// The helper process, reporting its committed steps line by line.
-class Writer {
-public:
-    explicit Writer(const QStringList &arguments)
-    {
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral(TREVOK_FAULT_WRITER), arguments);
-    }
-    ~Writer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool started() { return m_process.waitForStarted(10000); }
-    /// What the process said on stderr and how it ended, for a failure's message.
-    QByteArray story()
-    {
-        return m_process.readAllStandardError() + " state " + QByteArray::number(m_process.state()) + " exit "
-            + QByteArray::number(m_process.exitCode());
-    }
-    /// Waits for a line starting with what; false when the process ends first.
-    bool waitFor(const QByteArray &what)
-    {
-        while (true) {
-            while (m_process.canReadLine()) {
-                const QByteArray line = m_process.readLine().trimmed();
-                m_lines.append(line);
-                if (line.startsWith(what))
-                    return true;
-            }
-            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(20000))
-                return false;
-        }
-    }
-    void killHard()
-    {
-        m_process.kill(); // SIGKILL
-        m_process.waitForFinished(10000);
-        m_lines += m_process.readAllStandardOutput().split('\n');
-    }
-    bool finish() { return m_process.waitForFinished(30000) && m_process.exitCode() == 0; }
-    /// The last round reported with what ("begin" or "done"), 0 for none.
-    int lastRound(const QByteArray &what) const
-    {
-        int round = 0;
-        for (const QByteArray &line : m_lines)
-            if (line.startsWith(what + ' '))
-                round = line.mid(what.size() + 1).toInt();
-        return round;
-    }
-
-private:
-    QProcess m_process;
-    QList<QByteArray> m_lines;
-};
-
 /// A plain reference for the matcher, without regard to case, both sides
 /// canonically composed: pieces between stars found in order, or, for the
 /// other wildcards, the pattern as a regular expression.
@@ -258,7 +202,7 @@ private Q_SLOTS:
         QMap<int, QString> committed; // row ID -> note
         int round = 0;
         for (int kill = 0; kill < 20; ++kill) {
-            Writer writer({QStringLiteral("notes"), book, QString::number(rows)});
+            HelperProcess writer({QStringLiteral("notes"), book, QString::number(rows)});
             QVERIFY(writer.started());
             QVERIFY(writer.waitFor("done"));
             QThread::msleep(QRandomGenerator::global()->bounded(1, 60));
@@ -293,7 +237,7 @@ private Q_SLOTS:
     {
         const QString file = path(QStringLiteral("killed.conf"));
         for (int kill = 0; kill < 20; ++kill) {
-            Writer writer({QStringLiteral("settings"), file});
+            HelperProcess writer({QStringLiteral("settings"), file});
             QVERIFY(writer.started());
             QVERIFY2(writer.waitFor("done"), writer.story().constData());
             QThread::msleep(QRandomGenerator::global()->bounded(1, 60));
@@ -381,8 +325,8 @@ private Q_SLOTS:
         RecordSource source;
         source.setDatabaseName(book);
         QVERIFY(source.Refresh());
-        // Held well past the five seconds a save waits.
-        Writer locker({QStringLiteral("lock"), book, QStringLiteral("8000")});
+        // Held well past the moment a save waits.
+        HelperProcess locker({QStringLiteral("lock"), book, QStringLiteral("1500")});
         QVERIFY(locker.started());
         QVERIFY(locker.waitFor("locked"));
         QVERIFY(!source.writeNote(1, QStringLiteral("typed while locked")));
@@ -417,7 +361,7 @@ private Q_SLOTS:
         rows[2].note = QStringLiteral("before the crash");
         QVERIFY(fixture::writeBook(book, rows));
         {
-            Writer crasher({QStringLiteral("crash"), book});
+            HelperProcess crasher({QStringLiteral("crash"), book});
             QVERIFY(crasher.started());
             QVERIFY(crasher.waitFor("written"));
             crasher.killHard();
@@ -430,6 +374,35 @@ private Q_SLOTS:
         source.close();
         QCOMPARE(fixture::readNote(book, 3).toString(), QStringLiteral("before the crash"));
         QVERIFY(fixture::readNote(book, 1).isNull());
+        QVERIFY(quickCheckOf(book).isEmpty());
+    }
+
+    void crashWhileACommitExtendsTheFileIsRolledBackOnOpen()
+    {
+        const QString book = path(QStringLiteral("extending.mdb"));
+        QList<BookRow> rows = smallBook(4);
+        rows[1].note = QStringLiteral("the note before");
+        QVERIFY(fixture::writeBook(book, rows));
+        {
+            HelperProcess crasher({QStringLiteral("crash-extending"), book});
+            QVERIFY(crasher.started());
+            QVERIFY(crasher.waitFor("opened"));
+            QVERIFY(!crasher.finish());
+        }
+        // What the crash left: the header counts pages the file does not hold yet, and the journal.
+        const QByteArray header = fixture::readFile(book).left(100);
+        const qint64 pageSize = (quint8(header[16]) << 8) | quint8(header[17]);
+        const qint64 pages = qFromBigEndian<quint32>(header.constData() + 28);
+        QVERIFY2(pageSize * pages > QFileInfo(book).size(),
+                 qPrintable(QStringLiteral("%1 pages of %2 in %3 bytes").arg(pages).arg(pageSize).arg(QFileInfo(book).size())));
+        QVERIFY(QFile::exists(book + QStringLiteral("-journal")));
+
+        RecordSource source;
+        source.setDatabaseName(book);
+        QVERIFY2(source.Refresh(), qPrintable(source.lastError()));
+        QCOMPARE(source.RecordCount(), 4);
+        source.close();
+        QCOMPARE(fixture::readNote(book, 2).toString(), QStringLiteral("the note before"));
         QVERIFY(quickCheckOf(book).isEmpty());
     }
 
@@ -533,6 +506,21 @@ private Q_SLOTS:
         }
         QCoreApplication::sendPostedEvents(&receiver);
         QVERIFY(!stoppedReported);
+    }
+
+    void structureCheckWaitsOutALockInsteadOfCallingItDamage()
+    {
+        const QString book = path(QStringLiteral("checklocked.mdb"));
+        QVERIFY(fixture::writeBook(book, smallBook(3)));
+        HelperProcess locker({QStringLiteral("lock"), book, QStringLiteral("800")});
+        QVERIFY(locker.started());
+        QVERIFY(locker.waitFor("locked"));
+        QObject receiver;
+        std::optional<QString> reported;
+        const StructureCheck check(book, &receiver, [&](const QString &found) { reported = found; });
+        QTRY_VERIFY_WITH_TIMEOUT(reported.has_value(), 20000);
+        QCOMPARE(*reported, QString());
+        QVERIFY(locker.finish());
     }
 
     // --- Garbage settings -----------------------------------------------------

@@ -3,6 +3,7 @@
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/textbox.h"
+#include "bookdb/locktiming.h"
 #include "bookdb/recordsource.h"
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
@@ -11,6 +12,7 @@
 #include "settings/settingsstore.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
+#include "support/helperprocess.h"
 #include "support/readerfixture.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -188,6 +191,79 @@ private Q_SLOTS:
         QCOMPARE(message.style, MsgStyle::Exclamation);
         QCOMPARE(message.caption, AppTitle);
         QVERIFY2(message.text.contains(QStringLiteral("settings could not be saved")), qPrintable(message.text));
+    }
+
+    void lockedBookChangesNothingTheUserDidNotTouch()
+    {
+        QList<BookRow> rows = book();
+        rows[0].note = QStringLiteral("The first section's own note.");
+        QVERIFY(m_reader.start(rows));
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        const QString caption = main->windowTitle();
+        const QString page = main->txtMain->text();
+
+        // Another program holds the book while the user turns the page and the pointer crosses the note.
+        HelperProcess locker({QStringLiteral("lock"), m_reader.book, QStringLiteral("1500")});
+        QVERIFY(locker.started());
+        QVERIFY(locker.waitFor("locked"));
+        main->datMain->nextButton()->click();
+        QTest::mouseMove(main->txtNote->viewport(), QPoint(10, 10));
+        main->txtMain->setFocus();
+
+        QCOMPARE(main->windowTitle(), caption);
+        QCOMPARE(main->txtMain->text(), page);
+        QCOMPARE(main->txtNote->text(), rows[0].note.value());
+        QCOMPARE(main->recordSource()->currentId(), qint64(1));
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QVERIFY2(m_reader.platform->messages[0].text.contains(QStringLiteral("in use by another program")),
+                 qPrintable(m_reader.platform->messages[0].text));
+
+        // Once the lock is gone the same move goes through, and no note was written meanwhile.
+        QVERIFY(locker.waitFor("released"));
+        for (const BookRow &row : std::as_const(rows))
+            QCOMPARE(fixture::readNote(m_reader.book, row.ID), row.note ? QVariant(*row.note) : QVariant());
+        main->datMain->nextButton()->click();
+        QCOMPARE(main->recordSource()->currentId(), qint64(2));
+        QCOMPARE(main->txtNote->text(), rows[1].note.value());
+    }
+
+    void noteSavedWhileTheBookIsLockedWaitsWithoutFreezingTheWindow_data()
+    {
+        QTest::addColumn<int>("tellAfterMs");
+        QTest::addColumn<int>("messages");
+        QTest::addRow("a short lock passes unnoticed") << 60000 << 0;
+        QTest::addRow("a long lock is told once") << 200 << 1;
+    }
+
+    void noteSavedWhileTheBookIsLockedWaitsWithoutFreezingTheWindow()
+    {
+        QFETCH(int, tellAfterMs);
+        QFETCH(int, messages);
+        const LockTiming usual = lockTiming();
+        lockTiming().tellAfterMs = tellAfterMs;
+        lockTiming().retryMs = 50;
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        HelperProcess locker({QStringLiteral("lock"), m_reader.book, QStringLiteral("1500")});
+        QVERIFY(locker.started());
+        QVERIFY(locker.waitFor("locked"));
+
+        main->txtNote->setFocus();
+        QTest::keyClicks(main->txtNote, "Typed under a lock");
+        // Leaving the pane saves; the window is back at once, long before the lock goes.
+        main->txtMain->setFocus();
+        QVERIFY(!locker.hasSaid("released"));
+
+        // The window's event loop runs meanwhile, as it does for a user.
+        QTRY_VERIFY_WITH_TIMEOUT(locker.hasSaid("released"), 10000);
+        QTRY_COMPARE(fixture::readNote(m_reader.book, 1).toString(), QStringLiteral("Typed under a lock"));
+        QCOMPARE(m_reader.platform->messages.size(), messages);
+        if (messages)
+            QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("in use by another program")));
+        lockTiming() = usual;
     }
 
     void textsAreShownAsPlainText()

@@ -256,7 +256,7 @@ private Q_SLOTS:
         locked.get_future().wait();
         main->datMain->nextButton()->click();
         other.join();
-        QCOMPARE(storedNote(1).toString(), QStringLiteral("Patience"));
+        QTRY_COMPARE(storedNote(1).toString(), QStringLiteral("Patience"));
         QCOMPARE(storedNote(3).toString(), QStringLiteral("theirs"));
         QVERIFY(m_reader.platform->messages.isEmpty());
     }

@@ -16,7 +16,7 @@ public:
     QVariant shown;
     std::optional<QString> editedValue() const override { return edit; }
     void editStored() override { edit.reset(); }
-    void rowChanged(const QVariant &value) override { shown = value; }
+    void rowChanged(const QVariant &value, bool) override { shown = value; }
 };
 
 } // namespace
@@ -28,7 +28,7 @@ private:
     QTemporaryDir m_dir;
     QString m_book;
 
-    QList<qint64> visit(RecordSource &source, void (RecordSource::*move)())
+    QList<qint64> visit(RecordSource &source, bool (RecordSource::*move)())
     {
         QList<qint64> seen;
         while (source.hasCurrentRow()) {

@@ -254,25 +254,15 @@ private Q_SLOTS:
         QVERIFY(source.Refresh());
         source.setBookmark(3);
         int moves = 0;
-        bool alwaysGuarded = true;
-        bool partListQuietWhileWalking = true;
-        connect(&source, &RecordSource::Reposition, this, [&] {
-            ++moves;
-            alwaysGuarded = alwaysGuarded && state().ComposingPage;
-            if (moves <= 3)
-                partListQuietWhileWalking = partListQuietWhileWalking && state().SuppressPartCombo;
-        });
+        connect(&source, &RecordSource::Reposition, this, [&] { ++moves; });
 
         const HeaderList list = walkHeaders(source, false);
         QCOMPARE(list.ids, (QList<qint64>{3, 4, 5}));
         QCOMPARE(list.items.first(), QStringLiteral(" Page: 4  Padded body with blanks at both ends...."));
         QVERIFY(!list.failed);
         QCOMPARE(source.currentId(), qint64(3));
-        QVERIFY(moves > 0);
-        QVERIFY(alwaysGuarded);
-        QVERIFY(partListQuietWhileWalking);
-        QVERIFY(!state().ComposingPage);
-        QVERIFY(!state().SuppressPartCombo);
+        // Nothing moved, so neither a page nor the part list could react.
+        QCOMPARE(moves, 0);
 
         // From the first record, as in a query.
         QCOMPARE(walkHeaders(source, true).ids, (QList<qint64>{1, 2, 3, 4, 5}));

@@ -1,26 +1,37 @@
 #include "bookdb/recordsource.h"
 
-#include "bookdb/sqlitelike.h"
+#include "bookdb/locktiming.h"
 #include "bookdb/structurecheck.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
-// How long a save waits for another process that holds the book locked.
-constexpr int BusyTimeoutMs = 5000;
+const QString RowColumns = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ");
 
-const QString SelectRow = QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain WHERE ID = ?");
+BookRow rowOf(const sqlite::Statement &select)
+{
+    BookRow row;
+    row.ID = int(select.columnInt(0));
+    row.page = int(select.columnInt(1));
+    if (!select.columnIsNull(2))
+        row.roman = select.columnText(2);
+    row.body = select.columnText(3);
+    if (!select.columnIsNull(4))
+        row.note = select.columnText(4);
+    return row;
+}
 
 } // namespace
 
 RecordSource::RecordSource(QObject *parent)
     : QObject(parent)
+    , m_notes([this](qint64 id, const QString &note, bool waitForLock) { return storeNote(id, note, waitForLock); })
 {
+    connect(&m_notes, &NoteSaver::failed, this, &RecordSource::noteWriteFailed);
 }
 
 RecordSource::~RecordSource()
@@ -34,7 +45,7 @@ void RecordSource::setDatabaseName(const QString &path)
         return;
     close();
     // Unsaved notes belong to the book they were typed for.
-    m_unsavedNotes.clear();
+    m_notes.clear();
     m_databaseName = path;
 }
 
@@ -50,69 +61,13 @@ void RecordSource::setQuery(const QString &text, const Criteria &filter)
     m_filter = filter;
 }
 
-bool RecordSource::fail(const QString &message)
+bool RecordSource::failed(const QString &message)
 {
     m_lastError = message;
+    if (m_callerReports == 0)
+        Q_EMIT operationFailed(message);
     return false;
 }
-
-namespace {
-
-/// What is wrong with the file itself, before the engine reads it: missing,
-/// empty, or shorter than its own header says. Empty when none of these.
-QString fileProblem(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("The book file does not exist.");
-    if (info.isDir())
-        return QStringLiteral("The book's name belongs to a folder, not to a file.");
-    if (info.size() == 0)
-        return QStringLiteral("The book file is empty (0 bytes).");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The book file cannot be read: ") + file.errorString();
-    const QByteArray header = file.read(100);
-    static const QByteArray magic("SQLite format 3", 16);
-    if (header.size() < 100 || !header.startsWith(magic))
-        return QStringLiteral("The file is not a book: it is no database, or its beginning is damaged.");
-    quint32 pageSize = qFromBigEndian<quint16>(header.constData() + 16);
-    if (pageSize == 1)
-        pageSize = 65536;
-    const quint32 pages = qFromBigEndian<quint32>(header.constData() + 28);
-    const quint32 changeCounter = qFromBigEndian<quint32>(header.constData() + 24);
-    const quint32 validFor = qFromBigEndian<quint32>(header.constData() + 92);
-    // The size in the header counts only when the header says it is current.
-    if (pages > 0 && changeCounter == validFor && qint64(pageSize) * pages > info.size())
-        return QStringLiteral("The book file is shorter than it should be (%1 of %2 bytes): it was cut off, "
-                              "perhaps by a copy that did not finish.")
-            .arg(info.size())
-            .arg(qint64(pageSize) * pages);
-    return QString();
-}
-
-/// The columns the reader needs that the book table lacks, or why the table cannot be read.
-QString tableProblem(sqlite3 *db)
-{
-    sqlite::Statement info(db, QStringLiteral("PRAGMA table_info(tblMain)"));
-    QStringList present;
-    while (info.step())
-        present.append(info.columnText(1).toLower());
-    if (!info.isValid() || !info.error().isEmpty())
-        return info.error();
-    if (present.isEmpty())
-        return QStringLiteral("The file holds no book: its table tblMain is missing.");
-    QStringList missing;
-    for (const char *column : {"id", "page", "roman", "body", "note"})
-        if (!present.contains(QLatin1String(column)))
-            missing.append(QLatin1String(column));
-    if (!missing.isEmpty())
-        return QStringLiteral("The book's table tblMain lacks the column(s): ") + missing.join(QStringLiteral(", "))
-            + QLatin1Char('.');
-    return QString();
-}
-
-} // namespace
 
 void RecordSource::setReadOnly(bool readOnly)
 {
@@ -140,69 +95,11 @@ QString RecordSource::quickCheck()
     return checkStructure(m_db.get());
 }
 
-namespace {
-
-/// Everything opening a book does before the record source takes the
-/// connection, on whichever thread: it touches nothing of the source's own.
-RecordSource::Connection openConnection(const QString &path, bool readOnly)
-{
-    RecordSource::Connection opened;
-    if (const QString problem = fileProblem(path); !problem.isEmpty()) {
-        opened.error = problem;
-        return opened;
-    }
-    sqlite3 *db = nullptr;
-    // Never create a missing file: a book that is not there is an error, not an empty book.
-    // A file on read-only media opens for reading with the same flags.
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
-    sqlite::DbHandle handle(db);
-    if (rc != SQLITE_OK) {
-        opened.error = sqlite::explainedError(db, sqlite::errorText(db));
-        return opened;
-    }
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
-    QString error;
-    // One file that can be copied or read from read-only media, and a note that is on disk once stored.
-    // A journal left by a crash is rolled back by the engine on the first read; it is never deleted here.
-    if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", &error)) {
-        opened.error = sqlite::explainedError(db, error);
-        return opened;
-    }
-    // A query over a large book reads the index lists of all its trigrams; a
-    // cache that holds them (instead of the engine's 2 MB) serves the next
-    // query on the same words from memory. Pages are taken only as read, so a
-    // small book never fills it.
-    sqlite::execute(db, "PRAGMA cache_size=-32768");
-    if (!registerLikeFunction(db)) {
-        opened.error = sqlite::errorText(db);
-        return opened;
-    }
-    if (const QString problem = tableProblem(db); !problem.isEmpty()) {
-        opened.error = sqlite::explainedError(db, problem);
-        return opened;
-    }
-    // Reading the first row reads the table's root: a book damaged there is refused now, not at the first page.
-    sqlite::Statement check(db, QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain ORDER BY ID LIMIT 1"));
-    if (check.isValid())
-        check.step();
-    if (!check.isValid() || !check.error().isEmpty()) {
-        opened.error = sqlite::explainedError(db, check.error());
-        return opened;
-    }
-    check = sqlite::Statement();
-    opened.indexCurrent = bodyindex::isCurrent(db);
-    opened.db = std::move(handle);
-    return opened;
-}
-
-} // namespace
-
 void RecordSource::openInBackground()
 {
     if (m_db || m_opening.valid())
         return;
-    m_opening = std::async(std::launch::async, openConnection, m_databaseName, m_openReadOnly);
+    m_opening = std::async(std::launch::async, openBookConnection, m_databaseName, m_openReadOnly);
 }
 
 void RecordSource::dropBackgroundOpen()
@@ -215,11 +112,13 @@ bool RecordSource::open()
 {
     // Naming another book or mode closes the source, which drops an open under way:
     // one still pending is for this book as it is asked for now.
-    Connection opened = m_opening.valid() ? m_opening.get() : openConnection(m_databaseName, m_openReadOnly);
-    if (!opened.db)
-        return fail(opened.error);
+    BookConnection opened = m_opening.valid() ? m_opening.get() : openBookConnection(m_databaseName, m_openReadOnly);
+    if (!opened.db) {
+        m_lastError = opened.error;
+        return false;
+    }
     m_db = std::move(opened.db);
-    m_readRow = sqlite::Statement(m_db.get(), SelectRow);
+    m_readRow = sqlite::Statement(m_db.get(), RowColumns + QStringLiteral("ID = ?"));
     checkBodyIndex(opened.indexCurrent);
     m_lastError.clear();
     return true;
@@ -230,20 +129,6 @@ bool RecordSource::bodyIndexUsable() const
     // Another program may change the text while the book is open; its
     // triggers mark the index stale, and searches scan until the next open.
     return m_useBodyIndex && bodyindex::isFresh(m_db.get());
-}
-
-void RecordSource::beginReadBatch()
-{
-    flushNote();
-    if (m_db && sqlite3_get_autocommit(m_db.get()))
-        m_inReadBatch = sqlite::execute(m_db.get(), "BEGIN");
-}
-
-void RecordSource::endReadBatch()
-{
-    if (m_inReadBatch && m_db && !sqlite3_get_autocommit(m_db.get()))
-        sqlite::execute(m_db.get(), "COMMIT");
-    m_inReadBatch = false;
 }
 
 void RecordSource::checkBodyIndex(bool current)
@@ -260,73 +145,176 @@ bool RecordSource::ensureOpen()
     return m_db || open();
 }
 
+std::optional<Keyset> RecordSource::wholeBookAsRun()
+{
+    // The index's state row counts the sections, exactly while the index is
+    // fresh; with the lowest and highest ID it tells a book numbered without gaps.
+    if (!m_useBodyIndex)
+        return std::nullopt;
+    sqlite::Statement ends(m_db.get(), QStringLiteral("SELECT stale, rows, (SELECT min(ID) FROM tblMain), "
+                                                      "(SELECT max(ID) FROM tblMain) FROM tblMain_fts_state"));
+    if (!ends.step() || ends.columnInt(0) != 0 || ends.columnIsNull(1) || ends.columnIsNull(2))
+        return std::nullopt;
+    const qint64 rows = ends.columnInt(1);
+    const qint64 first = ends.columnInt(2);
+    if (ends.columnInt(3) - first + 1 != rows)
+        return std::nullopt;
+    Keyset run;
+    run.setRun(first, qsizetype(rows));
+    return run;
+}
+
 bool RecordSource::Refresh()
 {
     flushNote();
-    m_rowCache.reset();
-    m_ids.clear();
-    m_position = -1;
-    bool ok = ensureOpen();
-    if (ok && m_filter.isEmpty() && loadWholeBookAsRun()) {
-        m_lastError.clear();
-    } else if (ok) {
+    if (!ensureOpen())
+        return failed(m_lastError);
+    Keyset ids;
+    if (std::optional<Keyset> run = m_filter.isEmpty() ? wholeBookAsRun() : std::nullopt) {
+        ids = std::move(*run);
+    } else {
         QVariantList values;
         const QString sql = bodyindex::selectIds({&m_filter}, bodyIndexUsable(), true, std::nullopt, 0, &values);
         sqlite::Statement select(m_db.get(), sql);
         for (int i = 0; i < values.size(); ++i)
             select.bind(i + 1, values[i]);
-        QList<qint64> ids;
+        QList<qint64> found;
         while (select.step())
-            ids.append(select.columnInt(0));
-        if (!std::is_sorted(ids.cbegin(), ids.cend()))
-            std::sort(ids.begin(), ids.end());
-        ok = select.isValid() && select.error().isEmpty();
-        if (!ok) {
-            fail(sqlite::explainedError(m_db.get(), select.error()));
+            found.append(select.columnInt(0));
+        if (!select.isValid() || !select.error().isEmpty())
+            return failed(sqlite::explainedError(m_db.get(), select.error()));
+        if (!std::is_sorted(found.cbegin(), found.cend()))
+            std::sort(found.begin(), found.end());
+        ids.setIds(std::move(found));
+    }
+    // The first row is read before anything changes, so that a book that
+    // cannot be read now leaves the rows shown as they were.
+    const Keyset previous = std::exchange(m_ids, std::move(ids));
+    const RowsRead first = readRows(0, 1);
+    if (first.locked) {
+        m_ids = previous;
+        return failed(first.error);
+    }
+    m_lastError.clear();
+    becomeCurrent(0, first.rows.value(0), first.rows.size() == 1 || m_ids.isEmpty());
+    return true;
+}
+
+RowsRead RecordSource::readRows(qsizetype from, qsizetype count) const
+{
+    RowsRead read;
+    const qsizetype end = std::min(m_ids.size(), from + count);
+    if (!m_db || from < 0 || from >= end)
+        return read;
+    const auto readOne = [this, &read](qint64 id) {
+        m_readRow.reset();
+        m_readRow.bindInt(1, id);
+        if (m_readRow.step())
+            read.rows.append(rowOf(m_readRow));
+        else if (!m_readRow.error().isEmpty())
+            read.unreadable.append(id);
+        if (read.error.isEmpty() && !m_readRow.error().isEmpty()) {
+            read.locked = sqlite::isLocked(m_db.get());
+            read.error = sqlite::explainedError(m_db.get(), m_readRow.error());
+        }
+        // Finish the statement at once so no read lock is held between user actions.
+        m_readRow.reset();
+    };
+
+    if (end - from == 1) {
+        readOne(m_ids.at(from));
+    } else {
+        // One statement reads them all under one read lock: a page is read whole or not at all.
+        QString sql = RowColumns;
+        QVariantList values;
+        if (m_ids.isRun()) {
+            sql += QStringLiteral("ID BETWEEN ? AND ?");
+            values = {m_ids.at(from), m_ids.at(end - 1)};
         } else {
-            m_ids.setIds(std::move(ids));
-            m_lastError.clear();
+            QStringList marks;
+            for (qsizetype i = from; i < end; ++i) {
+                marks.append(QStringLiteral("?"));
+                values.append(m_ids.at(i));
+            }
+            sql += QStringLiteral("ID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        sqlite::Statement select(m_db.get(), sql + QStringLiteral(" ORDER BY ID"));
+        for (int i = 0; i < values.size(); ++i)
+            select.bind(i + 1, values[i]);
+        while (select.step())
+            read.rows.append(rowOf(select));
+        if (!select.isValid() || !select.error().isEmpty()) {
+            read.rows.clear();
+            read.locked = sqlite::isLocked(m_db.get());
+            read.error = sqlite::explainedError(m_db.get(), select.error());
+            // A damaged book may still give most of its rows one by one.
+            if (!read.locked) {
+                read.error.clear();
+                select = sqlite::Statement();
+                for (qsizetype i = from; i < end && !read.locked; ++i)
+                    readOne(m_ids.at(i));
+            }
         }
     }
-    m_position = 0;
-    afterMove();
-    return ok;
+    if (read.locked)
+        read.rows.clear();
+    for (BookRow &row : read.rows)
+        applyKeptNote(row);
+    return read;
 }
 
-void RecordSource::moveTo(qsizetype position)
+void RecordSource::applyKeptNote(BookRow &row) const
+{
+    // A note the user typed but that could not be stored yet is the row's note.
+    if (const std::optional<QString> kept = m_notes.kept(row.ID))
+        row.note = *kept;
+}
+
+bool RecordSource::moveTo(qsizetype position)
 {
     flushNote();
-    m_position = std::clamp<qsizetype>(position, -1, m_ids.size());
-    afterMove();
+    position = std::clamp<qsizetype>(position, -1, m_ids.size());
+    if (position < 0 || position >= m_ids.size()) {
+        becomeCurrent(position, BookRow(), true);
+        return true;
+    }
+    const RowsRead read = readRows(position, 1);
+    if (read.locked)
+        return failed(read.error);
+    // A row that cannot be read is still passed through, so that the rest of the book stays in reach.
+    becomeCurrent(position, read.rows.value(0), read.rows.size() == 1);
+    return true;
 }
 
-void RecordSource::afterMove()
+void RecordSource::becomeCurrent(qsizetype position, const BookRow &row, bool readable)
 {
-    m_rowCache.reset();
+    m_position = position;
+    m_row = row;
+    m_rowReadable = readable;
     if (m_noteBinding)
-        m_noteBinding->rowChanged(Fields(QStringLiteral("note")));
+        m_noteBinding->rowChanged(Fields(QStringLiteral("note")), readable);
     Q_EMIT Reposition();
 }
 
-void RecordSource::MoveFirst()
+bool RecordSource::MoveFirst()
 {
-    moveTo(0);
+    return moveTo(0);
 }
 
-void RecordSource::MoveLast()
+bool RecordSource::MoveLast()
 {
-    moveTo(m_ids.size() - 1);
+    return moveTo(m_ids.size() - 1);
 }
 
-void RecordSource::MoveNext()
+bool RecordSource::MoveNext()
 {
     // Past the last row the source stands at EOF with no current row.
-    moveTo(std::min(m_position + 1, m_ids.size()));
+    return moveTo(std::min(m_position + 1, m_ids.size()));
 }
 
-void RecordSource::MovePrevious()
+bool RecordSource::MovePrevious()
 {
-    moveTo(std::max<qsizetype>(m_position - 1, -1));
+    return moveTo(std::max<qsizetype>(m_position - 1, -1));
 }
 
 RecordSource::Bookmark_t RecordSource::Bookmark() const
@@ -339,45 +327,20 @@ qsizetype RecordSource::indexOf(qint64 id) const
     return m_ids.indexOf(id);
 }
 
-bool RecordSource::loadWholeBookAsRun()
-{
-    // The index's state row counts the sections, exactly while the index is
-    // fresh; with the lowest and highest ID it tells a book numbered without gaps.
-    if (!m_useBodyIndex)
-        return false;
-    sqlite::Statement ends(m_db.get(), QStringLiteral("SELECT stale, rows, (SELECT min(ID) FROM tblMain), "
-                                                      "(SELECT max(ID) FROM tblMain) FROM tblMain_fts_state"));
-    if (!ends.step() || ends.columnInt(0) != 0 || ends.columnIsNull(1) || ends.columnIsNull(2))
-        return false;
-    const qint64 rows = ends.columnInt(1);
-    const qint64 first = ends.columnInt(2);
-    if (ends.columnInt(3) - first + 1 != rows)
-        return false;
-    m_ids.setRun(first, qsizetype(rows));
-    return true;
-}
-
-void RecordSource::setBookmark(Bookmark_t bookmark)
+bool RecordSource::setBookmark(Bookmark_t bookmark)
 {
     const qsizetype index = indexOf(bookmark);
-    moveTo(index >= 0 ? index : m_position);
+    return moveTo(index >= 0 ? index : m_position);
 }
 
 bool RecordSource::find(const Criteria &criteria, bool forward, std::optional<qint64> beside)
 {
     flushNote();
-    if (!ensureOpen()) {
-        m_noMatch = true;
-        afterMove();
-        return false;
-    }
-    if (criteria.isEmpty()) {
-        // Nothing to look for is not a search.
-        fail(QStringLiteral("The search could not be run."));
-        m_noMatch = true;
-        afterMove();
-        return false;
-    }
+    if (!ensureOpen())
+        return failed(m_lastError);
+    // Nothing to look for is not a search.
+    if (criteria.isEmpty())
+        return failed(QStringLiteral("The search could not be run."));
     QVariantList values;
     const QString sql = bodyindex::selectIds({&criteria, &m_filter}, bodyIndexUsable(), forward, beside, 1, &values);
     sqlite::Statement select(m_db.get(), sql);
@@ -387,17 +350,23 @@ bool RecordSource::find(const Criteria &criteria, bool forward, std::optional<qi
     qsizetype found = -1;
     if (select.step())
         found = indexOf(select.columnInt(0));
-    const bool ok = select.isValid() && select.error().isEmpty();
-    if (!ok)
-        fail(select.error().isEmpty() ? QStringLiteral("The search could not be run.") : select.error());
-    else
-        m_lastError.clear();
+    if (!select.isValid() || !select.error().isEmpty())
+        return failed(sqlite::explainedError(m_db.get(), select.error()));
+    select = sqlite::Statement();
 
-    m_noMatch = found < 0;
-    if (found >= 0)
-        m_position = found;
-    afterMove();
-    return ok;
+    if (found < 0) {
+        m_lastError.clear();
+        m_noMatch = true;
+        becomeCurrent(m_position, m_row, m_rowReadable);
+        return true;
+    }
+    const RowsRead read = readRows(found, 1);
+    if (read.locked)
+        return failed(read.error);
+    m_lastError.clear();
+    m_noMatch = false;
+    becomeCurrent(found, read.rows.value(0), read.rows.size() == 1);
+    return true;
 }
 
 bool RecordSource::FindFirst(const Criteria &criteria)
@@ -427,56 +396,26 @@ bool RecordSource::FindPrevious(const Criteria &criteria)
     return find(criteria, false, from);
 }
 
-const BookRow &RecordSource::cachedRow() const
-{
-    if (!m_rowCache) {
-        BookRow row;
-        if (hasCurrentRow() && m_readRow.isValid()) {
-            m_readRow.reset();
-            m_readRow.bindInt(1, m_ids.at(m_position));
-            if (m_readRow.step()) {
-                row.ID = int(m_readRow.columnInt(0));
-                row.page = int(m_readRow.columnInt(1));
-                if (!m_readRow.columnIsNull(2))
-                    row.roman = m_readRow.columnText(2);
-                row.body = m_readRow.columnText(3);
-                if (!m_readRow.columnIsNull(4))
-                    row.note = m_readRow.columnText(4);
-                // A note the user typed but that could not be stored yet is the row's note.
-                if (const auto unsaved = m_unsavedNotes.constFind(row.ID); unsaved != m_unsavedNotes.cend())
-                    row.note = *unsaved;
-            }
-            // Finish the statement at once so no read lock is held between user actions.
-            m_readRow.reset();
-        }
-        m_rowCache = row;
-    }
-    return *m_rowCache;
-}
-
 BookRow RecordSource::currentRow() const
 {
-    return cachedRow();
+    return hasCurrentRow() ? m_row : BookRow();
 }
 
 QVariant RecordSource::Fields(const QString &name) const
 {
-    if (!hasCurrentRow())
-        return QVariant();
-    const BookRow &row = cachedRow();
-    if (row.ID == 0)
+    if (!hasCurrentRow() || m_row.ID == 0)
         return QVariant();
     auto is = [&name](const char *field) { return name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0; };
     if (is("ID"))
-        return row.ID;
+        return m_row.ID;
     if (is("page"))
-        return row.page;
+        return m_row.page;
     if (is("roman"))
-        return row.roman ? QVariant(*row.roman) : QVariant();
+        return m_row.roman ? QVariant(*m_row.roman) : QVariant();
     if (is("body"))
-        return row.body;
+        return m_row.body;
     if (is("note"))
-        return row.note ? QVariant(*row.note) : QVariant();
+        return m_row.note ? QVariant(*m_row.note) : QVariant();
     return QVariant();
 }
 
@@ -484,66 +423,75 @@ void RecordSource::bindNote(FieldBinding *binding)
 {
     m_noteBinding = binding;
     if (m_noteBinding)
-        m_noteBinding->rowChanged(Fields(QStringLiteral("note")));
+        m_noteBinding->rowChanged(Fields(QStringLiteral("note")), m_rowReadable);
+}
+
+NoteWrite RecordSource::storeNote(qint64 id, const QString &note, bool waitForLock)
+{
+    NoteWrite outcome;
+    if (!ensureOpen()) {
+        outcome.error = m_lastError;
+        return outcome;
+    }
+    sqlite3 *db = m_db.get();
+    // A retry on the window's thread never waits: the lock may last a long time.
+    if (!waitForLock)
+        sqlite3_busy_timeout(db, 0);
+    const auto failedWith = [&](const QString &message) {
+        outcome.locked = sqlite::isLocked(db);
+        outcome.error = sqlite::explainedError(db, message);
+        sqlite::execute(db, "ROLLBACK");
+    };
+    QString error;
+    if (!sqlite::execute(db, "BEGIN IMMEDIATE", &error)) {
+        outcome.locked = sqlite::isLocked(db);
+        outcome.error = sqlite::explainedError(db, error);
+    } else {
+        sqlite::Statement update(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+        update.bindText(1, note);
+        update.bindInt(2, id);
+        if (!update.exec())
+            failedWith(update.error());
+        else if (!sqlite::execute(db, "COMMIT", &error))
+            failedWith(error);
+        else
+            outcome.stored = true;
+    }
+    if (!waitForLock)
+        sqlite3_busy_timeout(db, lockTiming().waitMs);
+    if (!outcome.stored) {
+        m_lastError = outcome.error;
+        return outcome;
+    }
+    if (m_row.ID == id)
+        m_row.note = note;
+    m_lastError.clear();
+    return outcome;
 }
 
 bool RecordSource::writeNote(qint64 id, const QString &note)
 {
-    if (!ensureOpen())
-        return false;
-    QString error;
-    if (!sqlite::execute(m_db.get(), "BEGIN IMMEDIATE", &error))
-        return fail(error);
-    sqlite::Statement update(m_db.get(), QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
-    update.bindText(1, note);
-    update.bindInt(2, id);
-    if (!update.exec()) {
-        const QString reason = update.error();
-        sqlite::execute(m_db.get(), "ROLLBACK");
-        return fail(reason);
-    }
-    if (!sqlite::execute(m_db.get(), "COMMIT", &error)) {
-        sqlite::execute(m_db.get(), "ROLLBACK");
-        return fail(error);
-    }
-    if (m_rowCache && m_rowCache->ID == id)
-        m_rowCache->note = note;
-    m_unsavedNotes.remove(id);
-    m_lastError.clear();
-    return true;
+    return storeNote(id, note, true).stored;
 }
 
 bool RecordSource::flushNote()
 {
-    if (!m_noteBinding || !hasCurrentRow())
-        return true;
-    const std::optional<QString> edited = m_noteBinding->editedValue();
+    const std::optional<QString> edited =
+        m_noteBinding && hasCurrentRow() && m_row.ID != 0 ? m_noteBinding->editedValue() : std::nullopt;
     if (!edited)
-        return true;
+        return m_notes.isEmpty() || m_notes.retry();
     const qint64 id = m_ids.at(m_position);
     // From here the text is the source's to keep, stored or not: the pane may
     // show another row's note next, and a store tried again while the failure
     // is reported must not write it twice.
     m_noteBinding->editStored();
-    if (!writeNote(id, *edited)) {
-        m_unsavedNotes.insert(id, *edited);
-        if (m_rowCache && m_rowCache->ID == id)
-            m_rowCache->note = *edited;
-        Q_EMIT noteWriteFailed(m_lastError);
-        return false;
-    }
-    // The book takes notes again: the ones kept from earlier failures go with this one.
-    saveUnsavedNotes();
-    return true;
+    m_row.note = *edited;
+    return m_notes.store(id, *edited);
 }
 
 bool RecordSource::saveUnsavedNotes()
 {
-    // A stored note leaves the map, so walk a copy of its keys.
-    const QList<qint64> ids = m_unsavedNotes.keys();
-    for (const qint64 id : ids)
-        writeNote(id, m_unsavedNotes.value(id));
-    return m_unsavedNotes.isEmpty();
+    return m_notes.retry();
 }
 
 void RecordSource::close()
@@ -552,9 +500,7 @@ void RecordSource::close()
     if (!m_db)
         return;
     flushNote();
-    saveUnsavedNotes();
     m_readRow = sqlite::Statement();
     m_db.reset();
     m_useBodyIndex = false;
-    m_rowCache.reset();
 }

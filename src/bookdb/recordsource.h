@@ -1,16 +1,16 @@
 #pragma once
 
 #include "bookdb/bodyindex.h"
+#include "bookdb/bookconnection.h"
 #include "bookdb/bookrow.h"
 #include "bookdb/criteria.h"
 #include "bookdb/keyset.h"
+#include "bookdb/notesaver.h"
 #include "bookdb/sqlite.h"
 
-#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QVector>
 #include <future>
 #include <optional>
 
@@ -26,8 +26,22 @@ public:
     virtual std::optional<QString> editedValue() const = 0;
     /// The edited text was stored (or the binding should forget it).
     virtual void editStored() = 0;
-    /// The current row changed; value is the field of the new row (null without one).
-    virtual void rowChanged(const QVariant &value) = 0;
+    /// The current row changed; value is the field of the new row (null without
+    /// one). A row that could not be read is not \a readable: its value is
+    /// unknown, and nothing typed for it may be stored.
+    virtual void rowChanged(const QVariant &value, bool readable) = 0;
+};
+
+/// \brief Rows read together from the result set, or why they could not be.
+struct RowsRead {
+    /// The rows read, in reading order; a row that could not be read is left out.
+    QList<BookRow> rows;
+    /// The IDs of rows the book holds but that could not be read (a damaged file).
+    QList<qint64> unreadable;
+    /// Another program holds the book locked: nothing was read.
+    bool locked = false;
+    /// Why reading failed; empty when every row was read.
+    QString error;
 };
 
 /// \brief The book table behind a cursor: result set, current record, finds.
@@ -35,6 +49,11 @@ public:
 /// The result set is keyset-driven: the ordered IDs of its rows are read at
 /// Refresh, and fields are read by ID. Reading order is ascending ID. Every
 /// move, find, refresh and bookmark write emits Reposition before it returns.
+///
+/// An operation that the book cannot answer (another program holds it locked,
+/// the file is damaged) changes nothing: the current row, the result set and
+/// NoMatch stay as they were, no Reposition is raised, and operationFailed
+/// says why. A failed read never becomes a row.
 class RecordSource : public QObject {
     Q_OBJECT
 public:
@@ -55,13 +74,15 @@ public:
     void setQuery(const QString &text, const Criteria &filter);
     bool isWholeBook() const { return m_recordSourceText == WholeBook; }
 
-    /// Opens the database if needed and reads the result set anew; the first row becomes current.
+    /// Opens the database if needed and reads the result set anew; the first row
+    /// becomes current. On failure the source shows what it showed before.
     bool Refresh();
 
-    void MoveFirst();
-    void MoveLast();
-    void MoveNext();
-    void MovePrevious();
+    // Each move is false, and leaves the source as it was, when the row cannot be read.
+    bool MoveFirst();
+    bool MoveLast();
+    bool MoveNext();
+    bool MovePrevious();
     bool BOF() const { return m_ids.isEmpty() || m_position < 0; }
     // EOF itself is the C library's macro, hence the underscore.
     bool EOF_() const { return m_ids.isEmpty() || m_position >= m_ids.size(); }
@@ -71,10 +92,12 @@ public:
     Bookmark_t Bookmark() const;
     /// Returns to the row of a marker read earlier; a marker of a row no longer
     /// in the result set leaves the position unchanged.
-    void setBookmark(Bookmark_t bookmark);
+    bool setBookmark(Bookmark_t bookmark);
 
     int RecordCount() const { return int(m_ids.size()); }
 
+    /// False when the search could not be run (operationFailed says why); a
+    /// search that ran and found nothing is true, with NoMatch set.
     bool FindFirst(const Criteria &criteria);
     bool FindLast(const Criteria &criteria);
     bool FindNext(const Criteria &criteria);
@@ -88,22 +111,28 @@ public:
     /// A field of the current row by name, matched without regard to case;
     /// an invalid (null) variant for NULL, an unknown name or no current row.
     QVariant Fields(const QString &name) const;
-    /// The whole current row (ID 0 without one).
+    /// The whole current row (ID 0 without one, or when it could not be read).
     BookRow currentRow() const;
     /// The ordered IDs of the result set.
     const Keyset &ids() const { return m_ids; }
     qint64 currentId() const { return hasCurrentRow() ? m_ids.at(m_position) : 0; }
+    /// The position of the current row in the result set (-1 before the first).
+    qsizetype position() const { return m_position; }
+
+    /// \brief Reads up to count rows of the result set from position on, in one
+    /// read of the book, without moving the current row.
+    RowsRead readRows(qsizetype from, qsizetype count) const;
 
     /// Binds a control to the note field (nullptr unbinds).
     void bindNote(FieldBinding *binding);
-    /// Stores an edited note of the bound control now; false if that failed.
-    /// A note that could not be stored is kept for its row (Fields shows it)
-    /// and stored by saveUnsavedNotes; the bound control forgets it.
+    /// Stores an edited note of the bound control now, and tries again the notes
+    /// kept after earlier failures; false when a note is left unstored. A note
+    /// that could not be stored is kept for its row (Fields shows it).
     bool flushNote();
     /// Tries again to store every note kept after a failed store; true when none is left.
     bool saveUnsavedNotes();
     /// Whether notes are kept that could not be stored yet.
-    bool hasUnsavedNotes() const { return !m_unsavedNotes.isEmpty(); }
+    bool hasUnsavedNotes() const { return !m_notes.isEmpty(); }
     /// Stores a note for a row in its own committed transaction.
     bool writeNote(qint64 id, const QString &note);
 
@@ -111,13 +140,6 @@ public:
     /// needs it finds it open or nearly so; the source must not be in use on
     /// another thread meanwhile. Any failure is reported by that call.
     void openInBackground();
-
-    /// A connection to a book as opened, or why it could not be.
-    struct Connection {
-        sqlite::DbHandle db;
-        QString error;
-        bool indexCurrent = false;
-    };
 
     /// Stores pending edits and closes the database. Notes that still cannot
     /// be stored are dropped with the connection: callers that must not lose
@@ -136,32 +158,49 @@ public:
     /// The engine's message for the last failure, empty after a success.
     QString lastError() const { return m_lastError; }
 
+    /// While one lives, the caller reports what fails in its own words:
+    /// operationFailed is not raised.
+    class CallerReports {
+    public:
+        explicit CallerReports(RecordSource &source)
+            : m_source(source)
+        {
+            ++m_source.m_callerReports;
+        }
+        ~CallerReports() { --m_source.m_callerReports; }
+        CallerReports(const CallerReports &) = delete;
+        CallerReports &operator=(const CallerReports &) = delete;
+
+    private:
+        RecordSource &m_source;
+    };
+
     // Body index: opening a book whose index is missing or stale builds it,
     // reporting progress here; searches then narrow their scans through it.
     void setIndexProgress(const bodyindex::Progress &progress) { m_indexProgress = progress; }
-    /// Reads a run of rows (the headers walk) under one read lock instead of
-    /// one per row; pending note edits are stored first. Calls pair up.
-    void beginReadBatch();
-    void endReadBatch();
     /// Whether searches of the open book use the body index.
     bool usesBodyIndex() const { return m_useBodyIndex; }
 
 Q_SIGNALS:
     /// The current record changed (or a move or find was tried): raised before the call returns.
     void Reposition();
-    /// Storing the bound note failed; the edit is kept for the next try.
+    /// A move, find or refresh could not be done; nothing changed. The reason is for the user.
+    void operationFailed(const QString &reason);
+    /// Notes wait to be stored, and the user should be told why (once a run of failures).
     void noteWriteFailed(const QString &reason);
 
 private:
     bool open();
     bool ensureOpen();
-    void moveTo(qsizetype position);
-    void afterMove();
+    bool moveTo(qsizetype position);
+    void becomeCurrent(qsizetype position, const BookRow &row, bool readable);
     bool find(const Criteria &criteria, bool forward, std::optional<qint64> beside);
     qsizetype indexOf(qint64 id) const;
-    const BookRow &cachedRow() const;
-    bool fail(const QString &message);
-    bool loadWholeBookAsRun();
+    bool failed(const QString &message);
+    NoteWrite storeNote(qint64 id, const QString &note, bool waitForLock);
+    /// The note shown for a row: the one kept after a failed store, else the book's.
+    void applyKeptNote(BookRow &row) const;
+    std::optional<Keyset> wholeBookAsRun();
 
     QString m_databaseName;
     QString m_recordSourceText = WholeBook;
@@ -171,18 +210,19 @@ private:
     qsizetype m_position = -1;
     bool m_noMatch = false;
     FieldBinding *m_noteBinding = nullptr;
-    /// Notes typed for a row whose store failed, by row ID, until a store succeeds.
-    QMap<qint64, QString> m_unsavedNotes;
+    NoteSaver m_notes;
     QString m_lastError;
     bool m_openReadOnly = false;
-    mutable std::optional<BookRow> m_rowCache;
+    /// The current row as read when it became current (ID 0 without one or when unreadable).
+    BookRow m_row;
+    bool m_rowReadable = true;
+    int m_callerReports = 0;
     mutable sqlite::Statement m_readRow;
     // Body index
     void checkBodyIndex(bool current);
     void dropBackgroundOpen();
-    std::future<Connection> m_opening;
+    std::future<BookConnection> m_opening;
     bool bodyIndexUsable() const;
     bodyindex::Progress m_indexProgress;
     bool m_useBodyIndex = false;
-    bool m_inReadBatch = false;
 };

@@ -7,6 +7,12 @@ QString errorText(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
 }
 
+bool isLocked(sqlite3 *db)
+{
+    const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_OK;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 QString explainedError(sqlite3 *db, const QString &message)
 {
     const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_ERROR;
@@ -15,6 +21,9 @@ QString explainedError(sqlite3 *db, const QString &message)
             + QLatin1Char(')');
     if (code == SQLITE_CORRUPT)
         return QStringLiteral("The book file is damaged (") + message + QLatin1Char(')');
+    if (isLocked(db))
+        return QStringLiteral("The book is in use by another program, which holds it locked at the moment (")
+            + message + QStringLiteral("). Try again in a moment.");
     return message;
 }
 

@@ -16,6 +16,9 @@ using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 /// The engine's message for the last failure on a connection.
 QString errorText(sqlite3 *db);
 
+/// Whether the last failure on a connection was another connection's lock.
+bool isLocked(sqlite3 *db);
+
 /// The engine's message, with a plain explanation for the failures a damaged file gives.
 QString explainedError(sqlite3 *db, const QString &message);
 

@@ -5,14 +5,17 @@
 #include <QMetaObject>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
-QString checkStructure(sqlite3 *db)
+QString checkStructure(sqlite3 *db, bool *locked)
 {
     sqlite::Statement check(db, QStringLiteral("PRAGMA quick_check(5)"));
     QStringList problems;
     while (check.step())
         problems.append(check.columnText(0));
+    if (locked)
+        *locked = sqlite::isLocked(db);
     if (!check.isValid() || !check.error().isEmpty())
         return sqlite::explainedError(db, check.error());
     if (problems == QStringList{QStringLiteral("ok")})
@@ -22,8 +25,18 @@ QString checkStructure(sqlite3 *db)
 
 namespace {
 
+/// The check waits for another program's lock, in tenths of a second, for up
+/// to a minute, unless its owner stops it meanwhile.
+int waitForTheLock(void *stopped, int attempts)
+{
+    if (static_cast<std::atomic<bool> *>(stopped)->load() || attempts >= 600)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return 1;
+}
+
 /// Opens the book for reading only; the handle is null and *error set when that fails.
-sqlite::DbHandle openForReading(const QString &path, QString *error)
+sqlite::DbHandle openForReading(const QString &path, std::atomic<bool> *stopped, QString *error)
 {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -33,6 +46,7 @@ sqlite::DbHandle openForReading(const QString &path, QString *error)
         handle.reset();
         return handle;
     }
+    sqlite3_busy_handler(db, waitForTheLock, stopped);
     // The check reads every page once: a large cache would only hold memory.
     sqlite::execute(db, "PRAGMA cache_size=-256");
     return handle;
@@ -53,7 +67,8 @@ StructureCheck::StructureCheck(const QString &path, QObject *receiver, Done done
 {
     m_thread = std::thread([shared = m_shared, path, receiver, done = std::move(done)]() mutable {
         QString problems;
-        sqlite::DbHandle db = openForReading(path, &problems);
+        sqlite::DbHandle db = openForReading(path, &shared->stopped, &problems);
+        bool locked = false;
         if (db) {
             {
                 const std::lock_guard<std::mutex> guard(shared->lock);
@@ -61,11 +76,12 @@ StructureCheck::StructureCheck(const QString &path, QObject *receiver, Done done
                     return;
                 shared->db = db.get();
             }
-            problems = checkStructure(db.get());
+            problems = checkStructure(db.get(), &locked);
             const std::lock_guard<std::mutex> guard(shared->lock);
             shared->db = nullptr;
         }
-        if (shared->stopped)
+        // A book locked by another program all the while is not damaged: it is checked at another start.
+        if (shared->stopped || locked)
             return;
         // Queued to the receiver, which outlives this object: if it is gone by the time the
         // event would run, Qt drops the event with it.

@@ -9,8 +9,9 @@ class QObject;
 struct sqlite3;
 
 /// The engine's quick structure check on an open connection: empty when the
-/// file is sound, else the first problems it lists, one per line.
-QString checkStructure(sqlite3 *db);
+/// file is sound, else the first problems it lists, one per line. *locked
+/// tells a check that could not run because another program held the book.
+QString checkStructure(sqlite3 *db, bool *locked = nullptr);
 
 /// \brief Checks a book file's structure on a thread and a connection of its own.
 ///
@@ -21,8 +22,9 @@ public:
     using Done = std::function<void(const QString &problems)>;
 
     /// Starts at once; `done` is called later on the receiver's thread, with an
-    /// empty text for a sound file, unless the check is stopped first. The
-    /// receiver must outlive this object.
+    /// empty text for a sound file, unless the check is stopped first or the
+    /// book stays locked by another program for a minute. The receiver must
+    /// outlive this object.
     StructureCheck(const QString &path, QObject *receiver, Done done);
     /// Stops an unfinished check without reporting it and waits for its thread.
     ~StructureCheck();

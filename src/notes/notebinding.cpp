@@ -21,10 +21,11 @@ void NoteBinding::editStored()
     m_pane->document()->setModified(false);
 }
 
-void NoteBinding::rowChanged(const QVariant &value)
+void NoteBinding::rowChanged(const QVariant &value, bool readable)
 {
     if (state().ComposingPage)
         return;
+    m_pane->setReadOnly(!readable);
     const QString text = value.toString();
     if (m_pane->document()->isModified() || m_pane->text() != text)
         m_pane->setText(text);

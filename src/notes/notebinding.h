@@ -8,15 +8,15 @@ class TextBox;
 ///
 /// The pane shows the current section's note; what the user types is handed to
 /// the record source, which stores it before the current row changes. While a
-/// page is being composed the pane is left alone: composition returns to the
-/// row it started from.
+/// page is being composed the pane is left alone. The note of a section that
+/// could not be read is unknown: the pane is then empty and takes no typing.
 class NoteBinding : public FieldBinding {
 public:
     explicit NoteBinding(TextBox *pane);
 
     std::optional<QString> editedValue() const override;
     void editStored() override;
-    void rowChanged(const QVariant &value) override;
+    void rowChanged(const QVariant &value, bool readable) override;
 
     /// Marks the pane's text as an edit to store, as typing does.
     void markEdited();

@@ -1,5 +1,6 @@
 #include "reader/frmmain.h"
 
+#include "app/platform.h"
 #include "app/programstate.h"
 #include "app/textbox.h"
 #include "app/twips.h"
@@ -171,6 +172,9 @@ void frmMain::connectControls()
     RecordSource *source = recordSource();
     connect(source, &RecordSource::Reposition, this, &frmMain::onReposition);
     connect(source, &RecordSource::noteWriteFailed, this, &frmMain::onNoteWriteFailed);
+    // A move, find or refresh the book could not answer changed nothing; the user is told why.
+    connect(source, &RecordSource::operationFailed, this,
+            [](const QString &reason) { platform().MsgBox(reason, MsgStyle::OkOnly, AppTitle); });
     source->bindNote(m_noteBinding.get());
 }
 

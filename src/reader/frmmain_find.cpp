@@ -94,11 +94,9 @@ void frmMain::cmdFind_Click(int index)
         return;
     }
 
-    if (!searched) {
-        // The book could not be searched: say why, and stay where we are.
-        platform().MsgBox(source->lastError(), MsgStyle::OkOnly, AppTitle);
+    // The book could not be searched: the record source said why, and nothing moved.
+    if (!searched)
         return;
-    }
     if (source->NoMatch()) {
         source->setBookmark(saved);
         platform().MsgBox(QStringLiteral("There were no more paragraphs found containing your search text."),

@@ -85,6 +85,7 @@ bool frmMain::OpenBook()
     RecordSource *source = recordSource();
     source->setWholeBook();
     source->setIndexProgress([this](qint64 done, qint64 total) { showIndexProgress(done, total); });
+    const RecordSource::CallerReports reported(*source);
     if (source->Refresh()) {
         // The structure check and the read-only notice wait until the first page is shown.
         runAfterFirstPaint(txtMain->viewport(), [this] { checkBookAfterFirstPage(); });

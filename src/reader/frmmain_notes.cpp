@@ -121,7 +121,8 @@ void frmMain::disconnectNotes()
 void frmMain::applyEmptyNoteRule()
 {
     // Asked on every pointer move: the document answers without building the text.
-    if (!txtNote->document()->isEmpty())
+    // A pane that takes no typing (its section could not be read) is left as it is.
+    if (!txtNote->document()->isEmpty() || txtNote->isReadOnly())
         return;
     // Inserted as an edit, so what the user cleared can still be undone.
     QTextCursor cursor(txtNote->document());
@@ -136,9 +137,7 @@ void frmMain::storeNoteNow()
     if (m_noteFailureShown || m_unloaded)
         return;
     m_noteSaveTimer->stop();
-    RecordSource *source = recordSource();
-    source->flushNote();
-    source->saveUnsavedNotes();
+    recordSource()->flushNote();
 }
 
 void frmMain::onNoteWriteFailed(const QString &reason)
@@ -153,8 +152,9 @@ void frmMain::onNoteWriteFailed(const QString &reason)
     }
     m_noteFailureShown = true;
     platform().MsgBox(QStringLiteral("Your note could not be saved:\n\n") + reason
-                          + QStringLiteral("\n\nIt is kept, and saving it is tried again when you pause in "
-                                           "typing, switch to another window or close the program."),
+                          + QStringLiteral("\n\nIt is kept, and saving it is tried again: as soon as the book is "
+                                           "free again, when you move on, pause in typing, switch to another "
+                                           "window or close the program."),
                       MsgStyle::Exclamation, AppTitle);
     m_noteFailureShown = false;
 }
@@ -163,8 +163,7 @@ bool frmMain::notesStoredBeforeClosing()
 {
     RecordSource *source = recordSource();
     m_noteFailureShown = true;
-    source->flushNote();
-    const bool stored = source->saveUnsavedNotes();
+    const bool stored = source->flushNote();
     m_noteFailureShown = false;
     if (stored)
         return true;

@@ -2,6 +2,7 @@
 
 #include "app/platform.h"
 #include "app/programstate.h"
+#include "app/scopedflag.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "reader/pagecomposer.h"
@@ -30,13 +31,20 @@ void frmMain::WriteTextToScreen()
     RecordSource *source = recordSource();
     if (!source->hasCurrentRow())
         return;
+    ComposedPage page;
     {
         BusyPointer busy;
-        s.ComposingPage = true;
-        const ComposedPage page = composePage(*source, s.DisplaySettings.SectionsPerPage);
-        txtMain->setText(page.text);
-        AssignCaption(page.fromPage, page.toPage);
-        s.ComposingPage = false;
+        const ScopedFlag composing(s.ComposingPage);
+        page = composePage(*source, s.DisplaySettings.SectionsPerPage);
+        if (!page.locked) {
+            txtMain->setText(page.text);
+            AssignCaption(page.fromPage, page.toPage);
+        }
+    }
+    if (page.locked) {
+        // The page shown stays as it was; the user may try again once the lock is gone.
+        platform().MsgBox(page.error, MsgStyle::OkOnly, AppTitle);
+        return;
     }
 
     const QString find = txtFind->text();
@@ -80,9 +88,6 @@ void frmMain::onReposition()
             platform().MsgBox(QStringLiteral("No more text found with your attributes."), MsgStyle::Information,
                               AppTitle);
     }
-    // A book that could not be read is reported by whoever opened it, not as an empty result.
-    if (source->EOF_() && source->BOF() && !source->lastError().isEmpty())
-        return;
     if (source->EOF_() && source->BOF()) {
         platform().MsgBox(
             QStringLiteral("There were no paragraphs with the text you chose. Try other text, or less text."),

@@ -3,32 +3,51 @@
 #include "app/programstate.h"
 #include "bookdb/recordsource.h"
 
+#include <QHash>
+#include <algorithm>
+
 const QString TruncationWarning = QStringLiteral(
     "\r\n\r\n-----------------\r\nWARNING: You requested more than 32,000 characters, which is more than can be "
     "displayed. This output has been truncated to 31500 characters.");
 
-ComposedPage composePage(RecordSource &source, int sectionsPerPage)
+ComposedPage composePage(const RecordSource &source, int sectionsPerPage)
 {
     ComposedPage page;
     if (!source.hasCurrentRow())
         return page;
-    const RecordSource::Bookmark_t start = source.Bookmark();
-    page.fromPage = source.Fields(QStringLiteral("page")).toInt();
-    page.roman = source.Fields(QStringLiteral("roman"));
+    const Keyset &ids = source.ids();
+    const qsizetype start = source.position();
+    const qsizetype shownEnd = std::min(ids.size(), start + sectionsPerPage);
+    // The caption's second page is that of the section after the last one
+    // shown (where the next page begins), or of the book's last section.
+    const qsizetype toPosition = std::min(ids.size() - 1, start + qsizetype(sectionsPerPage));
+    const RowsRead read = source.readRows(start, toPosition - start + 1);
+    page.error = read.error;
+    if (read.locked) {
+        page.locked = true;
+        return page;
+    }
+    QHash<qint64, const BookRow *> byId;
+    for (const BookRow &row : read.rows)
+        byId.insert(row.ID, &row);
 
     QString text;
-    for (int i = 1; i <= sectionsPerPage; ++i) {
-        text += source.Fields(QStringLiteral("body")).toString();
-        text += QStringLiteral("\r\n\r\n");
-        source.MoveNext();
-        if (source.EOF_()) {
-            source.MovePrevious();
-            break;
+    for (qsizetype position = start; position < shownEnd; ++position) {
+        const BookRow *row = byId.value(ids.at(position));
+        if (!row) {
+            page.unreadable.append(ids.at(position));
+            continue;
         }
+        text += row->body;
+        text += QStringLiteral("\r\n\r\n");
     }
     page.text = limitPageText(text);
-    page.toPage = QString::number(source.Fields(QStringLiteral("page")).toInt());
-    source.setBookmark(start);
+    page.fromPage = source.Fields(QStringLiteral("page")).toInt();
+    page.roman = source.Fields(QStringLiteral("roman"));
+    const BookRow *last = byId.value(ids.at(toPosition));
+    if (!last && !read.rows.isEmpty())
+        last = &read.rows.constLast();
+    page.toPage = QString::number(last ? last->page : page.fromPage);
     return page;
 }
 

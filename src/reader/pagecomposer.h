@@ -17,14 +17,19 @@ struct ComposedPage {
     int fromPage = 0;   ///< page of the page's first section
     QString toPage;     ///< page of the record at which composition stopped
     QVariant roman;     ///< part label of the first section (null when it has none)
+    /// The book could not be read (another program holds it locked): nothing was composed.
+    bool locked = false;
+    /// Why the page could not be read, or why sections were left out of it.
+    QString error;
+    /// Sections of the page that could not be read (a damaged file), left out of the text.
+    QList<qint64> unreadable;
 };
 
 /// \brief Composes the page that starts at the current record.
 ///
 /// Takes the body of up to sectionsPerPage consecutive sections, each followed
-/// by CR LF CR LF, and returns the source to the page's first section. The
-/// source's Reposition is raised by each move; callers guard against it.
-ComposedPage composePage(RecordSource &source, int sectionsPerPage);
+/// by CR LF CR LF, read in one piece without moving the current record.
+ComposedPage composePage(const RecordSource &source, int sectionsPerPage);
 
 /// A page text as the page pane shows it: whole, or cut with the warning.
 QString limitPageText(const QString &text);

@@ -76,6 +76,9 @@ void frmHeaders::SetupScreen()
     const HeaderList list = walkHeaders(*m_main->recordSource(), queryMode);
     lstAll->addItems(list.items);
     HeaderIds = list.ids;
+    // The book is locked by another program just now: the window opens empty and says why.
+    if (list.locked)
+        platform().MsgBox(list.error, MsgStyle::OkOnly, AppTitle);
     if (!list.failed && !list.items.isEmpty())
         setWindowTitle(headersCaption(queryMode, int(list.items.size())));
     if (lstAll->count() > 0)

@@ -207,7 +207,12 @@ void frmQuery::DisplaySQLResults()
     BusyPointer busy;
 
     source->setQuery(sql, queryCriteria(query));
-    if (!source->Refresh()) {
+    bool refreshed = false;
+    {
+        const RecordSource::CallerReports reported(*source);
+        refreshed = source->Refresh();
+    }
+    if (!refreshed) {
         const QString error = source->lastError();
         busy.restore();
         platform().MsgBox(QStringLiteral("Error in Displaying Query: \n\n") + error, MsgStyle::OkOnly, AppTitle);

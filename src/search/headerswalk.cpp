@@ -1,8 +1,9 @@
 #include "search/headerswalk.h"
 
-#include "app/programstate.h"
 #include "bookdb/recordsource.h"
 #include "search/findtext.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -39,48 +40,36 @@ QString headerItem(int page, const QString &body)
 
 HeaderList walkHeaders(RecordSource &source, bool fromFirst)
 {
-    ProgramState &s = state();
     HeaderList list;
-    s.ComposingPage = true;
-    const RecordSource::Bookmark_t saved = source.Bookmark();
-    s.SuppressPartCombo = true;
-    if (fromFirst)
-        source.MoveFirst();
-
-    if (!source.hasCurrentRow()) {
-        source.setBookmark(saved);
-        s.SuppressPartCombo = false;
-        s.ComposingPage = false;
+    const qsizetype start = fromFirst ? 0 : source.position();
+    if (start < 0 || start >= source.RecordCount())
+        return list;
+    // From the current record on, the first section is the one the page shows, read already.
+    QList<BookRow> rows;
+    if (!fromFirst && source.currentRow().ID != 0)
+        rows.append(source.currentRow());
+    const RowsRead read = source.readRows(start + rows.size(), HeaderLimit - rows.size());
+    list.error = read.error;
+    if (read.locked) {
+        list.locked = true;
         return list;
     }
-
-    source.beginReadBatch();
-    while (source.hasCurrentRow()) {
-        const QVariant id = source.Fields(QStringLiteral("ID"));
-        if (id.isNull()) {
-            // The section is in the result but cannot be read: the book went
-            // away beneath us. Show the whole book again from its start.
-            s.SuppressPartCombo = false;
-            s.ComposingPage = false;
-            list.failed = true;
-            source.endReadBatch();
-            source.setWholeBook();
-            source.Refresh();
-            return list;
-        }
-        list.items.append(headerItem(source.Fields(QStringLiteral("page")).toInt(),
-                                     source.Fields(QStringLiteral("body")).toString()));
-        list.ids.append(id.toLongLong());
-        source.MoveNext();
-        if (list.items.size() >= HeaderLimit)
+    rows += read.rows;
+    const Keyset &ids = source.ids();
+    for (const BookRow &row : std::as_const(rows)) {
+        // Rows come in reading order; the first one missing from the book is where the list ends.
+        if (row.ID != ids.at(start + list.ids.size()))
             break;
+        list.items.append(headerItem(row.page, row.body));
+        list.ids.append(row.ID);
     }
-    source.endReadBatch();
-
-    s.SuppressPartCombo = false;
-    source.MoveFirst();
-    source.setBookmark(saved);
-    s.ComposingPage = false;
+    if (list.ids.size() < std::min<qsizetype>(HeaderLimit, source.RecordCount() - start)) {
+        // A section in the result cannot be read: the book is damaged or went
+        // away beneath us. Show the whole book again from its start.
+        list.failed = true;
+        source.setWholeBook();
+        source.Refresh();
+    }
     return list;
 }
 

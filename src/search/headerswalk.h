@@ -24,16 +24,19 @@ struct HeaderList {
     /// A section could not be read: the list holds what came before it, and
     /// the record source has been returned to the whole book.
     bool failed = false;
+    /// Another program holds the book locked: nothing could be listed, and nothing changed.
+    bool locked = false;
+    /// Why the list is short.
+    QString error;
 };
 
 /// \brief Lists the sections from the current record onward, or from the first
 /// record when \a fromFirst, up to HeaderLimit of them.
 ///
-/// The walk runs with ComposingPage and SuppressPartCombo set, so that its
-/// moves compose no page and the part list ignores them, and it returns the
-/// record source to the record it started on: the page shown stays as it was.
-/// When a section cannot be read, both flags are cleared and the record source
-/// is returned to the whole book at its first section.
+/// The sections are read in one piece without moving the current record, so
+/// the page shown stays as it was. When a section cannot be read (a damaged
+/// book), the list ends before it and the record source is returned to the
+/// whole book at its first section.
 HeaderList walkHeaders(RecordSource &source, bool fromFirst);
 
 /// \brief The caption of the headers index for a list of \a count items.

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -86,6 +87,104 @@ int dieInTransaction(const QString &book)
     return 1;
 }
 
+
+// A file layer over the system's that kills the process at one chosen moment
+// of a commit: after the book's header was written with the new page count,
+// before the pages that extend the file are. What a power cut at that moment
+// leaves: a header ahead of the file, and the journal that undoes it.
+namespace killafterheader {
+
+sqlite3_vfs *g_system = nullptr;
+sqlite3_vfs g_layer;
+
+struct File {
+    sqlite3_file base;
+    sqlite3_file *real;
+    bool isBook;
+    bool headerWritten;
+};
+
+sqlite3_file *real(sqlite3_file *file)
+{
+    return reinterpret_cast<File *>(file)->real;
+}
+
+int close(sqlite3_file *file)
+{
+    const int rc = real(file)->pMethods ? real(file)->pMethods->xClose(real(file)) : SQLITE_OK;
+    return rc;
+}
+int read(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
+{
+    return real(f)->pMethods->xRead(real(f), buffer, amount, offset);
+}
+int write(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    File *file = reinterpret_cast<File *>(f);
+    if (file->isBook) {
+        sqlite3_int64 size = 0;
+        real(f)->pMethods->xFileSize(real(f), &size);
+        if (file->headerWritten && offset >= size)
+            std::raise(SIGKILL);
+        if (offset == 0)
+            file->headerWritten = true;
+    }
+    return real(f)->pMethods->xWrite(real(f), buffer, amount, offset);
+}
+int truncate(sqlite3_file *f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
+int sync(sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
+int fileSize(sqlite3_file *f, sqlite3_int64 *size) { return real(f)->pMethods->xFileSize(real(f), size); }
+int lock(sqlite3_file *f, int level) { return real(f)->pMethods->xLock(real(f), level); }
+int unlock(sqlite3_file *f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
+int checkReserved(sqlite3_file *f, int *out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
+int fileControl(sqlite3_file *f, int op, void *arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
+int sectorSize(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
+int device(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+
+// Version 1: no shared memory and no memory mapping, which a book in rollback mode does not use.
+const sqlite3_io_methods g_methods = {1,     close,       read,      write,  truncate,    sync,  fileSize,
+                                      lock,  unlock,      checkReserved, fileControl, sectorSize, device,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+int open(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
+{
+    File *file = reinterpret_cast<File *>(f);
+    file->real = reinterpret_cast<sqlite3_file *>(file + 1);
+    file->isBook = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    file->headerWritten = false;
+    const int rc = g_system->xOpen(g_system, name, file->real, flags, outFlags);
+    file->base.pMethods = file->real->pMethods ? &g_methods : nullptr;
+    return rc;
+}
+
+/// Makes the layer the default file layer of the engine.
+void install()
+{
+    g_system = sqlite3_vfs_find(nullptr);
+    g_layer = *g_system;
+    g_layer.iVersion = 1;
+    g_layer.szOsFile = int(sizeof(File)) + g_system->szOsFile;
+    g_layer.zName = "killafterheader";
+    g_layer.pNext = nullptr;
+    g_layer.xOpen = open;
+    sqlite3_vfs_register(&g_layer, 1);
+}
+
+} // namespace killafterheader
+
+/// Commits a note of a megabyte and dies while the commit extends the file.
+int dieExtendingTheFile(const QString &book)
+{
+    killafterheader::install();
+    RecordSource source;
+    source.setDatabaseName(book);
+    if (!source.Refresh())
+        return 1;
+    report("opened", 0);
+    source.writeNote(2, QString(1 << 20, u'n'));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -103,5 +202,7 @@ int main(int argc, char *argv[])
         return holdLocked(args[2], args[3].toInt());
     if (mode == QLatin1String("crash"))
         return dieInTransaction(args[2]);
+    if (mode == QLatin1String("crash-extending"))
+        return dieExtendingTheFile(args[2]);
     return 2;
 }

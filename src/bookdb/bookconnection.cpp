@@ -1,0 +1,112 @@
+#include "bookdb/bookconnection.h"
+
+#include "bookdb/bodyindex.h"
+#include "bookdb/bookfile.h"
+#include "bookdb/locktiming.h"
+#include "bookdb/sqlitelike.h"
+
+#include <QStringList>
+
+LockTiming &lockTiming()
+{
+    static LockTiming timing;
+    return timing;
+}
+
+namespace {
+
+/// The columns the reader needs that the book table lacks, or why the table cannot be read.
+QString tableProblem(sqlite3 *db)
+{
+    sqlite::Statement info(db, QStringLiteral("PRAGMA table_info(tblMain)"));
+    QStringList present;
+    while (info.step())
+        present.append(info.columnText(1).toLower());
+    if (!info.isValid() || !info.error().isEmpty())
+        return sqlite::explainedError(db, info.error());
+    if (present.isEmpty())
+        return QStringLiteral("The file holds no book: its table tblMain is missing.");
+    QStringList missing;
+    for (const char *column : {"id", "page", "roman", "body", "note"})
+        if (!present.contains(QLatin1String(column)))
+            missing.append(QLatin1String(column));
+    if (!missing.isEmpty())
+        return QStringLiteral("The book's table tblMain lacks the column(s): ") + missing.join(QStringLiteral(", "))
+            + QLatin1Char('.');
+    return QString();
+}
+
+/// Whether the book's first section can be read; it reads the table's root, so
+/// a book damaged there is refused now, not at the first page.
+QString firstSectionProblem(sqlite3 *db)
+{
+    sqlite::Statement first(db, QStringLiteral("SELECT ID, page, roman, body, note FROM tblMain ORDER BY ID LIMIT 1"));
+    const bool found = first.step();
+    if (!first.isValid() || !first.error().isEmpty())
+        return sqlite::explainedError(db, first.error());
+    if (!found)
+        return QStringLiteral("The book holds no sections: its table tblMain is empty.");
+    return QString();
+}
+
+} // namespace
+
+BookConnection openBookConnection(const QString &path, bool readOnly)
+{
+    BookConnection opened;
+    if (const QString problem = bookfile::openingProblem(path); !problem.isEmpty()) {
+        opened.error = problem;
+        return opened;
+    }
+    sqlite3 *db = nullptr;
+    // Never create a missing file: a book that is not there is an error, not an empty book.
+    // A file on read-only media opens for reading with the same flags.
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    sqlite::DbHandle handle(db);
+    if (rc != SQLITE_OK) {
+        opened.error = sqlite::explainedError(db, sqlite::errorText(db));
+        return opened;
+    }
+    sqlite3_busy_timeout(db, lockTiming().openWaitMs);
+    // A file cut off is named so; the engine would only call it malformed.
+    const auto refuse = [&path](const QString &engineProblem) {
+        const QString cutOff = bookfile::sizeProblem(path);
+        return cutOff.isEmpty() ? engineProblem : cutOff;
+    };
+    QString error;
+    // One file that can be copied or read from read-only media, and a note that is on disk once stored.
+    // The first read rolls back a journal left by a crash; the reader never deletes one.
+    if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", &error)) {
+        opened.error = refuse(sqlite::explainedError(db, error));
+        return opened;
+    }
+    if (const QString problem = refuse(tableProblem(db)); !problem.isEmpty()) {
+        opened.error = problem;
+        return opened;
+    }
+    // Reading the table rolled a crash's journal back: a book still shorter than
+    // its header says was cut off by a copy, and has no journal to mend it.
+    if (const QString cutOff = bookfile::sizeProblem(path); !cutOff.isEmpty()) {
+        opened.error = cutOff;
+        return opened;
+    }
+    // A query over a large book reads the index lists of all its trigrams; a
+    // cache that holds them (instead of the engine's 2 MB) serves the next
+    // query on the same words from memory. Pages are taken only as read, so a
+    // small book never fills it.
+    sqlite::execute(db, "PRAGMA cache_size=-32768");
+    if (!registerLikeFunction(db)) {
+        opened.error = sqlite::errorText(db);
+        return opened;
+    }
+    if (const QString problem = firstSectionProblem(db); !problem.isEmpty()) {
+        opened.error = problem;
+        return opened;
+    }
+    opened.indexCurrent = bodyindex::isCurrent(db);
+    // From here on the window's thread uses the connection: it never waits long for a lock.
+    sqlite3_busy_timeout(db, lockTiming().waitMs);
+    opened.db = std::move(handle);
+    return opened;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+/// \brief How the reader waits for another program that holds the book locked.
+///
+/// The window's thread never waits long: a read or a save that finds the book
+/// locked gives up after a moment, and a note that could not be saved is tried
+/// again on a timer until the lock goes. Tests shorten these.
+struct LockTiming {
+    /// How long opening the book (on a helper thread) waits for the lock.
+    int openWaitMs = 5000;
+    /// How long a read or a save on the window's thread waits for the lock.
+    int waitMs = 250;
+    /// How often a note kept because the book was locked is tried again.
+    int retryMs = 500;
+    /// How long the book may stay locked before the user is told that a note waits.
+    int tellAfterMs = 5000;
+};
+
+/// The timing in force; tests may change it before they open a book.
+LockTiming &lockTiming();

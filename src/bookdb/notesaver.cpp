@@ -1,0 +1,90 @@
+#include "bookdb/notesaver.h"
+
+#include "bookdb/locktiming.h"
+
+NoteSaver::NoteSaver(Writer writer, QObject *parent)
+    : QObject(parent)
+    , m_writer(std::move(writer))
+{
+    m_retryTimer.setSingleShot(false);
+    connect(&m_retryTimer, &QTimer::timeout, this, &NoteSaver::retry);
+}
+
+bool NoteSaver::store(qint64 id, const QString &note)
+{
+    // A note typed again over a kept one replaces it.
+    m_kept.remove(id);
+    if (!retry()) {
+        m_kept.insert(id, note);
+        return false;
+    }
+    if (!attempt(id, note, true)) {
+        m_kept.insert(id, note);
+        return false;
+    }
+    settle();
+    return true;
+}
+
+bool NoteSaver::retry()
+{
+    // A stored note leaves the map, so walk a copy of its keys.
+    const QList<qint64> ids = m_kept.keys();
+    for (const qint64 id : ids) {
+        if (!attempt(id, m_kept.value(id), false))
+            return false;
+        m_kept.remove(id);
+    }
+    settle();
+    return true;
+}
+
+bool NoteSaver::attempt(qint64 id, const QString &note, bool waitForLock)
+{
+    const NoteWrite outcome = m_writer(id, note, waitForLock);
+    if (outcome.stored) {
+        m_lastError.clear();
+        return true;
+    }
+    m_lastError = outcome.error;
+    bool tell = !m_told;
+    if (outcome.locked) {
+        if (!m_lockedSince.isValid())
+            m_lockedSince.start();
+        if (!m_retryTimer.isActive())
+            m_retryTimer.start(lockTiming().retryMs);
+        tell = tell && m_lockedSince.elapsed() >= lockTiming().tellAfterMs;
+    } else {
+        // Refused by the book: tried again at the next save point, not on a timer.
+        m_lockedSince.invalidate();
+        m_retryTimer.stop();
+    }
+    if (tell) {
+        m_told = true;
+        Q_EMIT failed(outcome.error);
+    }
+    return false;
+}
+
+void NoteSaver::settle()
+{
+    if (!m_kept.isEmpty())
+        return;
+    m_told = false;
+    m_lockedSince.invalidate();
+    m_retryTimer.stop();
+}
+
+std::optional<QString> NoteSaver::kept(qint64 id) const
+{
+    const auto found = m_kept.constFind(id);
+    if (found == m_kept.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void NoteSaver::clear()
+{
+    m_kept.clear();
+    settle();
+}
