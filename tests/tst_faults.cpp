@@ -418,6 +418,7 @@ private Q_SLOTS:
         QTest::addRow("truncated") << "truncated" << "shorter than it should be";
         QTest::addRow("no book table") << "no table" << "tblMain is missing";
         QTest::addRow("missing columns") << "columns" << "lacks the column(s): roman, note";
+        QTest::addRow("no sections") << "no rows" << "holds no sections";
         QTest::addRow("flipped byte in a page header") << "flipped" << "damaged";
     }
 
@@ -449,6 +450,8 @@ private Q_SLOTS:
             QVERIFY(sqlite::execute(db, damage == QLatin1String("columns")
                                             ? "CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER, body TEXT)"
                                             : "CREATE TABLE other(x)"));
+        } else if (damage == QLatin1String("no rows")) {
+            QVERIFY(fixture::writeBook(book, {}));
         } else if (damage == QLatin1String("flipped")) {
             QVERIFY(fixture::writeBook(book, rows));
             QByteArray bytes = fixture::readFile(book);
