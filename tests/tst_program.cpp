@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <memory>
+#include <vector>
+
 class TestProgram : public QObject {
     Q_OBJECT
 
@@ -46,6 +50,14 @@ private:
                      qPrintable(names.join(QStringLiteral(" | "))));
         }
         return window;
+    }
+
+    /// The reader windows on the display (captions that name a page).
+    QStringList readerWindows() const
+    {
+        return m_x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                   QStringLiteral("--name"), QStringLiteral("^The Trevokan - ")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     QString makeBookFolder(const QString &name, const QList<BookRow> &rows)
@@ -143,6 +155,63 @@ private Q_SLOTS:
         QCOMPARE(third.exitStatus(), QProcess::NormalExit);
         QCOMPARE(third.exitCode(), 0);
         QVERIFY(QFile::exists(settings));
+    }
+
+    void aSecondStartNeverOpensTheBookBesideAFirstThatDoesNotAnswer()
+    {
+        const QString folder = makeBookFolder(QStringLiteral("stopped"),
+            {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Only words."))});
+        QVERIFY(!folder.isEmpty());
+        const QString user = home(QStringLiteral("stopped-user"));
+        QProcess first;
+        QVERIFY(start(first, folder, user));
+        QVERIFY(!waitForReader(first).isEmpty());
+        // The first program lives but cannot answer.
+        QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+        QProcess second;
+        QVERIFY(start(second, folder, user));
+        const QString box = m_x.waitForWindow(QStringLiteral("^The Trevokan$"), 60000);
+        QVERIFY2(!box.isEmpty(), "no message from the second start");
+        QVERIFY(readerWindows().size() == 1);
+        m_x.focus(box);
+        m_x.key(QStringLiteral("Return"));
+        QVERIFY(second.waitForFinished(15000));
+        QVERIFY(second.exitCode() != 0);
+        QCOMPARE(readerWindows().size(), 1);
+
+        // Awake again, the first is still the book's one writer and answers the next start.
+        QCOMPARE(::kill(pid_t(first.processId()), SIGCONT), 0);
+        QProcess third;
+        QVERIFY(start(third, folder, user));
+        QVERIFY(third.waitForFinished(15000));
+        QCOMPARE(third.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+    }
+
+    void startsAtOnceOpenOneWindow()
+    {
+        const QString folder = makeBookFolder(QStringLiteral("crowd"),
+            {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Only words."))});
+        QVERIFY(!folder.isEmpty());
+        const QString user = home(QStringLiteral("crowd-user"));
+        std::vector<std::unique_ptr<QProcess>> programs;
+        for (int i = 0; i < 6; ++i) {
+            programs.push_back(std::make_unique<QProcess>());
+            QVERIFY(start(*programs.back(), folder, user));
+        }
+        QVERIFY(!m_x.waitForWindow(QStringLiteral("^The Trevokan - ")).isEmpty());
+        int running = 0;
+        for (auto &program : programs) {
+            if (program->waitForFinished(30000))
+                QCOMPARE(program->exitCode(), 0);
+            else
+                ++running;
+        }
+        QCOMPARE(running, 1);
+        QCOMPARE(readerWindows().size(), 1);
+        for (auto &program : programs)
+            program->kill();
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
+#include <QDeadlineTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -20,6 +22,9 @@ namespace {
 
 /// How long a later start waits for the running program at each step.
 constexpr int AnswerTimeoutMs = 1500;
+/// How long a later start keeps asking a running program that does not answer
+/// (it may still be starting, or be busy), before it gives up.
+constexpr int HandOverTimeoutMs = 10000;
 
 const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
 const QByteArray RaisedAnswer = QByteArrayLiteral("ok\n");
@@ -97,18 +102,25 @@ SingleInstance::SingleInstance(const QString &bookPath, QObject *parent)
     // Only a lock whose program is gone is stale, however old it is.
     m_lock->setStaleLockTime(0);
 
-    if (m_lock->tryLock(0)) {
-        listen();
-        return;
+    // The lock decides who writes the book, not how fast its holder answers:
+    // a lock whose program has ended is taken over by tryLock itself, and a
+    // living holder is asked until it answers or the time is up.
+    QDeadlineTimer deadline(HandOverTimeoutMs);
+    for (;;) {
+        if (m_lock->tryLock(0)) {
+            listen();
+            return;
+        }
+        if (askRunningToRaise()) {
+            m_handedOver = true;
+            return;
+        }
+        if (deadline.hasExpired()) {
+            m_heldElsewhere = true;
+            return;
+        }
+        QThread::msleep(200);
     }
-    if (askRunningToRaise()) {
-        m_handedOver = true;
-        return;
-    }
-    // The holder does not answer: take the lock over and start as the book's writer.
-    m_lock->removeStaleLockFile();
-    m_lock->tryLock(0);
-    listen();
 }
 
 SingleInstance::~SingleInstance()

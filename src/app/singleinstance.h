@@ -13,9 +13,11 @@ class QSocketNotifier;
 /// lock and answers later starts by coming to the front; a later start on the
 /// same book hands over to it and ends.
 ///
-/// A lock left by a program that crashed is taken over; a running program
-/// that does not answer is treated like a crashed one. The two talk over a
-/// Unix socket in the user's runtime folder; only the same user is answered.
+/// A lock left by a program that crashed is taken over. While the lock's
+/// program lives, a later start never opens the book for writing: it asks
+/// for a while and, without an answer, reports the book as held elsewhere. The
+/// two talk over a Unix socket in the user's runtime folder; only the same
+/// user is answered.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +26,9 @@ public:
 
     /// True when another running program has the book and was asked to come to the front.
     bool handedOver() const { return m_handedOver; }
+    /// True when another running program holds the book but did not answer:
+    /// this program must not open the book for writing.
+    bool heldElsewhere() const { return m_heldElsewhere; }
 
 Q_SIGNALS:
     /// A later start asks this program to come to the front.
@@ -43,4 +48,5 @@ private:
     QSocketNotifier *m_listening = nullptr;
     std::vector<std::unique_ptr<Caller>> m_callers;
     bool m_handedOver = false;
+    bool m_heldElsewhere = false;
 };

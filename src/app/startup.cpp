@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/frmsplash.h"
+#include "app/platform.h"
 #include "app/programstate.h"
 #include "app/quitsignals.h"
 #include "app/readerstyle.h"
@@ -48,6 +49,15 @@ int runProgram()
     SingleInstance instance(main.recordSource()->DatabaseName());
     if (instance.handedOver())
         return 0;
+    if (instance.heldElsewhere()) {
+        splash.reset();
+        platform().MsgBox(QStringLiteral("The book ") + main.recordSource()->DatabaseName()
+                              + QStringLiteral(" is open in another window of the reader, which does not answer."
+                                               "\r\n\r\nSwitch to that window, or close it, and start the "
+                                               "reader again."),
+                          MsgStyle::Exclamation, AppTitle);
+        return 1;
+    }
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&main] {
         if (main.isMinimized())
             main.showNormal();
