@@ -562,7 +562,6 @@ private Q_SLOTS:
             const SettingsStore store(file);
             LoadSettings(store, display, community, bookmarks);
         }
-        clampToRanges(display);
         QVERIFY(display.SectionsPerPage >= 1 && display.SectionsPerPage <= 10);
         QVERIFY(display.FontSize >= 1 && display.FontSize <= 200);
         QVERIFY(display.NoteHeight >= 0);
@@ -574,7 +573,7 @@ private Q_SLOTS:
         DisplaySettingsRecord again;
         QString communityAgain;
         BookmarkSlots bookmarksAgain;
-        QVERIFY(!LoadSettings(SettingsStore(file), again, communityAgain, bookmarksAgain));
+        QVERIFY(LoadSettings(SettingsStore(file), again, communityAgain, bookmarksAgain).isEmpty());
         QCOMPARE(again.FontSize, display.FontSize);
         QCOMPARE(again.SectionsPerPage, display.SectionsPerPage);
     }

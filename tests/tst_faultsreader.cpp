@@ -166,7 +166,6 @@ private Q_SLOTS:
             const SettingsStore store(m_reader.settingsFile);
             LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
         }
-        clampToRanges(s.DisplaySettings);
         frmMain *main = m_reader.open();
         QVERIFY(main);
         QVERIFY(!main->txtMain->text().isEmpty());

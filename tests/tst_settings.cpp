@@ -2,10 +2,12 @@
 #include "settings/settingsstore.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -75,13 +77,14 @@ private:
     }
 
     /// Stores one text the way the program does and reloads from disk.
-    std::optional<QString> loadWith(const QString &key, const QString &text, LoadOutputs &out)
+    /// The keys whose values could not be used.
+    QStringList loadWith(const QString &key, const QString &text, LoadOutputs &out)
     {
         {
             SettingsStore store(m_path);
             store.write(key, text);
             if (!store.sync())
-                return QStringLiteral("sync failed");
+                return {QStringLiteral("sync failed")};
         }
         const SettingsStore store(m_path);
         return LoadSettings(store, out.display, out.communityName, out.bookmarks);
@@ -106,7 +109,7 @@ private Q_SLOTS:
     {
         const SettingsStore store(m_path);
         LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), std::nullopt);
+        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
         QCOMPARE(out.display, defaultDisplay());
         QCOMPARE(out.communityName, CommunityDefault);
         QCOMPARE(out.bookmarks, BookmarkSlots{});
@@ -116,10 +119,11 @@ private Q_SLOTS:
     {
         DisplaySettingsRecord display;
         display.FontName = QStringLiteral("Gentium, Book");
-        display.FontSize = -32768;
-        display.FontBold = VbTrue;
-        display.FontItalic = VbTrue;
-        display.SectionsPerPage = 32767;
+        // The ends of each field's width, or of the range the reader shows.
+        display.FontSize = 200;
+        display.FontBold = -32768;
+        display.FontItalic = 32767;
+        display.SectionsPerPage = 10;
         display.ForeColor = -2147483647 - 1;
         display.BackColor = 2147483647;
         display.NoteHeight = 1440;
@@ -141,7 +145,7 @@ private Q_SLOTS:
         }
         const SettingsStore store(m_path);
         LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), std::nullopt);
+        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
         QCOMPARE(out.display, display);
         QCOMPARE(out.communityName, CommunityDefault);
         QCOMPARE(out.bookmarks, bookmarks);
@@ -172,7 +176,7 @@ private Q_SLOTS:
 
         const SettingsStore store(m_path);
         LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), std::nullopt);
+        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
         QCOMPARE(out.display.ForeColor, 255);
         QCOMPARE(out.communityName, QStringLiteral("Our Community"));
     }
@@ -298,21 +302,12 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, converts);
         QFETCH(int, expected);
-
-        LoadOutputs out;
-        const auto stoppedAt = loadWith(key, text, out);
-        const DisplaySettingsRecord &d = out.display;
-        const qint64 loaded = key == QLatin1String("FontSize") ? d.FontSize
-            : key == QLatin1String("ForeColor")                ? d.ForeColor
-                                                               : d.SectionsPerPage;
-        QCOMPARE(loaded, qint64(expected));
-        if (converts) {
-            QCOMPARE(stoppedAt, std::nullopt);
-        } else {
-            // The load names the key as it reads it, whatever the stored spelling.
-            QVERIFY(stoppedAt.has_value());
-            QCOMPARE(stoppedAt->compare(key, Qt::CaseInsensitive), 0);
-        }
+        const std::optional<qint64> converted = key == QLatin1String("ForeColor")
+            ? std::optional<qint64>(textToInt32(text))
+            : std::optional<qint64>(textToInt16(text));
+        QCOMPARE(converted.has_value(), converts);
+        if (converts)
+            QCOMPARE(*converted, qint64(expected));
     }
 
     void viewNoteConverts_data()
@@ -342,57 +337,96 @@ private Q_SLOTS:
         QFETCH(int, expected);
 
         LoadOutputs out;
-        const auto stoppedAt = loadWith(QStringLiteral("ViewNote"), text, out);
-        QCOMPARE(int(out.display.NoteVisible), expected);
-        QCOMPARE(stoppedAt.has_value(), !converts);
-        // ViewNote is the last converted key: the community name follows it.
-        QCOMPARE(out.communityName, converts ? CommunityDefault : QString());
+        loadWith(QStringLiteral("ViewNote"), text, out);
+        // A text that is no Boolean gives the default: the pane is shown.
+        QCOMPARE(int(out.display.NoteVisible), converts ? expected : int(VbTrue));
+        QCOMPARE(out.communityName, CommunityDefault);
     }
 
-    void badValueStopsTheLoad()
+    void unusableValueCostsOnlyItself_data()
     {
-        writeRawFile("[Settings]\n"
-                     "FontName=Gentium\n"
-                     "FontSize=big\n"
-                     "FontBold=-1\n"
-                     "ForeColor=255\n"
-                     "ViewNote=True\n"
-                     "CommunityName=Our Community\n"
-                     "BookMarkText0=kept?\n"
-                     "BookMarkID0=3\n");
-        const SettingsStore store(m_path);
-        LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks),
-                 std::optional<QString>(QStringLiteral("FontSize")));
-
-        DisplaySettingsRecord expected;
-        expected.FontName = QStringLiteral("Gentium");
-        QCOMPARE(out.display, expected);
-        QCOMPARE(out.communityName, QString());
-        QCOMPARE(out.bookmarks, BookmarkSlots{});
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("font size of letters") << "FontSize" << "abc";
+        QTest::addRow("font size beyond 16 bits") << "FontSize" << "99999";
+        QTest::addRow("font size beyond what is shown") << "FontSize" << "500";
+        QTest::addRow("font size of zero") << "FontSize" << "0";
+        QTest::addRow("bold of letters") << "FontBold" << "yes";
+        QTest::addRow("italic of letters") << "FontItalic" << "maybe";
+        QTest::addRow("no sections per page") << "ParagraphsPerPage" << "0";
+        QTest::addRow("eleven sections per page") << "ParagraphsPerPage" << "11";
+        QTest::addRow("text colour beyond 32 bits") << "ForeColor" << "99999999999";
+        QTest::addRow("back colour of letters") << "BackColor" << "abc";
+        QTest::addRow("note height beyond 16 bits") << "NoteHeight" << "-100000";
+        QTest::addRow("negative note height") << "NoteHeight" << "-5";
+        QTest::addRow("note pane maybe") << "ViewNote" << "maybe";
     }
 
-    void badValueLateInTheOrderKeepsWhatCameBefore()
+    void unusableValueCostsOnlyItself()
     {
-        writeRawFile("[Settings]\n"
-                     "FontSize=10\n"
-                     "BackColor=0\n"
-                     "NoteHeight=70000\n"
-                     "ViewNote=False\n"
-                     "BookMarkText9=kept?\n");
-        const SettingsStore store(m_path);
-        LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks),
-                 std::optional<QString>(QStringLiteral("NoteHeight")));
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        // A file as a run of the program leaves it, with every setting changed from its default.
+        DisplaySettingsRecord mine;
+        mine.FontName = QStringLiteral("Gentium");
+        mine.FontSize = 17;
+        mine.FontBold = VbTrue;
+        mine.FontItalic = VbTrue;
+        mine.SectionsPerPage = 7;
+        mine.ForeColor = 255;
+        mine.BackColor = 0;
+        mine.NoteHeight = 900;
+        mine.NoteVisible = VbFalse;
+        BookmarkSlots marks;
+        for (int n = 0; n < 9; ++n) {
+            marks.text[n] = QStringLiteral("Mark %1").arg(n);
+            marks.section[n] = QStringLiteral("Part One");
+            marks.page[n] = QString::number(10 + n);
+            marks.ID[n] = QString::number(100 + n);
+        }
+        {
+            SettingsStore store(m_path);
+            QVERIFY(SaveSettings(store, mine, QStringLiteral("Our Assembly"), marks));
+            store.write(key, text);
+            QVERIFY(store.sync());
+        }
+        const QByteArray before = rawFile();
 
-        DisplaySettingsRecord expected = defaultDisplay();
-        expected.FontSize = 10;
-        expected.BackColor = 0;
-        expected.NoteHeight = 0;
-        expected.NoteVisible = VbFalse;
+        // A start: only the unusable value takes its default.
+        LoadOutputs out;
+        QCOMPARE(LoadSettings(SettingsStore(m_path), out.display, out.communityName, out.bookmarks),
+                 QStringList{key == QLatin1String("ForeColor") ? QStringLiteral("Forecolor") : key});
+        DisplaySettingsRecord expected = mine;
+        const DisplaySettingsRecord defaults = defaultDisplay();
+        const QHash<QString, std::function<void()>> takeDefault{
+            {QStringLiteral("FontSize"), [&] { expected.FontSize = defaults.FontSize; }},
+            {QStringLiteral("FontBold"), [&] { expected.FontBold = defaults.FontBold; }},
+            {QStringLiteral("FontItalic"), [&] { expected.FontItalic = defaults.FontItalic; }},
+            {QStringLiteral("ParagraphsPerPage"), [&] { expected.SectionsPerPage = defaults.SectionsPerPage; }},
+            {QStringLiteral("ForeColor"), [&] { expected.ForeColor = defaults.ForeColor; }},
+            {QStringLiteral("BackColor"), [&] { expected.BackColor = defaults.BackColor; }},
+            {QStringLiteral("NoteHeight"), [&] { expected.NoteHeight = defaults.NoteHeight; }},
+            {QStringLiteral("ViewNote"), [&] { expected.NoteVisible = defaults.NoteVisible; }},
+        };
+        takeDefault.value(key)();
         QCOMPARE(out.display, expected);
-        QCOMPARE(out.communityName, QString());
-        QCOMPARE(out.bookmarks, BookmarkSlots{});
+        QCOMPARE(out.communityName, QStringLiteral("Our Assembly"));
+        QCOMPARE(out.bookmarks, marks);
+
+        // An exit: the file changes only in that key, which now holds its default.
+        {
+            SettingsStore store(m_path);
+            QVERIFY(SaveSettings(store, out.display, out.communityName, out.bookmarks));
+        }
+        const QList<QByteArray> linesBefore = before.split('\n');
+        const QList<QByteArray> linesAfter = rawFile().split('\n');
+        QCOMPARE(linesAfter.size(), linesBefore.size());
+        for (qsizetype i = 0; i < linesBefore.size(); ++i) {
+            if (linesBefore[i].startsWith(key.toLatin1() + '='))
+                QVERIFY(linesAfter[i] != linesBefore[i]);
+            else
+                QCOMPARE(linesAfter[i], linesBefore[i]);
+        }
     }
 
     void syncReportsAFailedWrite()
@@ -419,38 +453,10 @@ private Q_SLOTS:
         }
         const SettingsStore store(m_path);
         LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), std::nullopt);
+        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
         QCOMPARE(out.display, display);
     }
 
-    void valuesOutsideTheirRangesAreBroughtIn_data()
-    {
-        QTest::addColumn<qint16>("perPage");
-        QTest::addColumn<qint16>("fontSize");
-        QTest::addColumn<qint16>("noteHeight");
-        QTest::addColumn<qint16>("expectedPerPage");
-        QTest::addColumn<qint16>("expectedFontSize");
-        QTest::addColumn<qint16>("expectedNoteHeight");
-        QTest::addRow("in range stays") << qint16(7) << qint16(14) << qint16(700) << qint16(7) << qint16(14) << qint16(700);
-        QTest::addRow("zeros left by a stopped load") << qint16(0) << qint16(0) << qint16(0) << qint16(1) << qint16(1) << qint16(0);
-        QTest::addRow("too large") << qint16(11) << qint16(32767) << qint16(32767) << qint16(10) << qint16(200) << qint16(32767);
-        QTest::addRow("negative") << qint16(-4) << qint16(-12) << qint16(-500) << qint16(1) << qint16(1) << qint16(0);
-    }
-
-    void valuesOutsideTheirRangesAreBroughtIn()
-    {
-        QFETCH(qint16, perPage);
-        QFETCH(qint16, fontSize);
-        QFETCH(qint16, noteHeight);
-        DisplaySettingsRecord settings;
-        settings.SectionsPerPage = perPage;
-        settings.FontSize = fontSize;
-        settings.NoteHeight = noteHeight;
-        clampToRanges(settings);
-        QTEST(settings.SectionsPerPage, "expectedPerPage");
-        QTEST(settings.FontSize, "expectedFontSize");
-        QTEST(settings.NoteHeight, "expectedNoteHeight");
-    }
 };
 
 QTEST_GUILESS_MAIN(TestSettings)

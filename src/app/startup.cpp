@@ -32,7 +32,6 @@ int runProgram()
         ProgramState &s = state();
         SettingsStore store;
         LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
-        clampToRanges(s.DisplaySettings);
     } catch (const std::exception &) {
         // Startup goes on with whatever the settings held so far.
     }

@@ -13,6 +13,7 @@
 #include "output/commondialog.h"
 #include "output/printjob.h"
 #include "reader/frmmain.h"
+#include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 
 #include <QComboBox>
@@ -235,8 +236,7 @@ void frmFeast::storeCommunityName()
     ProgramState &s = state();
     s.CommunityName = txtCommunityName->text();
     SettingsStore store;
-    store.write(QStringLiteral("Communityname"), s.CommunityName);
-    if (!store.sync())
+    if (!SaveCommunityName(store, s.CommunityName))
         platform().MsgBox(QStringLiteral("The community name could not be stored in ") + store.fileName()
                               + QStringLiteral(".\r\n\r\nIt is kept while the program runs, and stored again when it ends."),
                           MsgStyle::Exclamation, AppTitle);

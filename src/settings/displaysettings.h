@@ -26,12 +26,6 @@ struct DisplaySettingsRecord {
 constexpr qint16 VbTrue = -1;
 constexpr qint16 VbFalse = 0;
 
-/// \brief Brings values read from the store into the ranges the reader can
-/// show: 1 to 10 sections per page, a font of 1 to 200 points, a note pane at
-/// least 0 high. Stored files may hold anything; the reader never shows a page
-/// of no sections.
-void clampToRanges(DisplaySettingsRecord &settings);
-
 #include <QColor>
 
 /// A stored colour (red in the lowest byte, then green, then blue) as a QColor.

@@ -95,39 +95,107 @@ std::optional<qint16> textToStoredBoolean(const QString &text)
     return *value ? VbTrue : VbFalse;
 }
 
-/// Reads keys in turn into their fields, remembering the first that failed.
-class KeyReader {
-public:
-    explicit KeyReader(const SettingsStore &store) : m_store(store) {}
+using Display = DisplaySettingsRecord;
 
-    template <typename Field>
-    bool into(Field &field, const char *key, const char *defaultText,
-              std::optional<Field> (*convert)(const QString &))
-    {
-        const auto value = convert(m_store.read(QLatin1String(key), QLatin1String(defaultText)));
-        if (!value) {
-            m_failedKey = QLatin1String(key);
-            return false;
-        }
-        field = *value;
-        return true;
-    }
+template <QString Display::*Field>
+bool loadText(Display &display, const QString &text)
+{
+    display.*Field = text;
+    return true;
+}
 
-    std::optional<QString> failedKey() const { return m_failedKey; }
+template <QString Display::*Field>
+QString savedText(const Display &display)
+{
+    return display.*Field;
+}
 
-private:
-    const SettingsStore &m_store;
-    std::optional<QString> m_failedKey;
+/// A 16-bit value, used only within the range the reader can show.
+template <qint16 Display::*Field, int Minimum = -32768, int Maximum = 32767>
+bool loadInt16(Display &display, const QString &text)
+{
+    const std::optional<qint16> value = textToInt16(text);
+    if (!value || *value < Minimum || *value > Maximum)
+        return false;
+    display.*Field = *value;
+    return true;
+}
+
+template <qint16 Display::*Field>
+QString savedInt16(const Display &display)
+{
+    return QString::number(display.*Field);
+}
+
+template <qint32 Display::*Field>
+bool loadInt32(Display &display, const QString &text)
+{
+    const std::optional<qint32> value = textToInt32(text);
+    if (!value)
+        return false;
+    display.*Field = *value;
+    return true;
+}
+
+template <qint32 Display::*Field>
+QString savedInt32(const Display &display)
+{
+    return QString::number(display.*Field);
+}
+
+template <qint16 Display::*Field>
+bool loadBoolean(Display &display, const QString &text)
+{
+    const std::optional<bool> value = textToBoolean(text);
+    if (!value)
+        return false;
+    display.*Field = *value ? VbTrue : VbFalse;
+    return true;
+}
+
+template <qint16 Display::*Field>
+QString savedBoolean(const Display &display)
+{
+    return display.*Field != VbFalse ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+/// \brief One display setting as the store holds it.
+struct DisplayKey {
+    /// The key as the load reads it.
+    const char *read;
+    /// The key as the save writes it. Both name one entry: the store matches keys without regard to case.
+    const char *written;
+    /// The text a missing key, or one whose value cannot be used, stands for.
+    const char *defaultText;
+    /// Puts the stored text into its field; false when it is no value of the field's type and range.
+    bool (*load)(Display &, const QString &);
+    QString (*save)(const Display &);
 };
+
+/// Every display setting, in the order the load reads them.
+const DisplayKey DisplayKeys[] = {
+    {"FontName", "FontName", "Times New Roman", loadText<&Display::FontName>, savedText<&Display::FontName>},
+    {"FontSize", "FontSize", "12", loadInt16<&Display::FontSize, 1, 200>, savedInt16<&Display::FontSize>},
+    {"FontBold", "FontBold", "0", loadInt16<&Display::FontBold>, savedInt16<&Display::FontBold>},
+    {"FontItalic", "FontItalic", "0", loadInt16<&Display::FontItalic>, savedInt16<&Display::FontItalic>},
+    // The default is written with the blank of a number's sign position; it reads as 4.
+    {"ParagraphsPerPage", "ParagraphsPerPage", " 4", loadInt16<&Display::SectionsPerPage, 1, 10>,
+     savedInt16<&Display::SectionsPerPage>},
+    // Read as "Forecolor", written as "ForeColor", as the program always has.
+    {"Forecolor", "ForeColor", "16777215", loadInt32<&Display::ForeColor>, savedInt32<&Display::ForeColor>},
+    {"BackColor", "BackColor", "16711680", loadInt32<&Display::BackColor>, savedInt32<&Display::BackColor>},
+    {"NoteHeight", "NoteHeight", "500", loadInt16<&Display::NoteHeight, 0>, savedInt16<&Display::NoteHeight>},
+    {"ViewNote", "ViewNote", "True", loadBoolean<&Display::NoteVisible>, savedBoolean<&Display::NoteVisible>},
+};
+
+// Read as "CommunityName", written as "Communityname", as the program always has.
+const QLatin1String CommunityNameRead("CommunityName");
+const QLatin1String CommunityNameWritten("Communityname");
+const QLatin1String CommunityNameDefault("The Local Spiritual Assembly of the Lumavells of ");
 
 QString bookmarkKey(const char *name, int slot)
 {
     return QLatin1String(name) + QString::number(slot);
-}
-
-QString booleanText(qint16 value)
-{
-    return value != VbFalse ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 } // namespace
@@ -155,58 +223,49 @@ std::optional<bool> textToBoolean(const QString &text)
     return !(allZeros(number->integerDigits) && allZeros(number->fractionDigits));
 }
 
-std::optional<QString> LoadSettings(const SettingsStore &store, DisplaySettingsRecord &display,
-                                    QString &communityName, BookmarkSlots &bookmarks)
+QStringList LoadSettings(const SettingsStore &store, DisplaySettingsRecord &display, QString &communityName,
+                         BookmarkSlots &bookmarks)
 {
     display = DisplaySettingsRecord{};
-    communityName.clear();
+    QStringList unusable;
+    for (const DisplayKey &key : DisplayKeys) {
+        const QLatin1String name(key.read);
+        if (key.load(display, store.read(name, QLatin1String(key.defaultText))))
+            continue;
+        // A value that cannot be used costs only itself.
+        unusable.append(name);
+        key.load(display, QLatin1String(key.defaultText));
+    }
+
+    communityName = store.read(CommunityNameRead, CommunityNameDefault);
+
     bookmarks = BookmarkSlots{};
-
-    display.FontName = store.read(QStringLiteral("FontName"), QStringLiteral("Times New Roman"));
-
-    KeyReader reader(store);
-    const bool displayRead = reader.into(display.FontSize, "FontSize", "12", textToInt16)
-        && reader.into(display.FontBold, "FontBold", "0", textToInt16)
-        && reader.into(display.FontItalic, "FontItalic", "0", textToInt16)
-        && reader.into(display.SectionsPerPage, "ParagraphsPerPage", " 4", textToInt16)
-        && reader.into(display.ForeColor, "Forecolor", "16777215", textToInt32)
-        && reader.into(display.BackColor, "BackColor", "16711680", textToInt32)
-        && reader.into(display.NoteHeight, "NoteHeight", "500", textToInt16)
-        && reader.into(display.NoteVisible, "ViewNote", "True", textToStoredBoolean);
-    if (!displayRead)
-        return reader.failedKey();
-
-    communityName = store.read(QStringLiteral("CommunityName"),
-                               QStringLiteral("The Local Spiritual Assembly of the Lumavells of "));
-
     for (int n = 0; n < BookmarkSlots::Count; ++n) {
         bookmarks.text[n] = store.read(bookmarkKey("BookMarkText", n), QString());
         bookmarks.section[n] = store.read(bookmarkKey("BookMarkSection", n), QString());
         bookmarks.page[n] = store.read(bookmarkKey("BookMarkPage", n), QString());
         bookmarks.ID[n] = store.read(bookmarkKey("BookMarkID", n), QString());
     }
-    return std::nullopt;
+    return unusable;
 }
 
-bool SaveSettings(SettingsStore &store, const DisplaySettingsRecord &display,
-                  const QString &communityName, const BookmarkSlots &bookmarks)
+bool SaveSettings(SettingsStore &store, const DisplaySettingsRecord &display, const QString &communityName,
+                  const BookmarkSlots &bookmarks)
 {
-    store.write(QStringLiteral("ForeColor"), QString::number(display.ForeColor));
-    store.write(QStringLiteral("BackColor"), QString::number(display.BackColor));
-    store.write(QStringLiteral("FontName"), display.FontName);
-    store.write(QStringLiteral("FontSize"), QString::number(display.FontSize));
-    store.write(QStringLiteral("FontBold"), QString::number(display.FontBold));
-    store.write(QStringLiteral("FontItalic"), QString::number(display.FontItalic));
-    store.write(QStringLiteral("ParagraphsPerPage"), QString::number(display.SectionsPerPage));
-    store.write(QStringLiteral("NoteHeight"), QString::number(display.NoteHeight));
-    store.write(QStringLiteral("ViewNote"), booleanText(display.NoteVisible));
-    store.write(QStringLiteral("Communityname"), communityName);
-
+    for (const DisplayKey &key : DisplayKeys)
+        store.write(QLatin1String(key.written), key.save(display));
+    store.write(CommunityNameWritten, communityName);
     for (int n = 0; n < BookmarkSlots::Count; ++n) {
         store.write(bookmarkKey("BookMarkText", n), bookmarks.text[n]);
         store.write(bookmarkKey("BookMarkSection", n), bookmarks.section[n]);
         store.write(bookmarkKey("BookMarkPage", n), bookmarks.page[n]);
         store.write(bookmarkKey("BookMarkID", n), bookmarks.ID[n]);
     }
+    return store.sync();
+}
+
+bool SaveCommunityName(SettingsStore &store, const QString &communityName)
+{
+    store.write(CommunityNameWritten, communityName);
     return store.sync();
 }

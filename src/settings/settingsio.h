@@ -4,6 +4,7 @@
 #include "settings/displaysettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 
@@ -11,19 +12,24 @@ class SettingsStore;
 
 /// \brief Reads the display settings, the community name and the bookmarks.
 ///
-/// Every output is first reset (empty texts, zeros). Keys are then read in a
-/// fixed order, absent ones giving their defaults; the first stored text that
-/// does not convert to its field's type ends the load there, leaving that field
-/// and all later ones reset.
-/// \return the key that ended the load early, or nothing when all were read.
-std::optional<QString> LoadSettings(const SettingsStore &store, DisplaySettingsRecord &display,
-                                    QString &communityName, BookmarkSlots &bookmarks);
+/// An absent key gives its default. A stored text that is no value of its
+/// field's type, or a display value outside the range the reader can show (1 to
+/// 10 sections per page, a font of 1 to 200 points, a note pane at least 0
+/// high), gives its default too, and the load goes on: one bad value costs only
+/// itself.
+/// \return the keys, as read, whose stored values could not be used.
+QStringList LoadSettings(const SettingsStore &store, DisplaySettingsRecord &display, QString &communityName,
+                         BookmarkSlots &bookmarks);
 
 /// \brief Writes the display settings, the community name and the bookmarks,
 /// then syncs the store.
 /// \return false when the settings file could not be written.
 bool SaveSettings(SettingsStore &store, const DisplaySettingsRecord &display,
                   const QString &communityName, const BookmarkSlots &bookmarks);
+
+/// \brief Writes the community name at once (the feast wizard keeps it when
+/// the user confirms it), then syncs the store; false when it could not be written.
+bool SaveCommunityName(SettingsStore &store, const QString &communityName);
 
 /// \brief A stored text as a 16-bit integer: decimal, blanks around allowed,
 /// optional sign, a fraction rounded half to even; nothing when the text is not
