@@ -156,7 +156,7 @@ private Q_SLOTS:
         rows[1] = {QStringLiteral("  kept blanks "), QStringLiteral("S1"), QStringLiteral("11"), QStringLiteral("2")};
         rows[2] = {QString(), QString(), QString(), QString()}; // erased
         rows[3] = {QStringLiteral("four"), QStringLiteral(" "), QStringLiteral("13"), QStringLiteral("4")};
-        const BookmarkSlots packed = packRows(slots, rows);
+        const BookmarkSlots packed = packRows(slots, slots, rows);
 
         QCOMPARE(packed.text[0], QStringLiteral("  kept blanks "));
         QCOMPARE(packed.section[0], QStringLiteral("S1"));

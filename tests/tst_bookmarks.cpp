@@ -333,6 +333,29 @@ private Q_SLOTS:
         QCOMPARE(reread, slots());
     }
 
+    void bookmarksAddedWhileTheEditDialogIsOpenAreKept()
+    {
+        frmMain *main = openMain();
+        QVERIFY(main);
+        add(2, "First");
+        add(3, "Second");
+        main->mnuBookMark[1]->trigger();
+        frmBookMark *edit = shown<frmBookMark>(main);
+        QVERIFY(edit);
+        // Left open while the reader goes on and adds two more.
+        add(6, "Added meanwhile");
+        add(7, "And another");
+        edit->cmdClear[0]->click();
+        edit->cmdBookmark[1]->click();
+
+        QCOMPARE(menuCaptions(main), (QStringList{"  Second", "  Added meanwhile", "  And another"}));
+        QCOMPARE(slots().ID[1], QStringLiteral("6"));
+        QCOMPARE(slots().ID[2], QStringLiteral("7"));
+        QCOMPARE(slots().ID[3], QStringLiteral("-1"));
+        main->mnuBookMark[4]->trigger();
+        QCOMPARE(main->recordSource()->currentId(), qint64(6));
+    }
+
     void editWithoutBookmarksSaysSoAndOkClearsAll()
     {
         state().BookmarkSlots.text[0] = QStringLiteral("cleared before");

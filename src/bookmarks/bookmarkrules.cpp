@@ -58,23 +58,34 @@ bool shownForEditing(const BookmarkSlots &slots, int slot)
     return numericValue(slots.ID[slot]) > 0;
 }
 
-BookmarkSlots packRows(const BookmarkSlots &slots, const std::array<EditRow, Usable> &rows)
+BookmarkSlots packRows(const BookmarkSlots &opened, const BookmarkSlots &now, const std::array<EditRow, Usable> &rows)
 {
-    BookmarkSlots packed = slots;
-    int next = 0;
+    BookmarkSlots packed = now;
     for (int k = 0; k < Usable; ++k) {
         packed.text[k].clear();
         packed.section[k].clear();
         packed.page[k].clear();
         packed.ID[k] = QStringLiteral("-1");
-        const EditRow &row = rows[k];
-        if (!row.description.isEmpty()) {
-            packed.text[next] = row.description;
-            packed.page[next] = row.page;
-            packed.section[next] = row.section;
-            packed.ID[next] = QString::number(numericValue(row.id));
-            ++next;
-        }
+    }
+    int next = 0;
+    for (const EditRow &row : rows) {
+        if (row.description.isEmpty())
+            continue;
+        packed.text[next] = row.description;
+        packed.page[next] = row.page;
+        packed.section[next] = row.section;
+        packed.ID[next] = QString::number(numericValue(row.id));
+        ++next;
+    }
+    // Adding fills the first free slot, so slot order is the order they were added in.
+    for (int k = 0; k < Usable && next < Usable; ++k) {
+        if (!opened.text[k].isEmpty() || now.text[k].isEmpty())
+            continue;
+        packed.text[next] = now.text[k];
+        packed.page[next] = now.page[k];
+        packed.section[next] = now.section[k];
+        packed.ID[next] = now.ID[k];
+        ++next;
     }
     return packed;
 }

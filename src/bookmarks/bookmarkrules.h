@@ -65,9 +65,11 @@ struct EditRow {
 /// \brief The slots after the edit dialog's OK.
 ///
 /// Rows with a description, in screen order, fill slots 0 upward with the
-/// description as typed (not trimmed); the remaining slots of the nine are
-/// emptied with the ID "-1". Slot 9 is left as it was.
-BookmarkSlots packRows(const BookmarkSlots &slots, const std::array<EditRow, Usable> &rows);
+/// description as typed (not trimmed). The bookmarks added while the dialog was
+/// open (slots free in \a opened that hold a description in \a now) follow
+/// them, in the order they were added. The remaining slots of the nine are
+/// emptied with the ID "-1". Slot 9 is left as it is now.
+BookmarkSlots packRows(const BookmarkSlots &opened, const BookmarkSlots &now, const std::array<EditRow, Usable> &rows);
 
 /// \brief The criteria that find a bookmark's section: its ID, trimmed.
 ///

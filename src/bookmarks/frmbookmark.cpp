@@ -123,6 +123,7 @@ void frmBookMark::showRow(int k, bool shown)
 void frmBookMark::SetupScreen()
 {
     const BookmarkSlots &slots = state().BookmarkSlots;
+    m_opened = slots;
     bool any = false;
     for (int k = 0; k < bookmarks::Usable; ++k) {
         showRow(k, true);
@@ -170,7 +171,7 @@ void frmBookMark::cmdBookmark_Click(int index)
         std::array<bookmarks::EditRow, bookmarks::Usable> rows;
         for (int k = 0; k < bookmarks::Usable; ++k)
             rows[k] = {txtBookmark[k]->text(), lblSection[k]->text(), Label1[k]->text(), txtID[k]->text()};
-        state().BookmarkSlots = bookmarks::packRows(state().BookmarkSlots, rows);
+        state().BookmarkSlots = bookmarks::packRows(m_opened, state().BookmarkSlots, rows);
         m_main->CreateMenu();
     }
     close();

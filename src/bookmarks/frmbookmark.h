@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bookmarks/bookmarkslots.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -13,7 +15,8 @@ class frmMain;
 /// description and a Clear button.
 ///
 /// Nothing changes until OK, which keeps the rows that still have a
-/// description, packed from the first slot in their order on screen.
+/// description, packed from the first slot in their order on screen, and
+/// after them the bookmarks added while the dialog was open.
 class frmBookMark : public QDialog {
     Q_OBJECT
 public:
@@ -44,4 +47,6 @@ private:
     void showRow(int k, bool shown);
 
     frmMain *m_main;
+    /// The bookmarks as they were when the dialog opened.
+    BookmarkSlots m_opened;
 };
