@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPrinter>
@@ -28,6 +29,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -471,6 +473,23 @@ private Q_SLOTS:
                  qPrintable(message.text));
         QCOMPARE(QDir(path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("plain-file")});
         QCOMPARE(fixture::readFile(notAFolder), QByteArray("x"));
+    }
+
+    void exportOverSomethingThatIsNoRegularFileIsRefused()
+    {
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        // A named pipe stands for any special file (a device, as root, would be replaced the same way).
+        const QString pipe = path(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        m_platform->saveFileAnswers.enqueue(pipe);
+        main->mnuFile[2]->trigger();
+
+        QCOMPARE(m_platform->messages.size(), 1);
+        const ScriptedPlatform::Message message = m_platform->messages.constFirst();
+        QCOMPARE(message.style, MsgStyle::Exclamation);
+        QVERIFY2(message.text.contains(QStringLiteral("not to a regular file")), qPrintable(message.text));
+        QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
     }
 
     void failedWriteLeavesTheOldFileIntact()

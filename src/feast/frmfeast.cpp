@@ -1,7 +1,6 @@
 #include "feast/frmfeast.h"
 
 #include "app/centerform.h"
-#include "app/fileexists.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/textbox.h"
@@ -10,6 +9,7 @@
 #include "feast/feastwritings.h"
 #include "feast/frmfeastselect.h"
 #include "output/ansifile.h"
+#include "output/chosenfile.h"
 #include "output/commondialog.h"
 #include "output/printjob.h"
 #include "reader/frmmain.h"
@@ -359,15 +359,6 @@ void frmFeast::savetofile()
     if (!cdlPrint.ShowSave(this))
         return;
     const QString path = cdlPrint.FileName;
-    if (FileExists(path)
-        && platform().MsgBox(QStringLiteral("File Exists. Overwrite it?"), MsgStyle::Question | MsgStyle::YesNo,
-                             AppTitle)
-               == MsgAnswer::No)
-        return;
-    QString reason;
-    if (!ansifile::save(path, ansifile::encode(feast::fileText(state().FeastLines)), &reason)) {
-        platform().MsgBox(ansifile::saveFailedMessage(path, reason), MsgStyle::Exclamation, AppTitle);
-        return;
-    }
-    platform().MsgBox(feast::savedMessage(path), MsgStyle::Information, AppTitle);
+    if (writeChosenFile(path, ansifile::encode(feast::fileText(state().FeastLines))))
+        platform().MsgBox(feast::savedMessage(path), MsgStyle::Information, AppTitle);
 }

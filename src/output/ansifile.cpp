@@ -1,5 +1,6 @@
 #include "output/ansifile.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -42,8 +43,24 @@ QByteArray encode(const QString &text)
     return bytes;
 }
 
+QString targetProblem(const QString &path)
+{
+    const QFileInfo target(path);
+    if (!target.exists() || target.isFile())
+        return QString();
+    if (target.isDir())
+        return QStringLiteral("The name belongs to a folder, not to a file.");
+    // Replacing a device, a pipe or a socket with a text file would break what it serves.
+    return QStringLiteral("The name belongs to a device, a pipe or a socket, not to a regular file.");
+}
+
 bool save(const QString &path, const QByteArray &bytes, QString *reason)
 {
+    if (const QString problem = targetProblem(path); !problem.isEmpty()) {
+        if (reason)
+            *reason = problem;
+        return false;
+    }
     QSaveFile file(path);
     const auto failed = [&file, reason] {
         if (reason)

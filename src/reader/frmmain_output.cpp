@@ -1,11 +1,11 @@
 #include "reader/frmmain.h"
 
-#include "app/fileexists.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "output/ansifile.h"
+#include "output/chosenfile.h"
 #include "output/pagetext.h"
 #include "output/printjob.h"
 
@@ -26,15 +26,6 @@ void frmMain::ExportText()
     cdlPrint->DialogTitle = QStringLiteral("Save current page as text");
     if (!cdlPrint->ShowSave(this))
         return;
-    const QString path = cdlPrint->FileName;
-    if (FileExists(path)
-        && platform().MsgBox(QStringLiteral("File Exists. Overwrite it?"), MsgStyle::Question | MsgStyle::YesNo,
-                             AppTitle)
-               == MsgAnswer::No)
-        return;
-
     const QString text = pagetext::exportText(windowTitle(), txtMain->text(), txtNote->text());
-    QString reason;
-    if (!ansifile::save(path, ansifile::encode(text), &reason))
-        platform().MsgBox(ansifile::saveFailedMessage(path, reason), MsgStyle::Exclamation, AppTitle);
+    writeChosenFile(cdlPrint->FileName, ansifile::encode(text));
 }
