@@ -237,6 +237,47 @@ private Q_SLOTS:
         QCOMPARE(storedNote(2).toString(), QStringLiteral("Second"));
     }
 
+    void noteKeptAfterARefusedSaveIsSavedAtTheNextSavePoint_data()
+    {
+        QTest::addColumn<Ending>("ending");
+        QTest::addRow("the next move") << Ending::Move;
+        QTest::addRow("leaving the pane") << Ending::LeavingThePane;
+        QTest::addRow("another window") << Ending::OtherWindow;
+    }
+
+    void noteKeptAfterARefusedSaveIsSavedAtTheNextSavePoint()
+    {
+        QFETCH(Ending, ending);
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(fixture::refuseNoteWrites(m_reader.book, QStringLiteral("database or disk is full")));
+        typeNote(main, "Written on a full disk");
+        main->txtMain->setFocus();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QVERIFY(storedNote(1).isNull());
+
+        // Room again: nothing more is typed, and the next save point stores the kept note.
+        QVERIFY(fixture::allowNoteWrites(m_reader.book));
+        QWidget other;
+        switch (ending) {
+        case Ending::Move:
+            main->datMain->nextButton()->click();
+            break;
+        case Ending::LeavingThePane:
+            main->txtNote->setFocus();
+            main->txtMain->setFocus();
+            break;
+        default:
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            break;
+        }
+        QCOMPARE(storedNote(1).toString(), QStringLiteral("Written on a full disk"));
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+    }
+
     void saveWaitsWhileAnotherProgramWritesTheBook()
     {
         frmMain *main = m_reader.open();
