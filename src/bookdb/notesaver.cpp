@@ -7,7 +7,7 @@ NoteSaver::NoteSaver(Writer writer, QObject *parent)
     , m_writer(std::move(writer))
 {
     m_retryTimer.setSingleShot(false);
-    connect(&m_retryTimer, &QTimer::timeout, this, &NoteSaver::retry);
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] { retry(); });
 }
 
 bool NoteSaver::store(qint64 id, const QString &note)
@@ -26,12 +26,12 @@ bool NoteSaver::store(qint64 id, const QString &note)
     return true;
 }
 
-bool NoteSaver::retry()
+bool NoteSaver::retry(bool waitForLock)
 {
     // A stored note leaves the map, so walk a copy of its keys.
     const QList<qint64> ids = m_kept.keys();
     for (const qint64 id : ids) {
-        if (!attempt(id, m_kept.value(id), false))
+        if (!attempt(id, m_kept.value(id), waitForLock))
             return false;
         m_kept.remove(id);
     }

@@ -36,8 +36,9 @@ public:
     /// Stores a note the user typed, after the notes kept earlier; keeps it when
     /// that fails. True when it was stored.
     bool store(qint64 id, const QString &note);
-    /// Tries every kept note again; true when none is left.
-    bool retry();
+    /// Tries every kept note again, waiting a moment for a lock only when asked;
+    /// true when none is left.
+    bool retry(bool waitForLock = false);
     /// The note kept for a row, if one is.
     std::optional<QString> kept(qint64 id) const;
     bool isEmpty() const { return m_kept.isEmpty(); }

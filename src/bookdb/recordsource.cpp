@@ -491,7 +491,7 @@ bool RecordSource::flushNote()
 
 bool RecordSource::saveUnsavedNotes()
 {
-    return m_notes.retry();
+    return m_notes.retry(true);
 }
 
 void RecordSource::close()

@@ -129,7 +129,8 @@ public:
     /// kept after earlier failures; false when a note is left unstored. A note
     /// that could not be stored is kept for its row (Fields shows it).
     bool flushNote();
-    /// Tries again to store every note kept after a failed store; true when none is left.
+    /// Tries again to store every note kept after a failed store, waiting a
+    /// moment for another program's lock; true when none is left.
     bool saveUnsavedNotes();
     /// Whether notes are kept that could not be stored yet.
     bool hasUnsavedNotes() const { return !m_notes.isEmpty(); }

@@ -163,7 +163,7 @@ bool frmMain::notesStoredBeforeClosing()
 {
     RecordSource *source = recordSource();
     m_noteFailureShown = true;
-    const bool stored = source->flushNote();
+    const bool stored = source->flushNote() || source->saveUnsavedNotes();
     m_noteFailureShown = false;
     if (stored)
         return true;
