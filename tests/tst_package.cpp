@@ -56,6 +56,35 @@ private Q_SLOTS:
         QCOMPARE(status, 0);
     }
 
+    void describesItselfInDebianForm()
+    {
+        const QStringList lines = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Description")})
+                                      .trimmed()
+                                      .split(QLatin1Char('\n'));
+        QVERIFY(lines.size() > 1);
+        QVERIFY(!lines.constFirst().isEmpty());
+        // A line of the long description starting with two blanks would be shown as typed, not as flowing text.
+        for (const QString &line : lines.mid(1))
+            QVERIFY2(line.startsWith(QLatin1Char(' ')) && line.size() > 1 && line.at(1) != QLatin1Char(' '),
+                     qPrintable(line));
+    }
+
+    void carriesItsLicence()
+    {
+        QFile copyright(installed(QStringLiteral("usr/share/doc/trevok/copyright")));
+        QVERIFY(copyright.open(QIODevice::ReadOnly));
+        const QByteArray text = copyright.readAll();
+        QVERIFY(text.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+        // The licence the package states is the one the program's metainfo states.
+        QFile metainfo(installed(QStringLiteral("usr/share/metainfo/org.trevok.Trevok.metainfo.xml")));
+        QVERIFY(metainfo.open(QIODevice::ReadOnly));
+        const QByteArray stated = metainfo.readAll();
+        const qsizetype from = stated.indexOf("<project_license>") + qsizetype(qstrlen("<project_license>"));
+        const QByteArray licence = stated.mid(from, stated.indexOf("</project_license>") - from);
+        QVERIFY(!licence.isEmpty());
+        QVERIFY2(text.contains("\nFiles: *\nCopyright: ") && text.contains("\nLicense: " + licence + "\n"), licence);
+    }
+
     void dependsOnWhatItUses()
     {
         const QString depends = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Depends")});
