@@ -152,6 +152,47 @@ private Q_SLOTS:
         }
         QCOMPARE(checksum(installedBook), before);
     }
+
+    void drawsItsCaptionsInAProportionalFace()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs a session bus (CTest runs this test under dbus-run-session)");
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+            QSKIP("needs python3-pyatspi (scripts/install-deps.sh installs it)");
+        XSession x;
+        if (!x.start())
+            QSKIP(qPrintable(x.error()));
+        const QString home = m_root.filePath(QStringLiteral("home-fonts"));
+        QProcessEnvironment env = x.environment(home);
+        // Only the fonts the package depends on, as on a machine that has nothing else.
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(TREVOK_PACKAGE_FONTS_CONF));
+        // Qt's own switch: the menu bar's items are read from the accessibility tree, where they are drawn.
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(m_root.path());
+        program.start(installed(QStringLiteral("usr/bin/trevok")), {});
+        QVERIFY(program.waitForStarted());
+        const QString window = x.waitForWindow(QStringLiteral("^The Trevokan"));
+        QVERIFY2(!window.isEmpty(), "the installed program showed no window");
+
+        // "File" and "Help" have four letters each: only a fixed-pitch face draws them equally wide.
+        const auto width = [&x](const char *item) {
+            const QStringList box = x.run(QStringLiteral("/usr/bin/python3"),
+                                          {QStringLiteral(TREVOK_ATSPI_SCRIPT), QStringLiteral("extents"),
+                                           QLatin1String(item)})
+                                        .split(QLatin1Char(' '));
+            return box.size() == 4 ? box[2].toInt() : -1;
+        };
+        const int file = width("File");
+        const int help = width("Help");
+        QVERIFY2(file > 0 && help > 0, "the menu bar's items were not found");
+        QVERIFY2(file != help, qPrintable(QStringLiteral("both %1 pixels wide").arg(file)));
+
+        x.focus(window);
+        x.key(QStringLiteral("ctrl+x"));
+        QVERIFY(program.waitForFinished(15000));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPackage)
