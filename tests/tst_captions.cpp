@@ -3,12 +3,14 @@
 // control. CTest runs this with a font configuration that knows only the
 // package's fonts, once at scale 1 and once at QT_SCALE_FACTOR=2.
 #include "app/frmsplash.h"
+#include "app/programstate.h"
 #include "app/startup.h"
 #include "bookmarks/frmaddbookmark.h"
 #include "bookmarks/frmbookmark.h"
 #include "feast/frmfeast.h"
 #include "feast/frmfeastselect.h"
 #include "notes/frmnotesearch.h"
+#include "reader/datacontrol.h"
 #include "reader/frmmain.h"
 #include "search/frmheaders.h"
 #include "search/frmquery.h"
@@ -32,7 +34,6 @@
 #include <QStyleOption>
 #include <QTest>
 #include <QToolButton>
-#include <functional>
 
 namespace {
 
@@ -219,8 +220,15 @@ private:
             main->mnuView[1]->trigger();
         else if (name == QLatin1String("frmAddBookMark"))
             main->mnuBookMark[0]->trigger();
-        else if (name == QLatin1String("frmBookMark"))
+        else if (name == QLatin1String("frmBookMark")) {
+            // A bookmark on the last page of the second part, the widest its labels show.
+            BookmarkSlots &slots = state().BookmarkSlots;
+            slots.text[0] = QStringLiteral("A place to come back to");
+            slots.section[0] = QStringLiteral("Part Two");
+            slots.page[0] = QStringLiteral("257");
+            slots.ID[0] = QStringLiteral("3");
             main->mnuBookMark[1]->trigger();
+        }
         else if (name == QLatin1String("frmAbout"))
             main->mnuHelp[2]->trigger();
         else if (name == QLatin1String("frmQuery"))
@@ -333,6 +341,27 @@ private Q_SLOTS:
         }
         QVERIFY(checked > 0);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void recordButtonsShowFourDifferentArrows()
+    {
+        const DataControl *control = m_reader.main->datMain;
+        QList<QImage> images;
+        for (QToolButton *button :
+             {control->firstButton(), control->previousButton(), control->nextButton(), control->lastButton()}) {
+            // Drawn, not written: no character for a font to lack.
+            QVERIFY(button->text().isEmpty());
+            const QImage image = button->grab().toImage();
+            const QColor ink = button->palette().color(QPalette::ButtonText);
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    inked += image.pixelColor(x, y) == ink;
+            QVERIFY2(inked >= 4, qPrintable(button->objectName()));
+            for (const QImage &other : std::as_const(images))
+                QVERIFY2(image != other, qPrintable(button->objectName()));
+            images.append(image);
+        }
     }
 };
 
