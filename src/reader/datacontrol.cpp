@@ -33,35 +33,31 @@ protected:
         initStyleOption(&option);
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
 
-        // As tall as the caption's capitals, a little narrower than tall.
-        const qreal height = QFontMetricsF(font()).capHeight();
-        const qreal width = height * 0.75;
-        const qreal bar = std::max(1.0, height / 6);
+        // As tall as the caption's capitals, a little narrower than tall; a
+        // bar stands beyond the tip of an arrow that goes to either end.
+        const qreal tall = QFontMetricsF(font()).capHeight();
+        const qreal wide = tall * 0.75;
+        const qreal bar = std::max(1.0, tall / 6);
         const bool toEnd = m_arrow == Arrow::First || m_arrow == Arrow::Last;
-        const qreal whole = width + (toEnd ? 2 * bar : 0);
-        qreal left = (this->width() - whole) / 2;
-        const qreal top = (this->height() - height) / 2;
-        if (option.state & (QStyle::State_Sunken | QStyle::State_On))
-            left += style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this);
         const bool pointsLeft = m_arrow == Arrow::First || m_arrow == Arrow::Previous;
+        QPointF origin((width() - wide - (toEnd ? 2 * bar : 0)) / 2, (height() - tall) / 2);
+        if (option.state & (QStyle::State_Sunken | QStyle::State_On))
+            origin.rx() += style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this);
+
         QPainterPath shape;
-        qreal tip = left;
-        if (m_arrow == Arrow::First) {
-            shape.addRect(QRectF(left, top, bar, height));
-            tip = left + 2 * bar;
-        }
         if (pointsLeft) {
-            shape.moveTo(tip, top + height / 2);
-            shape.lineTo(tip + width, top);
-            shape.lineTo(tip + width, top + height);
+            const qreal tip = origin.x() + (toEnd ? 2 * bar : 0);
+            shape.moveTo(tip, origin.y() + tall / 2);
+            shape.lineTo(tip + wide, origin.y());
+            shape.lineTo(tip + wide, origin.y() + tall);
         } else {
-            shape.moveTo(left, top);
-            shape.lineTo(left + width, top + height / 2);
-            shape.lineTo(left, top + height);
+            shape.moveTo(origin);
+            shape.lineTo(origin.x() + wide, origin.y() + tall / 2);
+            shape.lineTo(origin.x(), origin.y() + tall);
         }
         shape.closeSubpath();
-        if (m_arrow == Arrow::Last)
-            shape.addRect(QRectF(left + width + bar, top, bar, height));
+        if (toEnd)
+            shape.addRect(QRectF(pointsLeft ? origin.x() : origin.x() + wide + bar, origin.y(), bar, tall));
 
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
