@@ -5,7 +5,7 @@
 QFont interfaceFont(qreal points)
 {
     QFont font;
-    // Arial is what fontconfig serves Liberation Sans as, should it be asked for by that name only.
+    // Where Liberation Sans is missing, Arial has the same widths.
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
