@@ -56,6 +56,35 @@ private Q_SLOTS:
         QCOMPARE(status, 0);
     }
 
+    void describesItselfInDebianForm()
+    {
+        const QStringList lines = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Description")})
+                                      .trimmed()
+                                      .split(QLatin1Char('\n'));
+        QVERIFY(lines.size() > 1);
+        QVERIFY(!lines.constFirst().isEmpty());
+        // A line of the long description starting with two blanks would be shown as typed, not as flowing text.
+        for (const QString &line : lines.mid(1))
+            QVERIFY2(line.startsWith(QLatin1Char(' ')) && line.size() > 1 && line.at(1) != QLatin1Char(' '),
+                     qPrintable(line));
+    }
+
+    void carriesItsLicence()
+    {
+        QFile copyright(installed(QStringLiteral("usr/share/doc/trevok/copyright")));
+        QVERIFY(copyright.open(QIODevice::ReadOnly));
+        const QByteArray text = copyright.readAll();
+        QVERIFY(text.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+        // The licence the package states is the one the program's metainfo states.
+        QFile metainfo(installed(QStringLiteral("usr/share/metainfo/org.trevok.Trevok.metainfo.xml")));
+        QVERIFY(metainfo.open(QIODevice::ReadOnly));
+        const QByteArray stated = metainfo.readAll();
+        const qsizetype from = stated.indexOf("<project_license>") + qsizetype(qstrlen("<project_license>"));
+        const QByteArray licence = stated.mid(from, stated.indexOf("</project_license>") - from);
+        QVERIFY(!licence.isEmpty());
+        QVERIFY2(text.contains("\nFiles: *\nCopyright: ") && text.contains("\nLicense: " + licence + "\n"), licence);
+    }
+
     void dependsOnWhatItUses()
     {
         const QString depends = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Depends")});
@@ -122,6 +151,47 @@ private Q_SLOTS:
             QCOMPARE(fixture::readNote(userBook, 1).toString(), QStringLiteral("A note of the first run."));
         }
         QCOMPARE(checksum(installedBook), before);
+    }
+
+    void drawsItsCaptionsInAProportionalFace()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs a session bus (CTest runs this test under dbus-run-session)");
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+            QSKIP("needs python3-pyatspi (scripts/install-deps.sh installs it)");
+        XSession x;
+        if (!x.start())
+            QSKIP(qPrintable(x.error()));
+        const QString home = m_root.filePath(QStringLiteral("home-fonts"));
+        QProcessEnvironment env = x.environment(home);
+        // Only the fonts the package depends on, as on a machine that has nothing else.
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(TREVOK_PACKAGE_FONTS_CONF));
+        // Qt's own switch: the menu bar's items are read from the accessibility tree, where they are drawn.
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(m_root.path());
+        program.start(installed(QStringLiteral("usr/bin/trevok")), {});
+        QVERIFY(program.waitForStarted());
+        const QString window = x.waitForWindow(QStringLiteral("^The Trevokan"));
+        QVERIFY2(!window.isEmpty(), "the installed program showed no window");
+
+        // "File" and "Help" have four letters each: only a fixed-pitch face draws them equally wide.
+        const auto width = [&x](const char *item) {
+            const QStringList box = x.run(QStringLiteral("/usr/bin/python3"),
+                                          {QStringLiteral(TREVOK_ATSPI_SCRIPT), QStringLiteral("extents"),
+                                           QLatin1String(item)})
+                                        .split(QLatin1Char(' '));
+            return box.size() == 4 ? box[2].toInt() : -1;
+        };
+        const int file = width("File");
+        const int help = width("Help");
+        QVERIFY2(file > 0 && help > 0, "the menu bar's items were not found");
+        QVERIFY2(file != help, qPrintable(QStringLiteral("both %1 pixels wide").arg(file)));
+
+        x.focus(window);
+        x.key(QStringLiteral("ctrl+x"));
+        QVERIFY(program.waitForFinished(15000));
     }
 };
 

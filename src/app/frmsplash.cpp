@@ -1,6 +1,7 @@
 #include "app/frmsplash.h"
 
 #include "app/centerform.h"
+#include "app/interfacefont.h"
 #include "app/programstate.h"
 #include "app/twips.h"
 
@@ -79,9 +80,7 @@ frmSplash::frmSplash(QWidget *parent)
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAlignment(Qt::AlignCenter);
     lblTitle->setAttribute(Qt::WA_TranslucentBackground);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(18);
-    lblTitle->setFont(font);
+    lblTitle->setFont(interfaceFont(18));
     QPalette red = lblTitle->palette();
     red.setColor(QPalette::WindowText, QColor(255, 128, 128));
     lblTitle->setPalette(red);

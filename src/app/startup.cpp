@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/frmsplash.h"
+#include "app/interfacefont.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/quitsignals.h"
@@ -24,9 +25,15 @@ void nameProgram()
     QGuiApplication::setDesktopFileName(QStringLiteral("org.trevok.Trevok"));
 }
 
-int runProgram()
+void useProgramLook()
 {
     QApplication::setStyle(new ReaderStyle);
+    useInterfaceFont();
+}
+
+int runProgram()
+{
+    useProgramLook();
     InitTables();
     try {
         ProgramState &s = state();

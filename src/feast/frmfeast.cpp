@@ -1,6 +1,7 @@
 #include "feast/frmfeast.h"
 
 #include "app/centerform.h"
+#include "app/interfacefont.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/textbox.h"
@@ -82,12 +83,9 @@ frmFeastSelect *frmFeast::selectionWindow() const
 void frmFeast::createControls()
 {
     setFixedSize(twips::toPixels(4365), twips::toPixels(2310));
-    QFont small = font();
-    small.setPointSizeF(8.25);
-    setFont(small);
+    setFont(interfaceFont(CompactInterfacePoints));
 
-    QFont counterFont(QStringLiteral("MS Sans Serif"));
-    counterFont.setPointSizeF(13.5);
+    const QFont counterFont = interfaceFont(13.5);
     const QStringList counterNames{QStringLiteral("lblStep"), QStringLiteral("lblStepNumber")};
     for (int i = 0; i < 2; ++i) {
         auto *label = named(new QLabel(i == 0 ? QStringLiteral("Step") : QStringLiteral("1 of 5"), this),

@@ -2,6 +2,7 @@
 
 #include "app/centerform.h"
 #include "app/deactivatewatch.h"
+#include "app/interfacefont.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/twips.h"
@@ -23,6 +24,7 @@ frmoptions::frmoptions(frmMain *main)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setFixedSize(twips::toPixels(5475), twips::toPixels(2310));
+    setFont(interfaceFont(CompactInterfacePoints));
 
     famGeneral = new QGroupBox(QStringLiteral("General settings"), this);
     famGeneral->setObjectName(QStringLiteral("famGeneral"));

@@ -1,5 +1,6 @@
 #include "reader/frmmain.h"
 
+#include "app/interfacefont.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/textbox.h"
@@ -90,8 +91,7 @@ void frmMain::createControls()
     txtNote->setAccessibleName(tr("Note"));
     m_noteBinding = std::make_unique<NoteBinding>(txtNote);
 
-    QFont small = font();
-    small.setPointSizeF(8.25);
+    const QFont small = interfaceFont(CompactInterfacePoints);
 
     famTextToLookFor = frame(form, "famTextToLookFor", QStringLiteral("Text to look for"), 0, 3510);
     famTextToLookFor->setFont(small);

@@ -4,6 +4,7 @@
   atspi.py names            every named control of the reader: "role<TAB>name" per line
   atspi.py text NAME        the text of the control named NAME
   atspi.py focus NAME       gives the keyboard focus to the control named NAME
+  atspi.py extents NAME     where the control named NAME is drawn: "x y width height" on the screen
 """
 import sys
 import time
@@ -48,6 +49,9 @@ def main():
         sys.stdout.write(text.getText(0, text.characterCount))
     elif command == "focus":
         named(sys.argv[2]).queryComponent().grabFocus()
+    elif command == "extents":
+        box = named(sys.argv[2]).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(box.x, box.y, box.width, box.height)
     else:
         sys.exit("unknown command " + command)
 
