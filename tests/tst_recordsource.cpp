@@ -139,21 +139,36 @@ private Q_SLOTS:
         QCOMPARE(source.Fields(QStringLiteral("BODY")).toString(), QStringLiteral("The Unity of the faithful."));
     }
 
-    void noMatchIsChangedOnlyByFinds()
+    void noMatchOutlivesOnlyTheFindItBelongsTo_data()
     {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("stillNoMatch");
+        QTest::addRow("the find's return to its saved place") << "bookmark" << true;
+        QTest::addRow("a move") << "move" << false;
+        QTest::addRow("a refresh") << "refresh" << false;
+        QTest::addRow("a find that matches") << "find" << false;
+    }
+
+    void noMatchOutlivesOnlyTheFindItBelongsTo()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, stillNoMatch);
         RecordSource source;
         source.setDatabaseName(m_book);
         source.Refresh();
+        source.MoveNext();
         source.FindFirst(Criteria::equals(BookField::Page, 4));
         QVERIFY(source.NoMatch());
-        QCOMPARE(source.currentId(), 1);
-        source.MoveNext();
-        source.setBookmark(9);
-        source.Refresh();
-        QVERIFY(source.NoMatch());
-        source.FindFirst(Criteria::equals(BookField::Page, 5));
-        QVERIFY(!source.NoMatch());
-        QCOMPARE(source.currentId(), 4);
+        QCOMPARE(source.currentId(), 2);
+        if (then == QLatin1String("bookmark"))
+            source.setBookmark(9);
+        else if (then == QLatin1String("move"))
+            source.MoveNext();
+        else if (then == QLatin1String("refresh"))
+            source.Refresh();
+        else
+            source.FindFirst(Criteria::equals(BookField::Page, 5));
+        QCOMPARE(source.NoMatch(), stillNoMatch);
     }
 
     void findsStartBesideTheCurrentRow_data()

@@ -4,6 +4,7 @@
 #include "bookdb/recordsource.h"
 #include "bookdb/sqlite.h"
 #include "reader/frmmain.h"
+#include "notes/frmnotesearch.h"
 #include "search/frmheaders.h"
 #include "search/frmquery.h"
 #include "search/querybuilder.h"
@@ -349,6 +350,57 @@ private Q_SLOTS:
         QCOMPARE(main->txtMain->text(), page);
         QCOMPARE(main->windowTitle(), caption);
         QVERIFY(!state().ComposingPage);
+    }
+
+    void aMissIsToldOnlyByTheActionThatMissed_data()
+    {
+        QTest::addColumn<QString>("miss");
+        QTest::addColumn<QString>("action");
+        for (const char *miss : {"failed find", "note search miss", "bookmark leading nowhere"})
+            for (const char *action : {"query with hits", "query without hits", "query as headers index", "UnQuery"})
+                QTest::addRow("%s, then %s", miss, action) << QString::fromLatin1(miss) << QString::fromLatin1(action);
+    }
+
+    void aMissIsToldOnlyByTheActionThatMissed()
+    {
+        QFETCH(QString, miss);
+        QFETCH(QString, action);
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        if (miss == QLatin1String("failed find")) {
+            find(QStringLiteral("zebra"), 0);
+        } else if (miss == QLatin1String("note search miss")) {
+            main->mnuTools[3]->trigger();
+            frmNoteSearch *search = main->findChild<frmNoteSearch *>();
+            QVERIFY(search);
+            search->txtNoteSearch->setText(QStringLiteral("zebra"));
+            search->cmdNoteSearch[0]->click();
+        } else {
+            state().BookmarkSlots.text[0] = QStringLiteral("Gone");
+            state().BookmarkSlots.ID[0] = QStringLiteral("999");
+            main->CreateMenu();
+            main->mnuBookMark[3]->trigger();
+        }
+        QVERIFY(m_platform->messageTexts().contains(NoMoreText));
+        QVERIFY(main->recordSource()->NoMatch());
+        m_platform->messages.clear();
+
+        QStringList expected;
+        if (action == QLatin1String("UnQuery")) {
+            main->cmdQuery[1]->click();
+        } else {
+            frmQuery *dialog = openQuery();
+            QVERIFY(dialog);
+            const bool hits = action != QLatin1String("query without hits");
+            fillQuery(dialog, {hits ? QStringLiteral("unity") : QStringLiteral("zebra")});
+            dialog->chkHeader->setChecked(action == QLatin1String("query as headers index"));
+            dialog->cmdQuery[0]->click();
+            if (action == QLatin1String("query with hits"))
+                expected = QStringList{numberFoundMessage(4)};
+            else if (!hits)
+                expected = QStringList{NoParagraphs};
+        }
+        QCOMPARE(m_platform->messageTexts(), expected);
     }
 
     void enterInTheFindBoxRunsNextAndLeavesTheCaret()

@@ -196,6 +196,7 @@ bool RecordSource::Refresh()
         return failed(first.error);
     }
     m_lastError.clear();
+    m_noMatch = false;
     becomeCurrent(0, first.rows.value(0), first.rows.size() == 1 || m_ids.isEmpty());
     return true;
 }
@@ -270,17 +271,21 @@ void RecordSource::applyKeptNote(BookRow &row) const
         row.note = *kept;
 }
 
-bool RecordSource::moveTo(qsizetype position)
+bool RecordSource::moveTo(qsizetype position, bool partOfAFind)
 {
     flushNote();
     position = std::clamp<qsizetype>(position, -1, m_ids.size());
     if (position < 0 || position >= m_ids.size()) {
+        if (!partOfAFind)
+            m_noMatch = false;
         becomeCurrent(position, BookRow(), true);
         return true;
     }
     const RowsRead read = readRows(position, 1);
     if (read.locked)
         return failed(read.error);
+    if (!partOfAFind)
+        m_noMatch = false;
     // A row that cannot be read is still passed through, so that the rest of the book stays in reach.
     becomeCurrent(position, read.rows.value(0), read.rows.size() == 1);
     return true;
@@ -330,7 +335,8 @@ qsizetype RecordSource::indexOf(qint64 id) const
 bool RecordSource::setBookmark(Bookmark_t bookmark)
 {
     const qsizetype index = indexOf(bookmark);
-    return moveTo(index >= 0 ? index : m_position);
+    // Writing back the place saved before a find ends that find: its miss still stands.
+    return moveTo(index >= 0 ? index : m_position, true);
 }
 
 bool RecordSource::find(const Criteria &criteria, bool forward, std::optional<qint64> beside)

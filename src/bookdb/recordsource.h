@@ -102,11 +102,12 @@ public:
     bool FindLast(const Criteria &criteria);
     bool FindNext(const Criteria &criteria);
     bool FindPrevious(const Criteria &criteria);
-    /// Whether the last find matched nothing; only finds change it, and forgetMiss.
+    /// \brief Whether the last find matched nothing.
+    ///
+    /// A find sets or clears it; the return to a saved place that ends a
+    /// missed find (a Bookmark write) keeps it. Every other move and a Refresh
+    /// clear it, so that no later action is answered as the earlier find's miss.
     bool NoMatch() const { return m_noMatch; }
-    /// Forgets the last find's miss: for moves that are no finds, such as the
-    /// record buttons, which would otherwise be answered as a failed search.
-    void forgetMiss() { m_noMatch = false; }
 
     /// A field of the current row by name, matched without regard to case;
     /// an invalid (null) variant for NULL, an unknown name or no current row.
@@ -193,7 +194,7 @@ Q_SIGNALS:
 private:
     bool open();
     bool ensureOpen();
-    bool moveTo(qsizetype position);
+    bool moveTo(qsizetype position, bool partOfAFind = false);
     void becomeCurrent(qsizetype position, const BookRow &row, bool readable);
     bool find(const Criteria &criteria, bool forward, std::optional<qint64> beside);
     qsizetype indexOf(qint64 id) const;

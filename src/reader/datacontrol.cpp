@@ -99,16 +99,10 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     m_caption->setAutoFillBackground(true);
     setAccessibleName(caption);
 
-    connect(m_first, &QToolButton::clicked, this, [this] {
-        m_source->forgetMiss();
-        m_source->MoveFirst();
-    });
+    connect(m_first, &QToolButton::clicked, this, [this] { m_source->MoveFirst(); });
     connect(m_previous, &QToolButton::clicked, this, &DataControl::movePrevious);
     connect(m_next, &QToolButton::clicked, this, &DataControl::moveNext);
-    connect(m_last, &QToolButton::clicked, this, [this] {
-        m_source->forgetMiss();
-        m_source->MoveLast();
-    });
+    connect(m_last, &QToolButton::clicked, this, [this] { m_source->MoveLast(); });
 }
 
 QString DataControl::caption() const
@@ -118,7 +112,6 @@ QString DataControl::caption() const
 
 void DataControl::movePrevious()
 {
-    m_source->forgetMiss();
     // At either end the control stays on the end row rather than leaving the
     // reader without a current section; the page is still composed again.
     const auto &ids = m_source->ids();
@@ -130,7 +123,6 @@ void DataControl::movePrevious()
 
 void DataControl::moveNext()
 {
-    m_source->forgetMiss();
     const auto &ids = m_source->ids();
     if (ids.isEmpty() || m_source->currentId() == ids.last() || m_source->EOF_())
         m_source->MoveLast();
