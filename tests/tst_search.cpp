@@ -10,6 +10,7 @@
 #include "search/querybuilder.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
+#include "support/booksql.h"
 #include "support/fixturebook.h"
 #include "support/readerfixture.h"
 #include "support/scriptedplatform.h"
@@ -467,6 +468,41 @@ private Q_SLOTS:
         QVERIFY(!last.text.isEmpty());
         QVERIFY(!m_platform->messageTexts().contains(NoMoreParagraphs));
         QCOMPARE(main->recordSource()->currentId(), qint64(1));
+    }
+
+    void damagedSearchIndexIsSaidAndTheFindStillFinds_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addRow("built anew") << false;
+        QTest::addRow("in a book that can only be read") << true;
+    }
+
+    void damagedSearchIndexIsSaidAndTheFindStillFinds()
+    {
+        QFETCH(bool, readOnly);
+        QVERIFY(fixture::runSql(m_book, QStringLiteral("DELETE FROM tblMain_fts_data WHERE id > 10")));
+        frmMain *main = openMain(1);
+        QVERIFY(main);
+        RecordSource *source = main->recordSource();
+        if (readOnly) {
+            source->setReadOnly(true);
+            QVERIFY(source->Refresh());
+        }
+        QVERIFY(source->usesBodyIndex());
+        find(QStringLiteral("justice"), 0);
+
+        QCOMPARE(source->currentId(), qint64(3));
+        QCOMPARE(m_platform->messages.size(), 1);
+        const ScriptedPlatform::Message message = m_platform->messages.constFirst();
+        QCOMPARE(message.style, MsgStyle::Exclamation);
+        QVERIFY2(message.text.contains(QStringLiteral("search index is damaged")), qPrintable(message.text));
+        QCOMPARE(message.text.contains(QStringLiteral("cannot be mended")), readOnly);
+        QTRY_COMPARE(source->usesBodyIndex(), !readOnly);
+
+        // Later searches find the same, without a word.
+        find(QStringLiteral("justice"), 0);
+        QCOMPARE(source->currentId(), qint64(8));
+        QCOMPARE(m_platform->messages.size(), 1);
     }
 
     // ---- Query ----

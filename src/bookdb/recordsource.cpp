@@ -173,16 +173,9 @@ bool RecordSource::Refresh()
     if (std::optional<Keyset> run = m_filter.isEmpty() ? wholeBookAsRun() : std::nullopt) {
         ids = std::move(*run);
     } else {
-        QVariantList values;
-        const QString sql = bodyindex::selectIds({&m_filter}, bodyIndexUsable(), true, std::nullopt, 0, &values);
-        sqlite::Statement select(m_db.get(), sql);
-        for (int i = 0; i < values.size(); ++i)
-            select.bind(i + 1, values[i]);
         QList<qint64> found;
-        while (select.step())
-            found.append(select.columnInt(0));
-        if (!select.isValid() || !select.error().isEmpty())
-            return failed(sqlite::explainedError(m_db.get(), select.error()));
+        if (!selectIds({&m_filter}, true, std::nullopt, 0, &found))
+            return failed(m_lastError);
         if (!std::is_sorted(found.cbegin(), found.cend()))
             std::sort(found.begin(), found.end());
         ids.setIds(std::move(found));
@@ -347,18 +340,10 @@ bool RecordSource::find(const Criteria &criteria, bool forward, std::optional<qi
     // Nothing to look for is not a search.
     if (criteria.isEmpty())
         return failed(QStringLiteral("The search could not be run."));
-    QVariantList values;
-    const QString sql = bodyindex::selectIds({&criteria, &m_filter}, bodyIndexUsable(), forward, beside, 1, &values);
-    sqlite::Statement select(m_db.get(), sql);
-    for (int i = 0; i < values.size(); ++i)
-        select.bind(i + 1, values[i]);
-
-    qsizetype found = -1;
-    if (select.step())
-        found = indexOf(select.columnInt(0));
-    if (!select.isValid() || !select.error().isEmpty())
-        return failed(sqlite::explainedError(m_db.get(), select.error()));
-    select = sqlite::Statement();
+    QList<qint64> first;
+    if (!selectIds({&criteria, &m_filter}, forward, beside, 1, &first))
+        return failed(m_lastError);
+    const qsizetype found = first.isEmpty() ? -1 : indexOf(first.constFirst());
 
     if (found < 0) {
         m_lastError.clear();
@@ -373,6 +358,42 @@ bool RecordSource::find(const Criteria &criteria, bool forward, std::optional<qi
     m_noMatch = false;
     becomeCurrent(found, read.rows.value(0), read.rows.size() == 1);
     return true;
+}
+
+bool RecordSource::selectIds(const QList<const Criteria *> &filters, bool ascending, std::optional<qint64> bound,
+                             int limit, QList<qint64> *ids)
+{
+    const auto run = [&](bool useIndex) {
+        QVariantList values;
+        const QString sql = bodyindex::selectIds(filters, useIndex, ascending, bound, limit, &values);
+        sqlite::Statement select(m_db.get(), sql);
+        for (int i = 0; i < values.size(); ++i)
+            select.bind(i + 1, values[i]);
+        ids->clear();
+        while (select.step())
+            ids->append(select.columnInt(0));
+        if (select.isValid() && select.error().isEmpty())
+            return true;
+        m_lastError = sqlite::explainedError(m_db.get(), select.error());
+        return false;
+    };
+    const bool useIndex = bodyIndexUsable();
+    if (run(useIndex))
+        return true;
+    if (!useIndex || sqlite::isLocked(m_db.get()) || !run(false))
+        return false;
+    // Only the index was damaged: searches read the book itself until it is built anew.
+    m_useBodyIndex = false;
+    Q_EMIT bodyIndexDamaged();
+    return true;
+}
+
+bool RecordSource::rebuildBodyIndex()
+{
+    if (!m_db || isReadOnly())
+        return false;
+    m_useBodyIndex = bodyindex::build(m_db.get(), m_indexProgress);
+    return m_useBodyIndex;
 }
 
 bool RecordSource::FindFirst(const Criteria &criteria)

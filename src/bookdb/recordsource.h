@@ -182,6 +182,9 @@ public:
     void setIndexProgress(const bodyindex::Progress &progress) { m_indexProgress = progress; }
     /// Whether searches of the open book use the body index.
     bool usesBodyIndex() const { return m_useBodyIndex; }
+    /// Builds the body index anew (after it was found damaged); false when the
+    /// book cannot be written or the build failed: searches then go on scanning.
+    bool rebuildBodyIndex();
 
 Q_SIGNALS:
     /// The current record changed (or a move or find was tried): raised before the call returns.
@@ -190,6 +193,9 @@ Q_SIGNALS:
     void operationFailed(const QString &reason);
     /// Notes wait to be stored, and the user should be told why (once a run of failures).
     void noteWriteFailed(const QString &reason);
+    /// A search found the body index damaged: it read the book itself instead,
+    /// and every search does until the index is built anew (rebuildBodyIndex).
+    void bodyIndexDamaged();
 
 private:
     bool open();
@@ -197,6 +203,8 @@ private:
     bool moveTo(qsizetype position, bool partOfAFind = false);
     void becomeCurrent(qsizetype position, const BookRow &row, bool readable);
     bool find(const Criteria &criteria, bool forward, std::optional<qint64> beside);
+    bool selectIds(const QList<const Criteria *> &filters, bool ascending, std::optional<qint64> bound, int limit,
+                   QList<qint64> *ids);
     qsizetype indexOf(qint64 id) const;
     bool failed(const QString &message);
     NoteWrite storeNote(qint64 id, const QString &note, bool waitForLock);

@@ -172,6 +172,7 @@ void frmMain::connectControls()
     RecordSource *source = recordSource();
     connect(source, &RecordSource::Reposition, this, &frmMain::onReposition);
     connect(source, &RecordSource::noteWriteFailed, this, &frmMain::onNoteWriteFailed);
+    connect(source, &RecordSource::bodyIndexDamaged, this, &frmMain::bodyIndexDamaged);
     // A move, find or refresh the book could not answer changed nothing; the user is told why.
     connect(source, &RecordSource::operationFailed, this,
             [](const QString &reason) { platform().MsgBox(reason, MsgStyle::OkOnly, AppTitle); });

@@ -208,6 +208,8 @@ private:
     // Body index: a progress dialog while opening builds a missing or stale
     // index (frmmain_bodyindex.cpp).
     void showIndexProgress(qint64 done, qint64 total);
+    /// A search found the index damaged: says so, and builds it anew when the book can be written.
+    void bodyIndexDamaged();
     class QProgressDialog *m_indexProgress = nullptr;
     // Reliability of the book (frmmain_reliability.cpp).
 public:

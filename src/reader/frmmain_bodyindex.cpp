@@ -1,6 +1,8 @@
 #include "reader/frmmain.h"
 
+#include "app/platform.h"
 #include "app/programstate.h"
+#include "bookdb/recordsource.h"
 
 #include <QProgressDialog>
 
@@ -26,4 +28,22 @@ void frmMain::showIndexProgress(qint64 done, qint64 total)
         m_indexProgress->deleteLater();
         m_indexProgress = nullptr;
     }
+}
+
+void frmMain::bodyIndexDamaged()
+{
+    RecordSource *source = recordSource();
+    if (source->isReadOnly()) {
+        platform().MsgBox(QStringLiteral("The book's search index is damaged. Searches read the whole book instead, "
+                                         "which takes longer; the index cannot be mended in a book that can only "
+                                         "be read."),
+                          MsgStyle::Exclamation, AppTitle);
+        return;
+    }
+    platform().MsgBox(QStringLiteral("The book's search index is damaged. This search read the whole book instead; "
+                                     "the index is now built anew."),
+                      MsgStyle::Exclamation, AppTitle);
+    // After the search that found the damage has shown its result.
+    QMetaObject::invokeMethod(
+        this, [this] { recordSource()->rebuildBodyIndex(); }, Qt::QueuedConnection);
 }
