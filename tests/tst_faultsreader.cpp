@@ -107,6 +107,11 @@ private Q_SLOTS:
         // The typed text stays with its row; the book keeps its own.
         QVERIFY(main->txtNote->text().contains(QStringLiteral(" more")));
         QCOMPARE(fixture::readNote(m_reader.book, 2).toString(), QStringLiteral("A <i>stored</i> note."));
+
+        // Closing does not offer to keep the window open for a save that can never be.
+        main->close();
+        QVERIFY(!main->isVisible());
+        QCOMPARE(m_reader.platform->messages.size(), 1);
     }
 
     void soundBookIsCheckedOnceAfterTheFirstPage()

@@ -162,6 +162,10 @@ void frmMain::onNoteWriteFailed(const QString &reason)
 bool frmMain::notesStoredBeforeClosing()
 {
     RecordSource *source = recordSource();
+    // A book that can only be read will never take the note: keeping the
+    // window open could not save it (the user was told when the book opened).
+    if (source->isReadOnly())
+        return true;
     m_noteFailureShown = true;
     const bool stored = source->flushNote() || source->saveUnsavedNotes();
     m_noteFailureShown = false;
