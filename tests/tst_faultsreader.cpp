@@ -159,6 +159,31 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(checkRecord()));
     }
 
+    void sectionsThatCannotBeReadAreLeftOutAndToldOnce()
+    {
+        QList<BookRow> rows = book();
+        rows[2].body = QString(30000, u'Q');
+        QVERIFY(m_reader.start(rows));
+        // The rows list; reading the third one's text fails.
+        QVERIFY(fixture::breakOverflowChain(m_reader.book, 'Q'));
+        // The structure check's own offer is not what this is about.
+        m_reader.platform->answers.enqueue(MsgAnswer::Yes);
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(main->txtMain->text().contains(QStringLiteral("Section <b>4</b>")));
+        QVERIFY(!main->txtMain->text().contains(QStringLiteral("QQQ")));
+        main->datMain->nextButton()->click();
+        main->datMain->previousButton()->click();
+
+        QStringList told;
+        for (const ScriptedPlatform::Message &message : std::as_const(m_reader.platform->messages))
+            if (message.text.contains(QStringLiteral("could not be read")))
+                told.append(message.text);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral("Sections on page 6 could not be read")), qPrintable(told[0]));
+        QVERIFY2(told[0].contains(QStringLiteral("damaged")), qPrintable(told[0]));
+    }
+
     void garbageSettingsOpenTheWindow()
     {
         const QByteArray garbage = QByteArray("[Settings]\nFontName=No Such Font") + QByteArray(1, '\0')

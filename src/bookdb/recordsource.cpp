@@ -190,7 +190,7 @@ bool RecordSource::Refresh()
     }
     m_lastError.clear();
     m_noMatch = false;
-    becomeCurrent(0, first.rows.value(0), first.rows.size() == 1 || m_ids.isEmpty());
+    becomeCurrent(0, first.rows.value(0), (first.rows.size() == 1 && first.notesUnreadable.isEmpty()) || m_ids.isEmpty());
     return true;
 }
 
@@ -203,16 +203,30 @@ RowsRead RecordSource::readRows(qsizetype from, qsizetype count) const
     const auto readOne = [this, &read](qint64 id) {
         m_readRow.reset();
         m_readRow.bindInt(1, id);
-        if (m_readRow.step())
+        const bool found = m_readRow.step();
+        const QString error = m_readRow.error();
+        if (found)
             read.rows.append(rowOf(m_readRow));
-        else if (!m_readRow.error().isEmpty())
-            read.unreadable.append(id);
-        if (read.error.isEmpty() && !m_readRow.error().isEmpty()) {
-            read.locked = sqlite::isLocked(m_db.get());
-            read.error = sqlite::explainedError(m_db.get(), m_readRow.error());
-        }
         // Finish the statement at once so no read lock is held between user actions.
         m_readRow.reset();
+        if (error.isEmpty())
+            return;
+        if (read.error.isEmpty()) {
+            read.locked = sqlite::isLocked(m_db.get());
+            read.error = sqlite::explainedError(m_db.get(), error);
+        }
+        if (read.locked)
+            return;
+        // A damaged note need not cost the section its text: the note alone is then unknown.
+        sqlite::Statement withoutNote(m_db.get(),
+                                      QStringLiteral("SELECT ID, page, roman, body, NULL FROM tblMain WHERE ID = ?"));
+        withoutNote.bindInt(1, id);
+        if (withoutNote.step()) {
+            read.rows.append(rowOf(withoutNote));
+            read.notesUnreadable.append(id);
+        } else {
+            read.unreadable.append(id);
+        }
     };
 
     if (end - from == 1) {
@@ -257,6 +271,17 @@ RowsRead RecordSource::readRows(qsizetype from, qsizetype count) const
     return read;
 }
 
+std::optional<int> RecordSource::pageOf(qint64 id) const
+{
+    if (!m_db)
+        return std::nullopt;
+    sqlite::Statement select(m_db.get(), QStringLiteral("SELECT page FROM tblMain WHERE ID = ?"));
+    select.bindInt(1, id);
+    if (!select.step())
+        return std::nullopt;
+    return int(select.columnInt(0));
+}
+
 void RecordSource::applyKeptNote(BookRow &row) const
 {
     // A note the user typed but that could not be stored yet is the row's note.
@@ -280,7 +305,7 @@ bool RecordSource::moveTo(qsizetype position, bool partOfAFind)
     if (!partOfAFind)
         m_noMatch = false;
     // A row that cannot be read is still passed through, so that the rest of the book stays in reach.
-    becomeCurrent(position, read.rows.value(0), read.rows.size() == 1);
+    becomeCurrent(position, read.rows.value(0), read.rows.size() == 1 && read.notesUnreadable.isEmpty());
     return true;
 }
 
@@ -356,7 +381,7 @@ bool RecordSource::find(const Criteria &criteria, bool forward, std::optional<qi
         return failed(read.error);
     m_lastError.clear();
     m_noMatch = false;
-    becomeCurrent(found, read.rows.value(0), read.rows.size() == 1);
+    becomeCurrent(found, read.rows.value(0), read.rows.size() == 1 && read.notesUnreadable.isEmpty());
     return true;
 }
 

@@ -38,6 +38,8 @@ struct RowsRead {
     QList<BookRow> rows;
     /// The IDs of rows the book holds but that could not be read (a damaged file).
     QList<qint64> unreadable;
+    /// The IDs of rows read without their note, which could not be read: it is unknown, not empty.
+    QList<qint64> notesUnreadable;
     /// Another program holds the book locked: nothing was read.
     bool locked = false;
     /// Why reading failed; empty when every row was read.
@@ -123,6 +125,10 @@ public:
     /// \brief Reads up to count rows of the result set from position on, in one
     /// read of the book, without moving the current row.
     RowsRead readRows(qsizetype from, qsizetype count) const;
+
+    /// The page of a section, read alone: it can often be read when the rest of a
+    /// damaged row cannot. Nothing when even that fails.
+    std::optional<int> pageOf(qint64 id) const;
 
     /// Binds a control to the note field (nullptr unbinds).
     void bindNote(FieldBinding *binding);

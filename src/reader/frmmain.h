@@ -5,10 +5,12 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 #include <optional>
 
 class DataControl;
+struct ComposedPage;
 class frmAbout;
 class frmGoto;
 class frmoptions;
@@ -123,6 +125,9 @@ private:
     void connectControls();
     void applyFontAndColours(TextBox *pane);
     void onReposition();
+    /// Says which pages hold sections left out of the page because they could not be read (once each).
+    void tellUnreadableSections(const ComposedPage &page);
+    QSet<qint64> m_unreadableTold;
     void onNoteWriteFailed(const QString &reason);
     void resizeHandling();
     void placeWindow();

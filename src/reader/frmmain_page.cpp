@@ -46,6 +46,7 @@ void frmMain::WriteTextToScreen()
         platform().MsgBox(page.error, MsgStyle::OkOnly, AppTitle);
         return;
     }
+    tellUnreadableSections(page);
 
     const QString find = txtFind->text();
     const qsizetype p = highlightOffset(txtMain->text(), find);
@@ -54,6 +55,22 @@ void frmMain::WriteTextToScreen()
         txtMain->select(int(p), int(find.size()));
         txtMain->setFocus();
     }
+}
+
+void frmMain::tellUnreadableSections(const ComposedPage &page)
+{
+    // Each section that cannot be read is told of once, not at every page that shows it.
+    QList<qint64> ids;
+    QList<std::optional<int>> pages;
+    for (const qint64 id : page.unreadable) {
+        if (m_unreadableTold.contains(id))
+            continue;
+        m_unreadableTold.insert(id);
+        ids.append(id);
+        pages.append(recordSource()->pageOf(id));
+    }
+    if (!ids.isEmpty())
+        platform().MsgBox(unreadableSectionsMessage(pages, ids, page.error), MsgStyle::Exclamation, AppTitle);
 }
 
 void frmMain::AssignCaption(int FromPage, const QString &ToPage)

@@ -4,6 +4,7 @@
 #include "bookdb/recordsource.h"
 
 #include <QHash>
+#include <QStringList>
 #include <algorithm>
 
 const QString TruncationWarning = QStringLiteral(
@@ -49,6 +50,20 @@ ComposedPage composePage(const RecordSource &source, int sectionsPerPage)
         last = &read.rows.constLast();
     page.toPage = QString::number(last ? last->page : page.fromPage);
     return page;
+}
+
+QString unreadableSectionsMessage(const QList<std::optional<int>> &pages, const QList<qint64> &ids,
+                                  const QString &reason)
+{
+    QStringList where;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QString place = pages.value(i) ? QStringLiteral("page %1").arg(*pages[i])
+                                             : QStringLiteral("an unknown page (section %1)").arg(ids[i]);
+        if (!where.contains(place))
+            where.append(place);
+    }
+    return QStringLiteral("Sections on ") + where.join(QStringLiteral(", "))
+        + QStringLiteral(" could not be read, and are left out of the page shown.\r\n\r\n") + reason;
 }
 
 QString limitPageText(const QString &text)

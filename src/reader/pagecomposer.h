@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QVariant>
+#include <optional>
 
 class RecordSource;
 
@@ -30,6 +32,12 @@ struct ComposedPage {
 /// Takes the body of up to sectionsPerPage consecutive sections, each followed
 /// by CR LF CR LF, read in one piece without moving the current record.
 ComposedPage composePage(const RecordSource &source, int sectionsPerPage);
+
+/// \brief What the reader says of sections left out of a page because they
+/// could not be read: the pages they stand on (a page that could not be read
+/// either is named by the section's ID), and the engine's reason.
+QString unreadableSectionsMessage(const QList<std::optional<int>> &pages, const QList<qint64> &ids,
+                                  const QString &reason);
 
 /// A page text as the page pane shows it: whole, or cut with the warning.
 QString limitPageText(const QString &text);
