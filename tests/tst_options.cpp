@@ -210,6 +210,41 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_reader.main->findChild<frmAbout *>(QStringLiteral("frmAbout")));
     }
 
+    void optionsAndAboutCloseWhenAWindowThatComesBackIsActivated_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("other");
+        for (const char *dialog : {"frmoptions", "frmAbout"})
+            for (const char *other : {"frmGoto", "frmHeaders", "frmQuery"})
+                QTest::addRow("%s, then %s", dialog, other) << QString::fromLatin1(dialog) << QString::fromLatin1(other);
+    }
+
+    void optionsAndAboutCloseWhenAWindowThatComesBackIsActivated()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, other);
+        frmMain *main = m_reader.main.get();
+        // The go-to, headers and query windows open first and stay open in the background.
+        if (other == QLatin1String("frmGoto"))
+            main->mnuTools[4]->trigger();
+        else if (other == QLatin1String("frmHeaders"))
+            main->mnuView[1]->trigger();
+        else
+            main->cmdQuery[0]->click();
+        auto *otherWindow = main->findChild<QWidget *>(other);
+        QVERIFY(otherWindow);
+
+        if (dialog == QLatin1String("frmoptions"))
+            main->mnuTools[1]->trigger();
+        else
+            main->mnuHelp[2]->trigger();
+        QVERIFY(main->findChild<QWidget *>(dialog));
+        // The other window takes the front back (by itself, or as the user clicks it): the dialog closes.
+        otherWindow->activateWindow();
+        QTRY_VERIFY(!main->findChild<QWidget *>(dialog));
+        QVERIFY(otherWindow->isVisible());
+    }
+
     void otherSoftwareItemShowsAMessage()
     {
         m_reader.main->mnuHelp[0]->trigger();

@@ -11,11 +11,13 @@ const char *const WatchedProperty = "trevokComesBackToFront";
 
 } // namespace
 
-DeactivateWatch::DeactivateWatch(QWidget *window)
+DeactivateWatch::DeactivateWatch(QWidget *window, Response response)
     : QObject(window)
     , m_window(window)
+    , m_response(response)
 {
-    m_window->setProperty(WatchedProperty, true);
+    if (m_response == Response::ComesBack)
+        m_window->setProperty(WatchedProperty, true);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &DeactivateWatch::focusWindowChanged);
 }
 
@@ -41,6 +43,7 @@ void DeactivateWatch::focusWindowChanged(QWindow *focus)
         return;
     const bool wasActive = m_wasActive;
     m_wasActive = false;
-    if (wasActive && m_window->isVisible() && !now->property(WatchedProperty).toBool())
+    const bool tugOfWar = m_response == Response::ComesBack && now->property(WatchedProperty).toBool();
+    if (wasActive && m_window->isVisible() && !tugOfWar)
         Q_EMIT Deactivate();
 }

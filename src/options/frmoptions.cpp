@@ -82,7 +82,7 @@ frmoptions::frmoptions(frmMain *main)
     cboParagraphsPerPage->setFocus();
 
     // Going to another window of the program discards the choice, like Cancel.
-    connect(new DeactivateWatch(this), &DeactivateWatch::Deactivate, this, [this] { cmdOptions_Click(1); });
+    connect(new DeactivateWatch(this, DeactivateWatch::Response::Closes), &DeactivateWatch::Deactivate, this, [this] { cmdOptions_Click(1); });
 }
 
 void frmoptions::SetControls()

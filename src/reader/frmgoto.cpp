@@ -48,7 +48,7 @@ frmGoto::frmGoto(RecordSource *source, QWidget *parent)
     cmbPage->setFocus();
 
     // It stays in front of the reader until one of its buttons closes it.
-    connect(new DeactivateWatch(this), &DeactivateWatch::Deactivate, this, [this] {
+    connect(new DeactivateWatch(this, DeactivateWatch::Response::ComesBack), &DeactivateWatch::Deactivate, this, [this] {
         platform().Beep();
         raise();
         activateWindow();

@@ -24,7 +24,7 @@ frmHeaders::frmHeaders(frmMain *main)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("All Headers"));
     createControls();
-    connect(new DeactivateWatch(this), &DeactivateWatch::Deactivate, this, [this] {
+    connect(new DeactivateWatch(this, DeactivateWatch::Response::ComesBack), &DeactivateWatch::Deactivate, this, [this] {
         show();
         raise();
         activateWindow();

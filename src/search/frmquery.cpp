@@ -35,7 +35,7 @@ frmQuery::frmQuery(frmMain *main)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Query to view only certain paragraphs"));
     createControls();
-    connect(new DeactivateWatch(this), &DeactivateWatch::Deactivate, this, [this] {
+    connect(new DeactivateWatch(this, DeactivateWatch::Response::ComesBack), &DeactivateWatch::Deactivate, this, [this] {
         if (!m_running)
             reloadInPlace();
     });
