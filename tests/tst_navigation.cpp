@@ -331,6 +331,20 @@ private Q_SLOTS:
         QVERIFY(m->txtNote->hasFocus() || !m->isActiveWindow());
     }
 
+    void barShowsItsSizingArrowOnHoverAfterADrag()
+    {
+        frmMain *m = main();
+        QCOMPARE(m->cmdBar->cursor().shape(), Qt::SizeVerCursor);
+        sendBarMouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, 50);
+        sendBarMouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, -300);
+        sendBarMouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, -300);
+        QCOMPARE(m->cmdBar->cursor().shape(), Qt::ArrowCursor);
+        // The pointer passes over the bar again, no button held.
+        QTest::mouseMove(m->cmdBar, QPoint(20, 2));
+        QTest::mouseMove(m->cmdBar, QPoint(30, 3));
+        QTRY_COMPARE(m->cmdBar->cursor().shape(), Qt::SizeVerCursor);
+    }
+
     void rightClickOnTheBarOnlyFocusesTheNote()
     {
         frmMain *m = main();

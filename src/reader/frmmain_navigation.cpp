@@ -27,6 +27,9 @@ void frmMain::connectNavigation()
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMain_Scroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMain_Change);
     connect(cmbGoto, &QComboBox::activated, this, &frmMain::cmbGoto_Click);
+    // The pointer moving over the bar without a button shows its sizing arrow
+    // again after a drag put the pointer back to the default.
+    cmdBar->setMouseTracking(true);
     cmdBar->installEventFilter(this);
 }
 
