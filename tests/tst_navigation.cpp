@@ -128,6 +128,15 @@ private Q_SLOTS:
         bar->setSliderDown(false);
         QVERIFY(main()->cmdLocate->isHidden());
         QCOMPARE(pageShown(main()), 41);
+
+        // Taken and let go where it was: no page moves, and the indicator goes all the same.
+        bar->setSliderDown(true);
+        bar->setSliderPosition(60);
+        QVERIFY(main()->cmdLocate->isVisible());
+        bar->setSliderPosition(40);
+        bar->setSliderDown(false);
+        QVERIFY(main()->cmdLocate->isHidden());
+        QCOMPARE(pageShown(main()), 41);
     }
 
     void scrollBarInAQuerySaysSo()

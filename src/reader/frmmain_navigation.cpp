@@ -26,6 +26,8 @@ void frmMain::connectNavigation()
     hsbMain->setTracking(false);
     connect(hsbMain, &QScrollBar::sliderMoved, this, &frmMain::hsbMain_Scroll);
     connect(hsbMain, &QScrollBar::valueChanged, this, &frmMain::hsbMain_Change);
+    // Let go where it was taken, the thumb changes no value: the indicator still goes.
+    connect(hsbMain, &QScrollBar::sliderReleased, cmdLocate, &QWidget::hide);
     connect(cmbGoto, &QComboBox::activated, this, &frmMain::cmbGoto_Click);
     // The pointer moving over the bar without a button shows its sizing arrow
     // again after a drag put the pointer back to the default.
