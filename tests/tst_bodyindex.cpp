@@ -72,6 +72,7 @@ private:
             fixture::row(9, 7, QStringLiteral("Part Two"), QStringLiteral("An emoji \U0001F600 smiles; 𐐨𐐩 deseret.")),
             fixture::row(11, 8, QStringLiteral("Patience is a lamp. unity again at the end unity")),
             fixture::row(12, 9, QStringLiteral("")),
+            fixture::row(13, 9, QStringLiteral("Marks \uFFFE here, \uFFFF there, \uFFFD beside.")),
         };
     }
 
@@ -120,6 +121,12 @@ private Q_SLOTS:
         QTest::addRow("empty") << "" << false;
         QTest::addRow("unclosed bracket") << "*[a] a*" << true;
         QTest::addRow("trailing blank") << "*unity *" << true;
+        // The index keeps U+FFFE and U+FFFF as U+FFFD: it cannot tell the three apart.
+        QTest::addRow("U+FFFE") << "*s \uFFFE he*" << true;
+        QTest::addRow("U+FFFF") << "*, \uFFFF th*" << true;
+        QTest::addRow("U+FFFD is not U+FFFE") << "*s \uFFFD he*" << true;
+        QTest::addRow("U+FFFE is not U+FFFD") << "*, \uFFFE beside*" << true;
+        QTest::addRow("U+FFFF is not U+FFFE") << "*s \uFFFF he*" << true;
     }
 
     void indexAndPlainScanAgree()
@@ -209,7 +216,7 @@ private Q_SLOTS:
             QList<qint64> progress;
             RecordSource source;
             source.setIndexProgress([&](qint64 done, qint64 total) {
-                QCOMPARE(total, 9);
+                QCOMPARE(total, rows().size());
                 progress.append(done);
             });
             source.setDatabaseName(m_book);
@@ -218,7 +225,7 @@ private Q_SLOTS:
             QVERIFY(source.usesBodyIndex());
             QCOMPARE(source.ids().toList(), QVector<qint64>{3});
             QCOMPARE(progress.first(), 0);
-            QCOMPARE(progress.last(), 9);
+            QCOMPARE(progress.last(), rows().size());
         }
 
         // Another program changes the text: the triggers mark the index stale.
@@ -322,7 +329,7 @@ private Q_SLOTS:
         RecordSource source;
         source.setDatabaseName(m_book);
         QVERIFY(source.Refresh());
-        QCOMPARE(walkHeaders(source, true).items.size(), 9);
+        QCOMPARE(walkHeaders(source, true).items.size(), rows().size());
         QVERIFY(sqlite3_get_autocommit(source.handle()));
         QVERIFY(source.writeNote(2, QStringLiteral("after the walk")));
         QCOMPARE(fixture::readNote(m_book, 2), QVariant(QStringLiteral("after the walk")));

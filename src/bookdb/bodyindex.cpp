@@ -170,6 +170,27 @@ bool isFresh(sqlite3 *db)
     return state.step() && state.columnInt(0) == 1 && state.columnInt(1) == 0;
 }
 
+namespace {
+
+/// Whether the index holds every character of a text as itself. It keeps
+/// U+FFFE, U+FFFF and a lone surrogate as U+FFFD, so a text holding any of the
+/// four is told apart from the others only by the matcher.
+bool indexKeepsApart(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate() || c.unicode() >= 0xFFFD)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool decidesExactly(const Criteria &criteria)
 {
     if (criteria.isEmpty())
@@ -183,7 +204,7 @@ bool decidesExactly(const Criteria &criteria)
             // where it stands in the folded body: the matcher has nothing to add.
             const QString text = LikePattern(condition.value.toString()).containedText();
             const qsizetype characters = text.toUcs4().size();
-            if (characters < 3 || characters > MaxPhraseCharacters)
+            if (characters < 3 || characters > MaxPhraseCharacters || !indexKeepsApart(text))
                 return false;
         }
     }
