@@ -50,10 +50,10 @@ private Q_SLOTS:
         QCOMPARE(bookCandidates(places), (QStringList{
             QStringLiteral("/home/reader/.local/share/trevok/trevok.mdb"),
             QStringLiteral("/usr/local/share/trevok/trevok.mdb"),
-            QStringLiteral("trevok.mdb"),
-            QStringLiteral("/home/reader/books/trevok.mdb"),
             QStringLiteral("/usr/share/trevok/trevok.mdb"),
             QStringLiteral("/opt/trevok/share/trevok/trevok.mdb"),
+            QStringLiteral("trevok.mdb"),
+            QStringLiteral("/home/reader/books/trevok.mdb"),
             QStringLiteral("/opt/trevok/bin/trevok.mdb"),
         }));
     }
@@ -71,6 +71,9 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("usr/trevok")} << QStringLiteral("@user/trevok/trevok.mdb");
         QTest::addRow("first system folder comes before the current folder")
             << QStringList{QStringLiteral("cwd"), QStringLiteral("local/trevok")}
+            << QStringLiteral("@user/trevok/trevok.mdb");
+        QTest::addRow("every system folder comes before the current folder")
+            << QStringList{QStringLiteral("cwd"), QStringLiteral("usr/trevok")}
             << QStringLiteral("@user/trevok/trevok.mdb");
     }
 

@@ -26,20 +26,19 @@ QStringList bookCandidates(const BookPlaces &places)
                << prefixed("c:\\zembra\\") << prefixed("d:\\zembra\\");
     return candidates;
 #else
+    // The installed places come before the current folder, so that a stray
+    // book in the folder the reader is started from never wins over them.
     QStringList candidates;
     if (!places.userDataDir.isEmpty())
         candidates << inTrevokFolder(places.userDataDir);
-    const QStringList &system = places.systemDataDirs;
-    if (!system.isEmpty())
-        candidates << inTrevokFolder(system.constFirst());
+    for (const QString &system : places.systemDataDirs)
+        candidates << inTrevokFolder(system);
+    if (!places.executableDir.isEmpty())
+        candidates << inTrevokFolder(places.executableDir + QStringLiteral("/../share"));
     candidates << BookFileName;
     candidates << places.currentDir.trimmed() + QDir::separator() + BookFileName;
-    for (qsizetype i = 1; i < system.size(); ++i)
-        candidates << inTrevokFolder(system[i]);
-    if (!places.executableDir.isEmpty()) {
-        candidates << inTrevokFolder(places.executableDir + QStringLiteral("/../share"));
+    if (!places.executableDir.isEmpty())
         candidates << QDir::cleanPath(places.executableDir) + QLatin1Char('/') + BookFileName;
-    }
     candidates.removeDuplicates();
     return candidates;
 #endif

@@ -17,10 +17,9 @@ struct BookPlaces {
 /// \brief The candidate paths of the book, in the order they are tried.
 ///
 /// On Windows the drive-prefixed folders are used as they stand. Elsewhere the
-/// same order is kept with the drive prefixes mapped onto the platform's places:
-/// the user's data folder, the first system data folder, the bare relative name,
-/// the current folder, the other system data folders, the installation prefix
-/// beside the executable and the executable's own folder.
+/// drive prefixes map onto the platform's places: the user's data folder, the
+/// system data folders, the installation prefix beside the executable, then
+/// the bare relative name, the current folder and the executable's own folder.
 QStringList bookCandidates(const BookPlaces &places);
 
 /// The places of this machine and process.
