@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QThread>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -292,6 +293,37 @@ private Q_SLOTS:
         QCOMPARE(fixture::readFile(file), QByteArray("old content\r\n"));
         QCOMPARE(QDir(dir).entryList(QDir::Files),
                  (QStringList{QStringLiteral("filler"), QStringLiteral("page.txt")}));
+    }
+
+    void fileInAFolderThatCannotBeWrittenIsWrittenInPlace()
+    {
+        // A folder that is not the writer's own, holding a file that is.
+        const QString dir = path(QStringLiteral("shared-folder"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString file = dir + QStringLiteral("/feast.txt");
+        QVERIFY(fixture::writeFile(file, "last year's readings\r\n"));
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            // Root may write anywhere: the save runs as another user, as a reader would.
+            QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                            | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        } else {
+            QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        QString reason;
+        bool saved = false;
+        {
+            if (root)
+                QCOMPARE(::seteuid(65534), 0);
+            saved = ansifile::save(file, "this year's readings\r\n", &reason);
+            if (root)
+                QCOMPARE(::seteuid(0), 0);
+        }
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY2(saved, qPrintable(reason));
+        QCOMPARE(fixture::readFile(file), QByteArray("this year's readings\r\n"));
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("feast.txt")});
     }
 
     void readOnlyBookOpensForReadingAndRefusesNotes()

@@ -5,6 +5,9 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace ansifile {
 
 QByteArray encode(const QString &text)
@@ -62,6 +65,14 @@ bool save(const QString &path, const QByteArray &bytes, QString *reason)
         return false;
     }
     QSaveFile file(path);
+    // A file the user may write in a folder they may not (where no file can be
+    // made to replace it) is written in place: the one way it can be saved.
+    // Everywhere else it is replaced whole, or not at all.
+    const QFileInfo target(path);
+    file.setDirectWriteFallback(target.isFile()
+                                && ::faccessat(AT_FDCWD, QFile::encodeName(target.absolutePath()).constData(), W_OK,
+                                               AT_EACCESS)
+                                    != 0);
     const auto failed = [&file, reason] {
         if (reason)
             *reason = file.error() == QFileDevice::NoError || file.errorString().isEmpty()
