@@ -1,7 +1,9 @@
-// Page composition: which sections make a page, its caption, and the length limit.
+// Page composition: which sections make a page, its caption, the length limit,
+// and reaching a page by its number.
 #include "app/programstate.h"
 #include "bookdb/recordsource.h"
 #include "reader/pagecomposer.h"
+#include "reader/pagenavigation.h"
 #include "support/fixturebook.h"
 
 #include <QTemporaryDir>
@@ -71,6 +73,41 @@ private Q_SLOTS:
         QCOMPARE(page.text, text);
         QCOMPARE(pageCaption(page.fromPage, page.toPage, page.roman, queryMode), caption);
         QCOMPARE(source.currentId(), start);
+    }
+
+    void pageNumberFindsItsPageOrAFollowingOne_data()
+    {
+        QTest::addColumn<qint64>("page");
+        QTest::addColumn<bool>("searchPageItself");
+        QTest::addColumn<bool>("lastFindMissed");
+        QTest::addColumn<std::optional<qint64>>("found");
+        QTest::addColumn<qint64>("current");
+        QTest::addRow("a page with sections") << qint64(13) << true << false << std::optional<qint64>(13) << qint64(2);
+        QTest::addRow("no section on the page, one on the next")
+            << qint64(11) << true << false << std::optional<qint64>(12) << qint64(1);
+        QTest::addRow("none on the page or the ten after it")
+            << qint64(1) << true << false << std::optional<qint64>() << qint64(5);
+        QTest::addRow("in a query, after a find that matched: nothing more is tried")
+            << qint64(13) << false << false << std::optional<qint64>() << qint64(5);
+        QTest::addRow("in a query, after a miss: the following pages")
+            << qint64(12) << false << true << std::optional<qint64>(13) << qint64(2);
+    }
+
+    void pageNumberFindsItsPageOrAFollowingOne()
+    {
+        QFETCH(qint64, page);
+        QFETCH(bool, searchPageItself);
+        QFETCH(bool, lastFindMissed);
+        QFETCH(std::optional<qint64>, found);
+        QFETCH(qint64, current);
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        QVERIFY(source.Refresh());
+        source.MoveLast();
+        if (lastFindMissed)
+            source.FindFirst(Criteria::equals(BookField::Page, 99));
+        QCOMPARE(findPageOrFollowing(source, page, searchPageItself), found);
+        QCOMPARE(source.currentId(), current);
     }
 
     void lengthLimit_data()

@@ -35,8 +35,6 @@ struct ProgramState {
     bool SuppressPartCombo = false;
     /// A find that matches nothing stays silent.
     bool SilentFind = false;
-    /// Whether the last silent find matched.
-    bool FindMatched = false;
 };
 
 /// The one instance of the shared state.

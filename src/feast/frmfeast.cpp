@@ -2,6 +2,7 @@
 
 #include "app/centerform.h"
 #include "app/interfacefont.h"
+#include "app/busypointer.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/textbox.h"
@@ -43,15 +44,6 @@ QLabel *prompt(QWidget *frame, const QString &text, int height)
     twips::setGeometry(label, 120, 240, 3030, height);
     return label;
 }
-
-/// Shows the hourglass for as long as it lives.
-class BusyPointer {
-public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 // The bottom row of each frame: Previous at the left, Next (or Cancel) at the right.
 constexpr int RowTop = 1665;

@@ -1,6 +1,7 @@
 #include "feast/frmfeastselect.h"
 
 #include "app/centerform.h"
+#include "app/busypointer.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/textbox.h"
@@ -86,22 +87,24 @@ void frmFeastSelect::keyPressEvent(QKeyEvent *event)
 
 void frmFeastSelect::SetupFeastSelect()
 {
-    RecordSource *source = m_wizard->datFeast;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const RecordSource *source = m_wizard->datFeast;
     lstFeast->clear();
     FeastItemIDs.clear();
-    source->MoveFirst();
-    while (!source->EOF_()) {
-        lstFeast->addItem(feast::listLine(source->Fields(QStringLiteral("page")),
-                                          source->Fields(QStringLiteral("body")).toString()));
-        FeastItemIDs.append(source->Fields(QStringLiteral("ID")).toLongLong());
-        source->MoveNext();
-        if (FeastItemIDs.size() == MaxLines) {
-            setWindowTitle(QStringLiteral("Only 500 headers can be shown"));
-            break;
-        }
+    RowsRead read;
+    {
+        BusyPointer busy;
+        // Read in one piece, without moving the wizard's record source.
+        read = source->readRows(0, MaxLines);
     }
-    QGuiApplication::restoreOverrideCursor();
+    for (const BookRow &row : std::as_const(read.rows)) {
+        lstFeast->addItem(feast::listLine(row.page, row.body));
+        FeastItemIDs.append(row.ID);
+    }
+    if (source->RecordCount() >= MaxLines)
+        setWindowTitle(QStringLiteral("Only 500 headers can be shown"));
+    if (!read.error.isEmpty())
+        platform().MsgBox(QStringLiteral("Not every section found could be read:\r\n\r\n") + read.error,
+                          MsgStyle::Exclamation, AppTitle);
 }
 
 void frmFeastSelect::cmdFeastSelect_Click(int index)

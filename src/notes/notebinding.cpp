@@ -1,7 +1,5 @@
 #include "notes/notebinding.h"
 
-#include "app/programstate.h"
-
 #include "app/textbox.h"
 
 NoteBinding::NoteBinding(TextBox *pane)
@@ -23,8 +21,6 @@ void NoteBinding::editStored()
 
 void NoteBinding::rowChanged(const QVariant &value, bool readable)
 {
-    if (state().ComposingPage)
-        return;
     m_pane->setReadOnly(!readable);
     const QString text = value.toString();
     if (m_pane->document()->isModified() || m_pane->text() != text)

@@ -7,9 +7,9 @@ class TextBox;
 /// \brief Binds the note pane to the note field of the current row.
 ///
 /// The pane shows the current section's note; what the user types is handed to
-/// the record source, which stores it before the current row changes. While a
-/// page is being composed the pane is left alone. The note of a section that
-/// could not be read is unknown: the pane is then empty and takes no typing.
+/// the record source, which stores it before the current row changes. The
+/// note of a section that could not be read is unknown: the pane is then empty
+/// and takes no typing.
 class NoteBinding : public FieldBinding {
 public:
     explicit NoteBinding(TextBox *pane);

@@ -2,8 +2,10 @@
 
 #include "app/centerform.h"
 #include "app/deactivatewatch.h"
+#include "app/busypointer.h"
 #include "app/platform.h"
 #include "app/programstate.h"
+#include "app/scopedflag.h"
 #include "app/twips.h"
 #include "reader/pagenavigation.h"
 
@@ -57,27 +59,25 @@ frmGoto::frmGoto(RecordSource *source, QWidget *parent)
 
 void frmGoto::cmdGoto_Click(int index)
 {
-    ProgramState &s = state();
-    if (index == 1) {
-        s.SilentFind = false;
+    if (index == GotoCancel) {
         done(QDialog::Rejected);
         return;
     }
-    s.SilentFind = true;
     // The number the text begins with is what is looked for; anything after it is ignored.
     const qint64 page = leadingNumber(cmbPage->currentText());
     if (page < FirstPage || page > LastPage) {
-        s.SilentFind = false;
         platform().MsgBox(QStringLiteral("Please enter or choose a number between ") + QString::number(FirstPage)
                               + QStringLiteral(" and ") + QString::number(LastPage),
                           MsgStyle::Information, AppTitle);
         cmbPage->setFocus();
         return;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    findPageOrFollowing(*m_source, page, true);
-    QGuiApplication::restoreOverrideCursor();
-    s.SilentFind = false;
+    {
+        // A page number that no section begins on is no failed search: nothing is said.
+        const ScopedFlag silent(state().SilentFind);
+        const BusyPointer busy;
+        findPageOrFollowing(*m_source, page, true);
+    }
     done(QDialog::Accepted);
 }
 

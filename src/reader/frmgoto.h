@@ -15,7 +15,9 @@ public:
     frmGoto(RecordSource *source, QWidget *parent);
 
     QComboBox *cmbPage = nullptr;
+    /// The buttons, indexed by GotoButton.
     QList<QPushButton *> cmdGoto;
+    enum GotoButton { GotoGo, GotoCancel };
 
     void cmdGoto_Click(int index);
 

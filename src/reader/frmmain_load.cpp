@@ -6,6 +6,7 @@
 #include "app/fileexists.h"
 #include "app/platform.h"
 #include "app/programstate.h"
+#include "app/scopedflag.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/structurecheck.h"
@@ -33,9 +34,10 @@ bool frmMain::Load()
 
     cmbGoto->addItem(s.PartList[1]);
     cmbGoto->addItem(s.PartList[2]);
-    s.SuppressPartCombo = true;
-    cmbGoto->setCurrentIndex(0);
-    s.SuppressPartCombo = false;
+    {
+        const ScopedFlag quiet(s.SuppressPartCombo);
+        cmbGoto->setCurrentIndex(0);
+    }
 
     // The note pane always starts at this height; the stored one is only written back.
     s.DisplaySettings.NoteHeight = 700;

@@ -4,6 +4,7 @@
 
 #include "app/platform.h"
 #include "app/programstate.h"
+#include "app/scopedflag.h"
 #include "app/textbox.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
@@ -49,8 +50,7 @@ void frmMain::hsbMain_Scroll(int value)
 void frmMain::hsbMain_Change(int value)
 {
     cmdLocate->hide();
-    ProgramState &s = state();
-    s.SilentFind = true;
+    const ScopedFlag silent(state().SilentFind);
     RecordSource *source = recordSource();
     const bool wholeBook = source->isWholeBook();
     if (!wholeBook)
@@ -58,7 +58,6 @@ void frmMain::hsbMain_Change(int value)
                                          "using this tool."),
                           MsgStyle::Information, AppTitle);
     findPageOrFollowing(*source, value, wholeBook);
-    s.SilentFind = false;
 }
 
 void frmMain::cmbGoto_Click()

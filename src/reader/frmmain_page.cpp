@@ -1,5 +1,6 @@
 #include "reader/frmmain.h"
 
+#include "app/busypointer.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/scopedflag.h"
@@ -11,15 +12,6 @@
 #include <QLineEdit>
 
 namespace {
-
-/// Shows the hourglass for as long as it lives.
-class BusyPointer {
-public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 } // namespace
 
@@ -87,23 +79,12 @@ void frmMain::ApplyDisplaySettings()
 
 void frmMain::onReposition()
 {
-    ProgramState &s = state();
     RecordSource *source = recordSource();
-    s.FindMatched = true;
-    // The moves a composition makes are its own: they give no notice, even
-    // while the last find's NoMatch is still set.
-    if (s.ComposingPage)
-        return;
     if (source->NoMatch()) {
-        if (s.SilentFind) {
-            s.FindMatched = false;
+        if (state().SilentFind)
             return;
-        }
-        // The moves of a composition or a walk are no finds: the miss is told
-        // for the find and for the return to the saved place, not once a move.
-        if (!s.ComposingPage)
-            platform().MsgBox(QStringLiteral("No more text found with your attributes."), MsgStyle::Information,
-                              AppTitle);
+        platform().MsgBox(QStringLiteral("No more text found with your attributes."), MsgStyle::Information,
+                          AppTitle);
     }
     if (source->EOF_() && source->BOF()) {
         platform().MsgBox(
@@ -116,6 +97,5 @@ void frmMain::onReposition()
         }
         return;
     }
-    if (!s.ComposingPage)
-        WriteTextToScreen();
+    WriteTextToScreen();
 }

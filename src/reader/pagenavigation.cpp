@@ -1,6 +1,5 @@
 #include "reader/pagenavigation.h"
 
-#include "app/programstate.h"
 #include "bookdb/recordsource.h"
 
 
@@ -10,15 +9,21 @@ QString pageIndicatorCaption(int page)
     return QStringLiteral("Page  ") + QString::number(page);
 }
 
-void findPageOrFollowing(RecordSource &source, qint64 page, bool searchPageItself)
+std::optional<qint64> findPageOrFollowing(RecordSource &source, qint64 page, bool searchPageItself)
 {
-    if (searchPageItself)
-        source.FindFirst(Criteria::equals(BookField::Page, page));
-    if (state().FindMatched)
-        return;
-    for (int k = 1; k <= FollowingPagesTried; ++k) {
-        source.FindFirst(Criteria::equals(BookField::Page, page + k));
-        if (state().FindMatched)
-            return;
+    if (searchPageItself) {
+        if (!source.FindFirst(Criteria::equals(BookField::Page, page)))
+            return std::nullopt;
+        if (!source.NoMatch())
+            return page;
+    } else if (!source.NoMatch()) {
+        return std::nullopt;
     }
+    for (int k = 1; k <= FollowingPagesTried; ++k) {
+        if (!source.FindFirst(Criteria::equals(BookField::Page, page + k)))
+            return std::nullopt;
+        if (!source.NoMatch())
+            return page + k;
+    }
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "app/leadingnumber.h"
 
 #include <QString>
+#include <optional>
 
 class RecordSource;
 
@@ -16,8 +17,11 @@ constexpr int FollowingPagesTried = 10;
 QString pageIndicatorCaption(int page);
 
 /// \brief Makes the first section of page current, or of the first of the
-/// following pages that has one. Each find is silent (SilentFind is set by the
-/// caller); FindMatched, set by the reposition handling, tells whether to go on.
-/// With searchPageItself false only the following pages are tried, and only
-/// when FindMatched is already clear.
-void findPageOrFollowing(RecordSource &source, qint64 page, bool searchPageItself);
+/// FollowingPagesTried pages after it that has one.
+///
+/// The caller sets SilentFind around it, so that the misses say nothing. With
+/// searchPageItself false (a query is shown) the page itself is not looked
+/// for, and the following ones only when the last find missed.
+/// \return the page whose first section is now current; nothing when none of
+/// them has a section, or the book could not be searched (nothing moved then).
+std::optional<qint64> findPageOrFollowing(RecordSource &source, qint64 page, bool searchPageItself);

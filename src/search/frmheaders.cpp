@@ -6,7 +6,7 @@
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
 #include "reader/frmmain.h"
-#include "search/busypointer.h"
+#include "app/busypointer.h"
 #include "app/deactivatewatch.h"
 #include "search/headerswalk.h"
 
