@@ -119,49 +119,14 @@ bool RecordSource::open()
     }
     m_db = std::move(opened.db);
     m_readRow = sqlite::Statement(m_db.get(), RowColumns + QStringLiteral("ID = ?"));
-    checkBodyIndex(opened.indexCurrent);
+    m_search.attach(m_db.get(), opened.indexCurrent, m_indexProgress);
     m_lastError.clear();
     return true;
-}
-
-bool RecordSource::bodyIndexUsable() const
-{
-    // Another program may change the text while the book is open; its
-    // triggers mark the index stale, and searches scan until the next open.
-    return m_useBodyIndex && bodyindex::isFresh(m_db.get());
-}
-
-void RecordSource::checkBodyIndex(bool current)
-{
-    m_useBodyIndex = current;
-    // A book that cannot be written (or an engine without the index's
-    // module) is searched by plain scans; the results are the same.
-    if (!m_useBodyIndex && !sqlite3_db_readonly(m_db.get(), "main"))
-        m_useBodyIndex = bodyindex::build(m_db.get(), m_indexProgress);
 }
 
 bool RecordSource::ensureOpen()
 {
     return m_db || open();
-}
-
-std::optional<Keyset> RecordSource::wholeBookAsRun()
-{
-    // The index's state row counts the sections, exactly while the index is
-    // fresh; with the lowest and highest ID it tells a book numbered without gaps.
-    if (!m_useBodyIndex)
-        return std::nullopt;
-    sqlite::Statement ends(m_db.get(), QStringLiteral("SELECT stale, rows, (SELECT min(ID) FROM tblMain), "
-                                                      "(SELECT max(ID) FROM tblMain) FROM tblMain_fts_state"));
-    if (!ends.step() || ends.columnInt(0) != 0 || ends.columnIsNull(1) || ends.columnIsNull(2))
-        return std::nullopt;
-    const qint64 rows = ends.columnInt(1);
-    const qint64 first = ends.columnInt(2);
-    if (ends.columnInt(3) - first + 1 != rows)
-        return std::nullopt;
-    Keyset run;
-    run.setRun(first, qsizetype(rows));
-    return run;
 }
 
 bool RecordSource::Refresh()
@@ -170,15 +135,15 @@ bool RecordSource::Refresh()
     if (!ensureOpen())
         return failed(m_lastError);
     Keyset ids;
-    if (std::optional<Keyset> run = m_filter.isEmpty() ? wholeBookAsRun() : std::nullopt) {
+    if (std::optional<Keyset> run = m_filter.isEmpty() ? m_search.wholeBookAsRun() : std::nullopt) {
         ids = std::move(*run);
     } else {
-        QList<qint64> found;
-        if (!selectIds({&m_filter}, true, std::nullopt, 0, &found))
-            return failed(m_lastError);
-        if (!std::is_sorted(found.cbegin(), found.cend()))
-            std::sort(found.begin(), found.end());
-        ids.setIds(std::move(found));
+        IndexedSearch::Found found = search({&m_filter}, true, std::nullopt, 0);
+        if (!found.ok)
+            return failed(found.error);
+        if (!std::is_sorted(found.ids.cbegin(), found.ids.cend()))
+            std::sort(found.ids.begin(), found.ids.end());
+        ids.setIds(std::move(found.ids));
     }
     // The first row is read before anything changes, so that a book that
     // cannot be read now leaves the rows shown as they were.
@@ -365,10 +330,10 @@ bool RecordSource::find(const Criteria &criteria, bool forward, std::optional<qi
     // Nothing to look for is not a search.
     if (criteria.isEmpty())
         return failed(QStringLiteral("The search could not be run."));
-    QList<qint64> first;
-    if (!selectIds({&criteria, &m_filter}, forward, beside, 1, &first))
-        return failed(m_lastError);
-    const qsizetype found = first.isEmpty() ? -1 : indexOf(first.constFirst());
+    const IndexedSearch::Found first = search({&criteria, &m_filter}, forward, beside, 1);
+    if (!first.ok)
+        return failed(first.error);
+    const qsizetype found = first.ids.isEmpty() ? -1 : indexOf(first.ids.constFirst());
 
     if (found < 0) {
         m_lastError.clear();
@@ -385,40 +350,18 @@ bool RecordSource::find(const Criteria &criteria, bool forward, std::optional<qi
     return true;
 }
 
-bool RecordSource::selectIds(const QList<const Criteria *> &filters, bool ascending, std::optional<qint64> bound,
-                             int limit, QList<qint64> *ids)
+IndexedSearch::Found RecordSource::search(const QList<const Criteria *> &filters, bool ascending,
+                                          std::optional<qint64> bound, int limit)
 {
-    const auto run = [&](bool useIndex) {
-        QVariantList values;
-        const QString sql = bodyindex::selectIds(filters, useIndex, ascending, bound, limit, &values);
-        sqlite::Statement select(m_db.get(), sql);
-        for (int i = 0; i < values.size(); ++i)
-            select.bind(i + 1, values[i]);
-        ids->clear();
-        while (select.step())
-            ids->append(select.columnInt(0));
-        if (select.isValid() && select.error().isEmpty())
-            return true;
-        m_lastError = sqlite::explainedError(m_db.get(), select.error());
-        return false;
-    };
-    const bool useIndex = bodyIndexUsable();
-    if (run(useIndex))
-        return true;
-    if (!useIndex || sqlite::isLocked(m_db.get()) || !run(false))
-        return false;
-    // Only the index was damaged: searches read the book itself until it is built anew.
-    m_useBodyIndex = false;
-    Q_EMIT bodyIndexDamaged();
-    return true;
+    IndexedSearch::Found found = m_search.selectIds(filters, ascending, bound, limit);
+    if (found.indexDamaged)
+        Q_EMIT bodyIndexDamaged();
+    return found;
 }
 
 bool RecordSource::rebuildBodyIndex()
 {
-    if (!m_db || isReadOnly())
-        return false;
-    m_useBodyIndex = bodyindex::build(m_db.get(), m_indexProgress);
-    return m_useBodyIndex;
+    return m_db && !isReadOnly() && m_search.rebuild(m_indexProgress);
 }
 
 bool RecordSource::FindFirst(const Criteria &criteria)
@@ -553,6 +496,6 @@ void RecordSource::close()
         return;
     flushNote();
     m_readRow = sqlite::Statement();
+    m_search.detach();
     m_db.reset();
-    m_useBodyIndex = false;
 }

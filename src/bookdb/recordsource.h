@@ -4,6 +4,7 @@
 #include "bookdb/bookconnection.h"
 #include "bookdb/bookrow.h"
 #include "bookdb/criteria.h"
+#include "bookdb/indexedsearch.h"
 #include "bookdb/keyset.h"
 #include "bookdb/notesaver.h"
 #include "bookdb/sqlite.h"
@@ -187,7 +188,7 @@ public:
     // reporting progress here; searches then narrow their scans through it.
     void setIndexProgress(const bodyindex::Progress &progress) { m_indexProgress = progress; }
     /// Whether searches of the open book use the body index.
-    bool usesBodyIndex() const { return m_useBodyIndex; }
+    bool usesBodyIndex() const { return m_search.usesIndex(); }
     /// Builds the body index anew (after it was found damaged); false when the
     /// book cannot be written or the build failed: searches then go on scanning.
     bool rebuildBodyIndex();
@@ -209,14 +210,14 @@ private:
     bool moveTo(qsizetype position, bool partOfAFind = false);
     void becomeCurrent(qsizetype position, const BookRow &row, bool readable);
     bool find(const Criteria &criteria, bool forward, std::optional<qint64> beside);
-    bool selectIds(const QList<const Criteria *> &filters, bool ascending, std::optional<qint64> bound, int limit,
-                   QList<qint64> *ids);
+    /// Searches the book, saying once when the index turns out damaged.
+    IndexedSearch::Found search(const QList<const Criteria *> &filters, bool ascending, std::optional<qint64> bound,
+                                int limit);
     qsizetype indexOf(qint64 id) const;
     bool failed(const QString &message);
     NoteWrite storeNote(qint64 id, const QString &note, bool waitForLock);
     /// The note shown for a row: the one kept after a failed store, else the book's.
     void applyKeptNote(BookRow &row) const;
-    std::optional<Keyset> wholeBookAsRun();
 
     QString m_databaseName;
     QString m_recordSourceText = WholeBook;
@@ -234,11 +235,8 @@ private:
     bool m_rowReadable = true;
     int m_callerReports = 0;
     mutable sqlite::Statement m_readRow;
-    // Body index
-    void checkBodyIndex(bool current);
     void dropBackgroundOpen();
     std::future<BookConnection> m_opening;
-    bool bodyIndexUsable() const;
     bodyindex::Progress m_indexProgress;
-    bool m_useBodyIndex = false;
+    IndexedSearch m_search;
 };
