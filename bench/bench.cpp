@@ -2,7 +2,7 @@
 // and on a generated book a hundred times larger, beside two baselines over
 // the same text, and the whole program's start-up beside a bare Qt window.
 #include "app/programstate.h"
-#include "bookdb/bookgenerator.h"
+#include "bookgenerator/bookgenerator.h"
 #include "bookdb/bookwriter.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/sqlite.h"

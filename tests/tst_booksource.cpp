@@ -1,5 +1,5 @@
 #include "bookdb/bodyindex.h"
-#include "bookdb/bookgenerator.h"
+#include "bookgenerator/bookgenerator.h"
 #include "bookdb/booksource.h"
 #include "bookdb/bookwriter.h"
 

@@ -1,7 +1,7 @@
 // genbook <scale> <out.txt>: writes the generated book as source text.
 // "genbook 1 data/trevok.txt" regenerates the shipped book's source.
 
-#include "bookdb/bookgenerator.h"
+#include "bookgenerator/bookgenerator.h"
 #include "bookdb/booksource.h"
 
 #include <QSaveFile>
