@@ -41,7 +41,7 @@ frmAddBookMark::frmAddBookMark(frmMain *main)
         connect(button, &QPushButton::clicked, this, [this, i] { cmdAddBookMark_Click(i); });
         cmdAddBookMark.append(button);
     }
-    cmdAddBookMark[0]->setDefault(true);
+    cmdAddBookMark[AddOk]->setDefault(true);
     Form_Load();
 }
 
@@ -61,7 +61,7 @@ void frmAddBookMark::showEvent(QShowEvent *event)
 
 void frmAddBookMark::cmdAddBookMark_Click(int index)
 {
-    if (index == 1) {
+    if (index == AddCancel) {
         close();
         return;
     }

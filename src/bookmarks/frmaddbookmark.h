@@ -20,8 +20,8 @@ public:
 
     QGroupBox *famAddBookMark = nullptr;
     QLineEdit *txtAddBookMark = nullptr;
-    /// 0 OK, 1 Cancel.
     QList<QPushButton *> cmdAddBookMark;
+    enum AddButton { AddOk, AddCancel };
 
     void cmdAddBookMark_Click(int index);
 

@@ -97,12 +97,12 @@ frmBookMark::frmBookMark(frmMain *main)
         auto *button = new QPushButton(captions[i], this);
         button->setObjectName(QStringLiteral("cmdBookmark_%1").arg(i));
         // OK on the left, Cancel on the right.
-        twips::setGeometry(button, i == 1 ? 2160 : 3600, frameHeight + 360, 1215, 405);
+        twips::setGeometry(button, i == EditOk ? 2160 : 3600, frameHeight + 360, 1215, 405);
         connect(button, &QPushButton::clicked, this, [this, i] { cmdBookmark_Click(i); });
         cmdBookmark.append(button);
     }
-    cmdBookmark[1]->setDefault(true);
-    setTabOrder(cmdBookmark[1], cmdBookmark[0]);
+    cmdBookmark[EditOk]->setDefault(true);
+    setTabOrder(cmdBookmark[EditOk], cmdBookmark[EditCancel]);
     Form_Load();
 }
 
@@ -151,7 +151,7 @@ void frmBookMark::showEvent(QShowEvent *event)
             return;
         }
     }
-    cmdBookmark[1]->setFocus();
+    cmdBookmark[EditOk]->setFocus();
 }
 
 void frmBookMark::cmdClear_Click(int index)
@@ -167,7 +167,7 @@ void frmBookMark::cmdClear_Click(int index)
 
 void frmBookMark::cmdBookmark_Click(int index)
 {
-    if (index == 1) {
+    if (index == EditOk) {
         std::array<bookmarks::EditRow, bookmarks::Usable> rows;
         for (int k = 0; k < bookmarks::Usable; ++k)
             rows[k] = {txtBookmark[k]->text(), lblSection[k]->text(), Label1[k]->text(), txtID[k]->text()};

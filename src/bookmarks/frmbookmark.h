@@ -32,8 +32,8 @@ public:
     QList<QPushButton *> cmdClear;
     /// Hidden labels 0 to 11; 0 to 8 hold the IDs of the rows.
     QList<QLabel *> txtID;
-    /// 0 Cancel, 1 OK.
     QList<QPushButton *> cmdBookmark;
+    enum EditButton { EditCancel, EditOk };
 
     void cmdClear_Click(int index);
     void cmdBookmark_Click(int index);

@@ -310,10 +310,10 @@ bool frmFeast::FindFeastWrittings()
 void frmFeast::cmdOutput_Click(int index)
 {
     switch (index) {
-    case 0:
+    case OutputPrint:
         printWritings();
         break;
-    case 1:
+    case OutputSave:
         savetofile();
         close();
         break;

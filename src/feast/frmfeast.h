@@ -49,6 +49,7 @@ public:
     QList<QPushButton *> cmdNext;
     QList<QPushButton *> cmdPrevious;
     QList<QPushButton *> cmdOutput;
+    enum OutputButton { OutputPrint, OutputSave };
     QPushButton *cmdcancel = nullptr;
     RecordSource *datFeast = nullptr;
 

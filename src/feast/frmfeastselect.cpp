@@ -47,12 +47,12 @@ frmFeastSelect::frmFeastSelect(frmFeast *wizard)
         connect(button, &QPushButton::clicked, this, [this, i] { cmdFeastSelect_Click(i); });
         cmdFeastSelect.append(button);
     }
-    cmdFeastSelect[1]->setDefault(true);
+    cmdFeastSelect[SelectOk]->setDefault(true);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdFeastSelect[1]);
-    buttons->addWidget(cmdFeastSelect[0]);
+    buttons->addWidget(cmdFeastSelect[SelectOk]);
+    buttons->addWidget(cmdFeastSelect[SelectCancel]);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(famFeastSelect);
     layout->addLayout(buttons);
@@ -79,7 +79,7 @@ void frmFeastSelect::keyPressEvent(QKeyEvent *event)
     // Esc is the Cancel button, which empties the chosen writings; the close
     // box only closes the window.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdFeastSelect[0]->click();
+        cmdFeastSelect[SelectCancel]->click();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -111,7 +111,7 @@ void frmFeastSelect::cmdFeastSelect_Click(int index)
 {
     QStringList &lines = state().FeastLines;
     lines = QStringList{QString()};
-    if (index == 0) {
+    if (index == SelectCancel) {
         close();
         return;
     }

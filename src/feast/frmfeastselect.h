@@ -27,8 +27,8 @@ public:
 
     QGroupBox *famFeastSelect = nullptr;
     QListWidget *lstFeast = nullptr;
-    /// cmdFeastSelect[0] "&Cancel", cmdFeastSelect[1] "&Ok".
     QList<QPushButton *> cmdFeastSelect;
+    enum SelectButton { SelectCancel, SelectOk };
     /// The ID of the section behind each list line, by list index.
     QVector<qint64> FeastItemIDs;
 

@@ -48,11 +48,11 @@ frmNoteSearch::frmNoteSearch(frmMain *main)
         connect(button, &QPushButton::clicked, this, [this, i] { cmdNoteSearch_Click(i); });
         cmdNoteSearch.append(button);
     }
-    cmdNoteSearch[0]->setDefault(true);
-    setTabOrder(txtNoteSearch, cmdNoteSearch[0]);
-    setTabOrder(cmdNoteSearch[0], cmdNoteSearch[2]);
-    setTabOrder(cmdNoteSearch[2], cmdNoteSearch[3]);
-    setTabOrder(cmdNoteSearch[3], cmdNoteSearch[1]);
+    cmdNoteSearch[NoteFindFirst]->setDefault(true);
+    setTabOrder(txtNoteSearch, cmdNoteSearch[NoteFindFirst]);
+    setTabOrder(cmdNoteSearch[NoteFindFirst], cmdNoteSearch[NoteFindNext]);
+    setTabOrder(cmdNoteSearch[NoteFindNext], cmdNoteSearch[NoteFindPrevious]);
+    setTabOrder(cmdNoteSearch[NoteFindPrevious], cmdNoteSearch[NoteClose]);
     txtNoteSearch->setFocus();
 }
 
@@ -77,7 +77,7 @@ void frmNoteSearch::placeTopRight()
 
 void frmNoteSearch::cmdNoteSearch_Click(int index)
 {
-    if (index == 1) {
+    if (index == NoteClose) {
         close();
         return;
     }
@@ -94,13 +94,13 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
     const Criteria criteria = notesearch::criteria(text);
     bool ran = false;
     switch (index) {
-    case 0:
+    case NoteFindFirst:
         ran = source->FindFirst(criteria);
         break;
-    case 2:
+    case NoteFindNext:
         ran = source->FindNext(criteria);
         break;
-    case 3:
+    case NoteFindPrevious:
         ran = source->FindPrevious(criteria);
         break;
     default:

@@ -21,8 +21,8 @@ public:
 
     QLabel *lblNoteSearch = nullptr;
     QLineEdit *txtNoteSearch = nullptr;
-    /// 0 Find First, 1 Close, 2 Find Next, 3 Find Previous.
     QList<QPushButton *> cmdNoteSearch;
+    enum NoteSearchButton { NoteFindFirst, NoteClose, NoteFindNext, NoteFindPrevious };
 
     void cmdNoteSearch_Click(int index);
 

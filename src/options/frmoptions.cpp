@@ -70,7 +70,7 @@ frmoptions::frmoptions(frmMain *main)
         connect(button, &QPushButton::clicked, this, [this, i] { cmdOptions_Click(i); });
         cmdOptions.append(button);
     }
-    cmdOptions[0]->setDefault(true);
+    cmdOptions[OptionsOk]->setDefault(true);
 
     connect(cboParagraphsPerPage, &QComboBox::currentIndexChanged, this, &frmoptions::cboParagraphsPerPage_Click);
     connect(cmdChangeFont, &QPushButton::clicked, this, &frmoptions::cmdChangeFont_Click);
@@ -82,7 +82,8 @@ frmoptions::frmoptions(frmMain *main)
     cboParagraphsPerPage->setFocus();
 
     // Going to another window of the program discards the choice, like Cancel.
-    connect(new DeactivateWatch(this, DeactivateWatch::Response::Closes), &DeactivateWatch::Deactivate, this, [this] { cmdOptions_Click(1); });
+    connect(new DeactivateWatch(this, DeactivateWatch::Response::Closes), &DeactivateWatch::Deactivate, this,
+            [this] { cmdOptions_Click(OptionsCancel); });
 }
 
 void frmoptions::SetControls()
@@ -150,7 +151,7 @@ void frmoptions::cmdBackColor_Click()
 
 void frmoptions::cmdOptions_Click(int index)
 {
-    if (index == 0) {
+    if (index == OptionsOk) {
         state().DisplaySettings = WorkingSettings;
         m_main->ApplyDisplaySettings();
         for (int i = 1; i <= 10; ++i)
@@ -159,10 +160,10 @@ void frmoptions::cmdOptions_Click(int index)
         if (count >= 1 && count <= 10)
             m_main->mnuPara[count]->setChecked(true);
     }
-    done(index == 0 ? QDialog::Accepted : QDialog::Rejected);
+    done(index == OptionsOk ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void frmoptions::reject()
 {
-    cmdOptions_Click(1);
+    cmdOptions_Click(OptionsCancel);
 }

@@ -41,6 +41,7 @@ public:
     QPushButton *cmdColor = nullptr;
     QPushButton *cmdBackColor = nullptr;
     QList<QPushButton *> cmdOptions;
+    enum OptionsButton { OptionsOk, OptionsCancel };
 
 protected:
     void reject() override;

@@ -39,9 +39,9 @@ frmGoto::frmGoto(RecordSource *source, QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, i] { cmdGoto_Click(i); });
         cmdGoto.append(button);
     }
-    cmdGoto[0]->setDefault(true);
-    cmdGoto[0]->setAutoDefault(true);
-    cmdGoto[1]->setAutoDefault(false);
+    cmdGoto[GotoGo]->setDefault(true);
+    cmdGoto[GotoGo]->setAutoDefault(true);
+    cmdGoto[GotoCancel]->setAutoDefault(false);
 
     CenterForm(this);
     for (int page = FirstPage; page <= LastPage; ++page)
@@ -83,5 +83,5 @@ void frmGoto::cmdGoto_Click(int index)
 
 void frmGoto::reject()
 {
-    cmdGoto_Click(1);
+    cmdGoto_Click(GotoCancel);
 }

@@ -104,7 +104,7 @@ void frmMain::createControls()
         twips::setGeometry(option, 2130, 210 + i * 255, 1320, 255);
         optFind.append(option);
     }
-    optFind[1]->setChecked(true);
+    optFind[AnyPartOption]->setChecked(true);
     const QStringList findCaptions{QStringLiteral("&Next"), QStringLiteral("&Previous"), QStringLiteral("&First"),
                                    QStringLiteral("&Last")};
     for (int i = 0; i < findCaptions.size(); ++i) {
@@ -152,11 +152,11 @@ void frmMain::createControls()
     // Tab moves between controls, as in every box of the program, in reading order.
     txtMain->setTabChangesFocus(true);
     txtNote->setTabChangesFocus(true);
-    QList<QWidget *> order{txtMain, txtNote, txtFind, optFind[0], optFind[1]};
+    QList<QWidget *> order{txtMain, txtNote, txtFind, optFind[WholeWordOption], optFind[AnyPartOption]};
     for (QPushButton *button : std::as_const(cmdFind))
         order.append(button);
     order << hsbMain << datMain->firstButton() << datMain->previousButton() << datMain->nextButton()
-          << datMain->lastButton() << cmdQuery[0] << cmdQuery[1] << cmbGoto << cmdGoTo;
+          << datMain->lastButton() << cmdQuery[QueryButtonIndex] << cmdQuery[UnQueryButtonIndex] << cmbGoto << cmdGoTo;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
     txtMain->setFocus();

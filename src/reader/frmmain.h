@@ -10,49 +10,62 @@
 #include <optional>
 
 class DataControl;
+class NoteBinding;
+class RecordSource;
+class StructureCheck;
+class TextBox;
 struct ComposedPage;
 class frmAbout;
-class frmGoto;
-class frmoptions;
-class frmTempWindow;
-class NoteBinding;
 class frmAddBookMark;
 class frmBookMark;
+class frmFeast;
+class frmGoto;
+class frmHeaders;
 class frmNoteSearch;
-class StructureCheck;
+class frmQuery;
+class frmTempWindow;
+class frmoptions;
 class QAction;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
+class QProgressDialog;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QTimer;
-class RecordSource;
-class TextBox;
-class frmHeaders;
-class frmQuery;
-class frmFeast;
 
 /// \brief The reading window: the composed page, the note of its first
 /// section, and the find, navigation, query and go-to frames along the bottom.
 ///
-/// The work is split by phase: construction and layout (frmmain.cpp), menus
-/// and their handlers (frmmain_menus.cpp), load and unload (frmmain_load.cpp),
-/// and page composition (frmmain_page.cpp).
+/// The class is split by subject over these files:
+/// - frmmain.cpp: construction, the controls and the layout on resize;
+/// - frmmain_load.cpp: load (finding and opening the book) and unload;
+/// - frmmain_page.cpp: composing the page and the reposition handling;
+/// - frmmain_menus.cpp: the menu bar and the handlers of its items;
+/// - frmmain_navigation.cpp: the scroll bar, the part list, go to page, the note bar;
+/// - frmmain_find.cpp: the frame "Text to look for";
+/// - frmmain_query.cpp: the frames "Query" and "To Section...";
+/// - frmmain_notes.cpp: when notes are stored, and the note search window;
+/// - frmmain_bookmarks.cpp: the bookmark items and dialogs;
+/// - frmmain_output.cpp: printing and exporting the page;
+/// - frmmain_feast.cpp: the feast wizard;
+/// - frmmain_bodyindex.cpp: the search index's progress and repair;
+/// - frmmain_reliability.cpp: read-only books and the structure check.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
+    // ---- The window's routines, as the rest of the program calls them ----
+
     /// The window's Load: finds the book and prepares the controls from the
     /// settings. False when no book was found and the program must end.
     bool Load();
     /// Opens the book at its first record, which composes the first page.
     bool OpenBook();
-
     /// Sets the book of the record source to the first candidate that exists;
     /// false (after the message) when there is none.
     bool LoadDataBase();
@@ -65,10 +78,30 @@ public:
     void CreateMenu();
     /// Lays out the panes and the bottom frames from the window's inner size.
     void MainFormResize();
+    /// Selects the next occurrence of locate in the page after the current
+    /// selection; false when the page holds no further one.
+    bool SearchCurrentTxtBox(const QString &locate);
+    /// Prints the page shown with its source line, after the printer dialog.
+    void PrintPage();
+    /// Saves the caption, the page shown and its note to a text file the user names.
+    void ExportText();
 
+    /// The main record source, datMain's.
     RecordSource *recordSource() const;
+    /// Opens the headers index, or brings the open one to the front.
+    void showHeadersIndex();
+    /// Opens the feast wizard, or brings the open one to the front.
+    void showFeastWizard();
+    /// The open windows of these kinds; nullptr while closed.
+    frmQuery *queryWindow() const;
+    frmHeaders *headersWindow() const;
+    frmFeast *feastWizard() const;
+    /// Once the first page is shown: tells once that a read-only book keeps no
+    /// notes, and checks the file's structure when it changed since the last clean check.
+    void checkBookAfterFirstPage();
 
-    // Controls, named as the program names them.
+    // ---- Controls, named as the program names them ----
+
     QWidget *famHidden = nullptr;
     TextBox *txtMain = nullptr;
     QPushButton *cmdBar = nullptr;
@@ -76,41 +109,41 @@ public:
     QGroupBox *famTextToLookFor = nullptr;
     QLineEdit *txtFind = nullptr;
     QList<QPushButton *> cmdFind;
+    enum FindButton { FindNextButton, FindPreviousButton, FindFirstButton, FindLastButton };
     QList<QRadioButton *> optFind;
+    enum FindOption { WholeWordOption, AnyPartOption };
     QGroupBox *famMove = nullptr;
     QScrollBar *hsbMain = nullptr;
     DataControl *datMain = nullptr;
     QGroupBox *famQuery = nullptr;
     QList<QPushButton *> cmdQuery;
+    enum QueryButton { QueryButtonIndex, UnQueryButtonIndex };
     QGroupBox *famGoTo = nullptr;
     QComboBox *cmbGoto = nullptr;
     QPushButton *cmdGoTo = nullptr;
     QPushButton *cmdLocate = nullptr;
+    /// The common dialog: printer and file-save dialogs, shared with the feast wizard.
+    CommonDialog *cdlPrint = new CommonDialog(this);
 
-    // Menus; an index without an item holds nullptr.
+    // ---- Menus; an index without an item holds nullptr ----
+
     QList<QMenu *> mnuMain;
+    enum MainMenu { FileMenu, EditMenu, ViewMenu, ToolsMenu, BookMarkMenu, HelpMenu };
     QList<QAction *> mnuFile;
+    enum FileItem { FilePrint = 0, FileExport = 2, FileExit = 4 };
     QList<QAction *> mnuEdit;
+    enum EditItem { EditCopy = 0 };
     QList<QAction *> mnuView;
+    enum ViewItem { ViewTempWindow = 0, ViewHeaders = 1, ViewNoteWindow = 2, ViewSectionsPerPage = 4, ViewFontSize = 5 };
+    /// Items 1 to 10: the number of sections per page.
     QList<QAction *> mnuPara;
     QList<QAction *> mnuFont;
     QList<QAction *> mnuTools;
+    enum ToolsItem { ToolsOptions = 1, ToolsFindNote = 3, ToolsGoto = 4, ToolsFeast = 6 };
     QList<QAction *> mnuBookMark;
+    enum BookMarkItem { BookMarkAdd = 0, BookMarkEdit = 1, FirstBookmarkItem = 3, LastBookmarkItem = 11 };
     QList<QAction *> mnuHelp;
-
-    // Output: printing the page shown and exporting it to a text file (frmmain_output.cpp).
-    /// The common dialog: printer and file-save dialogs, shared with the feast wizard.
-    CommonDialog *cdlPrint = new CommonDialog(this);
-    /// Prints the page shown with its source line, after the printer dialog.
-    void PrintPage();
-    /// Saves the caption, the page shown and its note to a text file the user names.
-    void ExportText();
-
-    // Feast preparation wizard (frmmain_feast.cpp).
-    /// Opens the feast wizard, or brings the open one to the front.
-    void showFeastWizard();
-    /// The open feast wizard; nullptr while it is closed.
-    frmFeast *feastWizard() const;
+    enum HelpItem { HelpOtherSoftware = 0, HelpAbout = 2 };
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -120,19 +153,25 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Construction and layout (frmmain.cpp, frmmain_load.cpp).
     void createControls();
     void createMenus();
     void connectControls();
     void applyFontAndColours(TextBox *pane);
+    void resizeHandling();
+    void placeWindow();
+    void Unload();
+    bool m_unloaded = false;
+    /// Where the window opens, frame included; placed once the frame is known.
+    std::optional<QRect> m_openingPlace;
+
+    // The page (frmmain_page.cpp).
     void onReposition();
     /// Says which pages hold sections left out of the page because they could not be read (once each).
     void tellUnreadableSections(const ComposedPage &page);
     QSet<qint64> m_unreadableTold;
-    void onNoteWriteFailed(const QString &reason);
-    void resizeHandling();
-    void placeWindow();
-    void Unload();
 
+    // Menu handlers (frmmain_menus.cpp).
     void mnuFile_Click(int index);
     void mnuEdit_Click(int index);
     void mnuView_Click(int index);
@@ -141,13 +180,14 @@ private:
     void mnuTools_Click(int index);
     void mnuBookMark_Click(int index);
     void mnuHelp_Click(int index);
+    QPointer<frmoptions> m_options;
+    QPointer<frmAbout> m_about;
 
     // Moving through the book (frmmain_navigation.cpp).
     void connectNavigation();
     void hsbMain_Scroll(int value);
     void hsbMain_Change(int value);
     void cmbGoto_Click();
-    void showGoto();
     void showTempWindow();
     void cmdBar_MouseMove(Qt::MouseButtons buttons, int y);
     void cmdBar_MouseUp(Qt::MouseButton button);
@@ -155,23 +195,7 @@ private:
     QPointer<frmGoto> m_goto;
     QPointer<frmTempWindow> m_tempWindow;
 
-    // Options and about (frmmain_menus.cpp).
-    void showOptions();
-    void showAbout();
-    QPointer<frmoptions> m_options;
-    QPointer<frmAbout> m_about;
     // Find, query and the headers index (frmmain_find.cpp, frmmain_query.cpp).
-public:
-    /// Selects the next occurrence of locate in the page after the current
-    /// selection; false when the page holds no further one.
-    bool SearchCurrentTxtBox(const QString &locate);
-    /// Opens the headers index, or brings the open one to the front.
-    void showHeadersIndex();
-    /// The query dialog and the headers index while they are open, else nullptr.
-    frmQuery *queryWindow() const;
-    frmHeaders *headersWindow() const;
-
-private:
     void connectSearch();
     void cmdFind_Click(int index);
     /// KeyDown of txtFind; true when the key is used up.
@@ -180,7 +204,8 @@ private:
     void cmdGoTo_Click();
     QPointer<frmQuery> m_queryWindow;
     QPointer<frmHeaders> m_headersWindow;
-    // Notes and bookmarks (frmmain_notes.cpp, frmmain_bookmarks.cpp).
+
+    // Notes (frmmain_notes.cpp).
     void connectNotes();
     /// Stops the note pane's watching before the window's parts are taken down.
     void disconnectNotes();
@@ -188,43 +213,37 @@ private:
     void applyEmptyNoteRule();
     /// Stores an edited note now, and tries again the notes kept after a failed store.
     void storeNoteNow();
+    void onNoteWriteFailed(const QString &reason);
     /// Before the window closes: true when every note is stored, or the user lets unsaved ones go.
     bool notesStoredBeforeClosing();
     void showNoteSearch();
-    void showAddBookmark();
-    void showEditBookmarks();
-    void followBookmark(int slot);
+    std::unique_ptr<NoteBinding> m_noteBinding;
     QTimer *m_noteSaveTimer = nullptr;
     QObject *m_noteWatcher = nullptr;
     /// Set while a failed store is reported or closing asks about it: no further store is tried meanwhile.
     bool m_noteFailureShown = false;
     QPointer<frmNoteSearch> m_noteSearch;
+
+    // Bookmarks (frmmain_bookmarks.cpp).
+    void showAddBookmark();
+    void showEditBookmarks();
+    void followBookmark(int slot);
     QPointer<frmAddBookMark> m_addBookmark;
     QPointer<frmBookMark> m_editBookmarks;
 
-    std::unique_ptr<NoteBinding> m_noteBinding;
-    bool m_unloaded = false;
-    /// Where the window opens, frame included; placed once the frame is known.
-    std::optional<QRect> m_openingPlace;
-
-    // Feast preparation wizard.
+    // Feast preparation wizard (frmmain_feast.cpp).
     QPointer<frmFeast> m_feastWizard;
 
-    // Body index: a progress dialog while opening builds a missing or stale
-    // index (frmmain_bodyindex.cpp).
+    // Body index (frmmain_bodyindex.cpp): a progress dialog while opening
+    // builds a missing or stale index, and its repair when found damaged.
     void showIndexProgress(qint64 done, qint64 total);
-    /// A search found the index damaged: says so, and builds it anew when the book can be written.
     void bodyIndexDamaged();
-    class QProgressDialog *m_indexProgress = nullptr;
+    QProgressDialog *m_indexProgress = nullptr;
+
     // Reliability of the book (frmmain_reliability.cpp).
-public:
-    /// Once the first page is shown: tells once that a read-only book keeps no
-    /// notes, and checks the file's structure when it changed since the last clean check.
-    void checkBookAfterFirstPage();
-private:
     /// Says once that notes cannot be saved in this book.
     void announceReadOnly();
-    /// Remembers the book file's size and time after a clean check or session.
+    /// Remembers the book file as found sound after a clean check or session.
     void rememberCleanBook();
     /// The structure check's answer: remembered when sound, else the read-only offer.
     void structureChecked(const QString &problems);

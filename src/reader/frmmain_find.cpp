@@ -52,7 +52,7 @@ bool frmMain::txtFind_KeyDown(int keyCode)
 {
     const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter;
     if (enter)
-        cmdFind[0]->click();
+        cmdFind[FindNextButton]->click();
     // Any key typed into the find box leaves the page's occurrence unselected,
     // with the caret at its start: Next goes on from there.
     txtMain->setSelLength(0);
@@ -61,7 +61,7 @@ bool frmMain::txtFind_KeyDown(int keyCode)
 
 void frmMain::cmdFind_Click(int index)
 {
-    txtFind->setText(rewriteFindText(txtFind->text(), optFind[0]->isChecked()));
+    txtFind->setText(rewriteFindText(txtFind->text(), optFind[WholeWordOption]->isChecked()));
     const QString findText = txtFind->text();
     if (isEmptyFindText(findText)) {
         platform().MsgBox(QStringLiteral("Please enter some text to first look for."), MsgStyle::Information,
@@ -76,18 +76,18 @@ void frmMain::cmdFind_Click(int index)
     const Criteria criteria = findCriteria(findText);
     bool searched = true;
     switch (index) {
-    case 0:
+    case FindNextButton:
         if (SearchCurrentTxtBox(findText))
             return;
         searched = source->FindNext(criteria);
         break;
-    case 1:
+    case FindPreviousButton:
         searched = source->FindPrevious(criteria);
         break;
-    case 2:
+    case FindFirstButton:
         searched = source->FindFirst(criteria);
         break;
-    case 3:
+    case FindLastButton:
         searched = source->FindLast(criteria);
         break;
     default:

@@ -41,7 +41,7 @@ bool frmMain::Load()
 
     // The note pane always starts at this height; the stored one is only written back.
     s.DisplaySettings.NoteHeight = 700;
-    mnuView[2]->setChecked(s.DisplaySettings.NoteVisible == VbTrue);
+    mnuView[ViewNoteWindow]->setChecked(s.DisplaySettings.NoteVisible == VbTrue);
     CreateMenu();
     {
         // Setting the range moves the value; that is no request for a page.

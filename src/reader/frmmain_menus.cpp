@@ -2,13 +2,15 @@
 
 #include "app/platform.h"
 #include "app/programstate.h"
+#include "app/showorraise.h"
+#include "app/textbox.h"
+#include "reader/frmgoto.h"
 #include "options/frmabout.h"
 #include "options/frmoptions.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include "app/textbox.h"
 
 namespace {
 
@@ -55,28 +57,28 @@ void frmMain::createMenus()
         mnuMain.append(menu);
     }
 
-    build(mnuMain[0], "mnuFile",
+    build(mnuMain[FileMenu], "mnuFile",
           {{"&Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
            {"-"},
            {"&Export to Text File", QKeySequence(Qt::CTRL | Qt::Key_T)},
            {"-"},
            {"E&xit", QKeySequence(Qt::CTRL | Qt::Key_X)}},
           0, mnuFile, &frmMain::mnuFile_Click);
-    build(mnuMain[1], "mnuEdit", {{"&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}}, 0, mnuEdit, &frmMain::mnuEdit_Click);
-    build(mnuMain[2], "mnuView",
+    build(mnuMain[EditMenu], "mnuEdit", {{"&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}}, 0, mnuEdit, &frmMain::mnuEdit_Click);
+    build(mnuMain[ViewMenu], "mnuView",
           {{"&This text in new window...", QKeySequence(Qt::CTRL | Qt::Key_N)},
            {"&Headers Index...", QKeySequence(Qt::CTRL | Qt::Key_H)},
            {"&Note Window"},
            {"-"}},
           0, mnuView, &frmMain::mnuView_Click);
-    mnuView[2]->setCheckable(true);
-    mnuView[2]->setChecked(true);
+    mnuView[ViewNoteWindow]->setCheckable(true);
+    mnuView[ViewNoteWindow]->setChecked(true);
 
     // Sections per page and Font Size are submenus standing as items 4 and 5 of the View menu.
-    QMenu *para = mnuMain[2]->addMenu(QStringLiteral("&Sections per page"));
+    QMenu *para = mnuMain[ViewMenu]->addMenu(QStringLiteral("&Sections per page"));
     para->setObjectName(QStringLiteral("mnuView_4"));
     mnuView.append(para->menuAction());
-    QMenu *fontSize = mnuMain[2]->addMenu(QStringLiteral("&Font Size"));
+    QMenu *fontSize = mnuMain[ViewMenu]->addMenu(QStringLiteral("&Font Size"));
     fontSize->setObjectName(QStringLiteral("mnuView_5"));
     mnuView.append(fontSize->menuAction());
 
@@ -98,7 +100,7 @@ void frmMain::createMenus()
     for (QAction *item : std::as_const(mnuFont))
         item->setCheckable(true);
 
-    build(mnuMain[3], "mnuTools",
+    build(mnuMain[ToolsMenu], "mnuTools",
           {{"&Options...", QKeySequence(Qt::CTRL | Qt::Key_O)},
            {"-"},
            {"&Find Your Note...", QKeySequence(Qt::CTRL | Qt::Key_Y)},
@@ -108,26 +110,26 @@ void frmMain::createMenus()
           1, mnuTools, &frmMain::mnuTools_Click);
 
     QList<Item> bookmarkItems{{"&Add Bookmark", QKeySequence(Qt::CTRL | Qt::Key_A)}, {"&Edit/Remove BookMarks"}, {"-"}};
-    for (int i = 3; i <= 11; ++i)
+    for (int i = FirstBookmarkItem; i <= LastBookmarkItem; ++i)
         bookmarkItems.append({""});
-    build(mnuMain[4], "mnuBookMark", bookmarkItems, 0, mnuBookMark, &frmMain::mnuBookMark_Click);
-    for (int i = 3; i <= 11; ++i)
+    build(mnuMain[BookMarkMenu], "mnuBookMark", bookmarkItems, 0, mnuBookMark, &frmMain::mnuBookMark_Click);
+    for (int i = FirstBookmarkItem; i <= LastBookmarkItem; ++i)
         mnuBookMark[i]->setVisible(false);
 
-    build(mnuMain[5], "mnuHelp", {{"Other Lumavell Software you can get!"}, {"-"}, {"&About..."}}, 0, mnuHelp,
+    build(mnuMain[HelpMenu], "mnuHelp", {{"Other Lumavell Software you can get!"}, {"-"}, {"&About..."}}, 0, mnuHelp,
           &frmMain::mnuHelp_Click);
 }
 
 void frmMain::mnuFile_Click(int index)
 {
     switch (index) {
-    case 0:
+    case FilePrint:
         PrintPage();
         break;
-    case 2:
+    case FileExport:
         ExportText();
         break;
-    case 4:
+    case FileExit:
         close();
         break;
     default:
@@ -137,7 +139,7 @@ void frmMain::mnuFile_Click(int index)
 
 void frmMain::mnuEdit_Click(int index)
 {
-    if (index != 0)
+    if (index != EditCopy)
         return;
     const QString selected = txtMain->SelText();
     if (selected.size() < 2) {
@@ -149,22 +151,22 @@ void frmMain::mnuEdit_Click(int index)
 
 void frmMain::mnuView_Click(int index)
 {
-    if (index == 0) {
+    if (index == ViewTempWindow) {
         showTempWindow();
         return;
     }
-    if (index == 1) {
+    if (index == ViewHeaders) {
         showHeadersIndex();
         return;
     }
-    if (index != 2)
+    if (index != ViewNoteWindow)
         return;
     DisplaySettingsRecord &settings = state().DisplaySettings;
     if (settings.NoteVisible == VbTrue) {
-        mnuView[2]->setChecked(false);
+        mnuView[ViewNoteWindow]->setChecked(false);
         settings.NoteVisible = VbFalse;
     } else {
-        mnuView[2]->setChecked(true);
+        mnuView[ViewNoteWindow]->setChecked(true);
         settings.NoteVisible = VbTrue;
     }
     resizeHandling();
@@ -191,19 +193,19 @@ void frmMain::mnuFont_Click(int index)
 void frmMain::mnuTools_Click(int index)
 {
     switch (index) {
-    case 1:
-        showOptions();
+    case ToolsOptions:
+        showOrRaise(m_options, this);
         break;
-    case 4:
-        showGoto();
+    case ToolsGoto:
+        showOrRaise(m_goto, recordSource(), this);
         break;
-    case 3:
+    case ToolsFindNote:
         // The search shows notes, so the note pane is shown first.
-        if (!mnuView[2]->isChecked())
-            mnuView_Click(2);
+        if (!mnuView[ViewNoteWindow]->isChecked())
+            mnuView_Click(ViewNoteWindow);
         showNoteSearch();
         break;
-    case 6:
+    case ToolsFeast:
         showFeastWizard();
         break;
     default:
@@ -214,15 +216,15 @@ void frmMain::mnuTools_Click(int index)
 void frmMain::mnuBookMark_Click(int index)
 {
     switch (index) {
-    case 0:
+    case BookMarkAdd:
         showAddBookmark();
         break;
-    case 1:
+    case BookMarkEdit:
         showEditBookmarks();
         break;
     default:
-        if (index >= 3 && index <= 11)
-            followBookmark(index - 3);
+        if (index >= FirstBookmarkItem && index <= LastBookmarkItem)
+            followBookmark(index - FirstBookmarkItem);
         break;
     }
 }
@@ -230,33 +232,13 @@ void frmMain::mnuBookMark_Click(int index)
 void frmMain::mnuHelp_Click(int index)
 {
     switch (index) {
-    case 0:
+    case HelpOtherSoftware:
         platform().MsgBox(otherSoftwareMessage(), MsgStyle::Information, AppTitle);
         break;
-    case 2:
-        showAbout();
+    case HelpAbout:
+        showOrRaise(m_about, this);
         break;
     default:
         break;
     }
-}
-
-void frmMain::showOptions()
-{
-    if (!m_options) {
-        m_options = new frmoptions(this);
-        m_options->show();
-    }
-    m_options->raise();
-    m_options->activateWindow();
-}
-
-void frmMain::showAbout()
-{
-    if (!m_about) {
-        m_about = new frmAbout(this);
-        m_about->show();
-    }
-    m_about->raise();
-    m_about->activateWindow();
 }

@@ -73,21 +73,11 @@ void frmMain::cmbGoto_Click()
     recordSource()->FindFirst(Criteria::equals(BookField::Roman, cmbGoto->currentText().trimmed()));
 }
 
-void frmMain::showGoto()
-{
-    if (!m_goto) {
-        m_goto = new frmGoto(recordSource(), this);
-        m_goto->show();
-    }
-    m_goto->raise();
-    m_goto->activateWindow();
-}
-
 void frmMain::showTempWindow()
 {
     // A new snapshot each time: the open window, if any, is closed first.
     if (m_tempWindow)
-        m_tempWindow->cmdTemp_Click(0);
+        m_tempWindow->cmdTemp_Click(frmTempWindow::TempClose);
     m_tempWindow = new frmTempWindow(txtMain->text(), this);
     m_tempWindow->show();
     m_tempWindow->activateWindow();

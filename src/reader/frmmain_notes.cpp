@@ -3,6 +3,7 @@
 
 #include "app/platform.h"
 #include "app/programstate.h"
+#include "app/showorraise.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmnotesearch.h"
@@ -181,11 +182,5 @@ bool frmMain::notesStoredBeforeClosing()
 
 void frmMain::showNoteSearch()
 {
-    // A window closed a moment ago may still wait for its deletion: it opens anew.
-    if (!m_noteSearch || !m_noteSearch->isVisible())
-        m_noteSearch = new frmNoteSearch(this);
-    m_noteSearch->show();
-    m_noteSearch->raise();
-    m_noteSearch->activateWindow();
-    m_noteSearch->txtNoteSearch->setFocus();
+    showOrRaise(m_noteSearch, this)->txtNoteSearch->setFocus();
 }

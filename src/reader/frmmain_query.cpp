@@ -3,6 +3,7 @@
 #include "reader/frmmain.h"
 
 #include "app/programstate.h"
+#include "app/showorraise.h"
 #include "bookdb/recordsource.h"
 #include "search/frmheaders.h"
 #include "search/frmquery.h"
@@ -10,15 +11,10 @@
 void frmMain::cmdQuery_Click(int index)
 {
     switch (index) {
-    case 0:
-        // A dialog closed a moment ago is on its way out; a new one loads afresh.
-        if (!queryWindow())
-            m_queryWindow = new frmQuery(this);
-        m_queryWindow->show();
-        m_queryWindow->raise();
-        m_queryWindow->activateWindow();
+    case QueryButtonIndex:
+        showOrRaise(m_queryWindow, this);
         break;
-    case 1: {
+    case UnQueryButtonIndex: {
         // UnQuery: the whole book again, from its first page.
         state().QueryMode = false;
         RecordSource *source = recordSource();
@@ -38,11 +34,7 @@ void frmMain::cmdGoTo_Click()
 
 void frmMain::showHeadersIndex()
 {
-    if (!headersWindow())
-        m_headersWindow = new frmHeaders(this);
-    m_headersWindow->show();
-    m_headersWindow->raise();
-    m_headersWindow->activateWindow();
+    showOrRaise(m_headersWindow, this);
 }
 
 frmQuery *frmMain::queryWindow() const

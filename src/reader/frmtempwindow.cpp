@@ -37,10 +37,10 @@ frmTempWindow::frmTempWindow(const QString &pageText, QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, i] { cmdTemp_Click(i); });
         cmdTemp.append(button);
     }
-    cmdTemp[1]->setDefault(true);
-    setTabOrder(txtTempWindow, cmdTemp[1]);
-    setTabOrder(cmdTemp[1], cmdTemp[2]);
-    setTabOrder(cmdTemp[2], cmdTemp[0]);
+    cmdTemp[TempCopy]->setDefault(true);
+    setTabOrder(txtTempWindow, cmdTemp[TempCopy]);
+    setTabOrder(cmdTemp[TempCopy], cmdTemp[TempSelectAll]);
+    setTabOrder(cmdTemp[TempSelectAll], cmdTemp[TempClose]);
 
     ScreenSetup();
     txtTempWindow->setFocus();
@@ -62,10 +62,10 @@ void frmTempWindow::ScreenSetup()
 void frmTempWindow::cmdTemp_Click(int index)
 {
     switch (index) {
-    case 0:
+    case TempClose:
         done(QDialog::Accepted);
         break;
-    case 1:
+    case TempCopy:
         if (txtTempWindow->SelLength() < 2) {
             // No caption: the box bears the application's title.
             platform().MsgBox(QStringLiteral("Please highlight some test first"), MsgStyle::Information);
@@ -73,7 +73,7 @@ void frmTempWindow::cmdTemp_Click(int index)
         }
         setClipboardText(txtTempWindow->SelText());
         break;
-    case 2:
+    case TempSelectAll:
         txtTempWindow->setFocus();
         txtTempWindow->select(0, int(txtTempWindow->text().size()));
         break;
@@ -84,7 +84,7 @@ void frmTempWindow::cmdTemp_Click(int index)
 
 void frmTempWindow::reject()
 {
-    cmdTemp_Click(0);
+    cmdTemp_Click(TempClose);
 }
 
 bool frmTempWindow::eventFilter(QObject *watched, QEvent *event)
@@ -92,7 +92,7 @@ bool frmTempWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == txtTempWindow && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdTemp_Click(1);
+            cmdTemp_Click(TempCopy);
             return true;
         }
     }

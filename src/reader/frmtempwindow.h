@@ -20,6 +20,7 @@ public:
 
     TextBox *txtTempWindow = nullptr;
     QList<QPushButton *> cmdTemp;
+    enum TempButton { TempClose, TempCopy, TempSelectAll };
 
 protected:
     void reject() override;

@@ -80,8 +80,8 @@ void frmQuery::createControls()
         connect(button, &QPushButton::clicked, this, [this, i] { cmdQuery_Click(i); });
         cmdQuery.append(button);
     }
-    cmdQuery[0]->setDefault(true);
-    cmdQuery[0]->setAutoDefault(true);
+    cmdQuery[QueryOk]->setDefault(true);
+    cmdQuery[QueryOk]->setAutoDefault(true);
 
     // Reading order: each connector before the box it joins, then the option and the buttons.
     QWidget *previous = txtQuery[0];
@@ -91,9 +91,9 @@ void frmQuery::createControls()
         previous = txtQuery[k];
     }
     setTabOrder(previous, chkHeader);
-    setTabOrder(chkHeader, cmdQuery[0]);
-    setTabOrder(cmdQuery[0], cmdQuery[1]);
-    setTabOrder(cmdQuery[1], cmdQuery[2]);
+    setTabOrder(chkHeader, cmdQuery[QueryOk]);
+    setTabOrder(cmdQuery[QueryOk], cmdQuery[QueryClear]);
+    setTabOrder(cmdQuery[QueryClear], cmdQuery[QueryCancel]);
 }
 
 void frmQuery::Load()
@@ -137,7 +137,7 @@ void frmQuery::closeEvent(QCloseEvent *event)
 
 void frmQuery::reject()
 {
-    cmdQuery_Click(2);
+    cmdQuery_Click(QueryCancel);
 }
 
 bool frmQuery::eventFilter(QObject *watched, QEvent *event)
@@ -163,16 +163,16 @@ QueryForm frmQuery::form() const
 void frmQuery::cmdQuery_Click(int index)
 {
     switch (index) {
-    case 0:
+    case QueryOk:
         DisplaySQLResults();
         break;
-    case 1:
+    case QueryClear:
         for (QLineEdit *box : std::as_const(txtQuery))
             box->clear();
         for (QComboBox *connector : std::as_const(cboAndOr))
             connector->setCurrentIndex(1);
         break;
-    case 2:
+    case QueryCancel:
         close();
         m_main->show();
         m_main->activateWindow();

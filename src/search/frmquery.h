@@ -40,6 +40,7 @@ public:
     QList<QLineEdit *> txtQuery;
     QList<QComboBox *> cboAndOr;
     QList<QPushButton *> cmdQuery;
+    enum QueryButton { QueryOk, QueryClear, QueryCancel };
 
 public Q_SLOTS:
     /// Escape is the Cancel button.
