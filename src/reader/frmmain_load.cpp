@@ -11,6 +11,7 @@
 #include "bookdb/recordsource.h"
 #include "bookdb/structurecheck.h"
 #include "reader/datacontrol.h"
+#include "reader/pagenavigation.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 
@@ -46,7 +47,7 @@ bool frmMain::Load()
     {
         // Setting the range moves the value; that is no request for a page.
         const QSignalBlocker quiet(hsbMain);
-        hsbMain->setRange(3, 257);
+        hsbMain->setRange(FirstPage, LastPage);
     }
 
     const int perPage = s.DisplaySettings.SectionsPerPage;

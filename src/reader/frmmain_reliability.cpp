@@ -3,34 +3,9 @@
 
 #include "app/platform.h"
 #include "app/programstate.h"
+#include "bookdb/cleancheckrecord.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/structurecheck.h"
-
-#include <QDateTime>
-#include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
-
-namespace {
-
-/// Beside the settings, one small file remembers the book file as last found sound.
-QString checkRecordPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/trevok/bookcheck.conf");
-}
-
-/// The book file's identity for the check: its path, size and modification time.
-QString fileStamp(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QString();
-    return info.absoluteFilePath() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
-        + QString::number(info.lastModified().toMSecsSinceEpoch());
-}
-
-} // namespace
 
 void frmMain::announceReadOnly()
 {
@@ -46,9 +21,7 @@ void frmMain::announceReadOnly()
 
 void frmMain::rememberCleanBook()
 {
-    QSettings record(checkRecordPath(), QSettings::IniFormat);
-    record.setValue(QStringLiteral("Book/CleanStamp"), fileStamp(recordSource()->DatabaseName()));
-    record.sync();
+    cleancheckrecord::rememberClean(recordSource()->DatabaseName());
 }
 
 void frmMain::checkBookAfterFirstPage()
@@ -60,13 +33,9 @@ void frmMain::checkBookAfterFirstPage()
         announceReadOnly();
         return;
     }
-    const QString stamp = fileStamp(source->DatabaseName());
-    {
-        const QSettings record(checkRecordPath(), QSettings::IniFormat);
-        if (!stamp.isEmpty() && record.value(QStringLiteral("Book/CleanStamp")).toString() == stamp) {
-            m_bookCheckedClean = true;
-            return;
-        }
+    if (cleancheckrecord::isRecordedClean(source->DatabaseName())) {
+        m_bookCheckedClean = true;
+        return;
     }
     m_structureCheck = std::make_unique<StructureCheck>(source->DatabaseName(), this,
                                                         [this](const QString &problems) { structureChecked(problems); });
