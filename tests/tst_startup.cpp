@@ -58,6 +58,22 @@ private Q_SLOTS:
         }));
     }
 
+    void windowsCandidatesAreTheTenDrivePrefixedPlaces()
+    {
+        QCOMPARE(driveCandidates(QStringLiteral(" C:\\Readers ")), (QStringList{
+            QStringLiteral("c:\\trevok\\trevok.mdb"),
+            QStringLiteral("d:\\trevok\\trevok.mdb"),
+            QStringLiteral("trevok.mdb"),
+            QStringLiteral("C:\\Readers\\trevok.mdb"),
+            QStringLiteral("c:\\kvorin\\trevok\\trevok.mdb"),
+            QStringLiteral("d:\\kvorin\\trevok\\trevok.mdb"),
+            QStringLiteral("c:\\tavrik\\trevok\\trevok.mdb"),
+            QStringLiteral("d:\\tavrik\\trevok\\trevok.mdb"),
+            QStringLiteral("c:\\zembra\\trevok\\trevok.mdb"),
+            QStringLiteral("d:\\zembra\\trevok\\trevok.mdb"),
+        }));
+    }
+
     void theFirstCandidateThatExistsIsUsed_data()
     {
         QTest::addColumn<QStringList>("folders");

@@ -13,18 +13,27 @@ QString inTrevokFolder(const QString &prefix)
 
 } // namespace
 
-QStringList bookCandidates(const BookPlaces &places)
+QStringList driveCandidates(const QString &currentDir)
 {
-#ifdef Q_OS_WIN
-    QStringList candidates;
     const auto prefixed = [](const char *prefix) {
         return QString::fromLatin1(prefix) + QStringLiteral("trevok\\") + BookFileName;
     };
-    candidates << prefixed("c:\\") << prefixed("d:\\") << BookFileName
-               << places.currentDir.trimmed() + QStringLiteral("\\") + BookFileName << prefixed("c:\\kvorin\\")
-               << prefixed("d:\\kvorin\\") << prefixed("c:\\tavrik\\") << prefixed("d:\\tavrik\\")
-               << prefixed("c:\\zembra\\") << prefixed("d:\\zembra\\");
-    return candidates;
+    return {prefixed("c:\\"),
+            prefixed("d:\\"),
+            BookFileName,
+            currentDir.trimmed() + QStringLiteral("\\") + BookFileName,
+            prefixed("c:\\kvorin\\"),
+            prefixed("d:\\kvorin\\"),
+            prefixed("c:\\tavrik\\"),
+            prefixed("d:\\tavrik\\"),
+            prefixed("c:\\zembra\\"),
+            prefixed("d:\\zembra\\")};
+}
+
+QStringList bookCandidates(const BookPlaces &places)
+{
+#ifdef Q_OS_WIN
+    return driveCandidates(places.currentDir);
 #else
     // The installed places come before the current folder, so that a stray
     // book in the folder the reader is started from never wins over them.

@@ -14,9 +14,13 @@ struct BookPlaces {
     QString executableDir;
 };
 
+/// \brief The ten drive-prefixed candidates the program tries on Windows, in
+/// order; currentDir is the current folder as the platform reports it.
+QStringList driveCandidates(const QString &currentDir);
+
 /// \brief The candidate paths of the book, in the order they are tried.
 ///
-/// On Windows the drive-prefixed folders are used as they stand. Elsewhere the
+/// On Windows the drive-prefixed folders are used as they stand (driveCandidates). Elsewhere the
 /// drive prefixes map onto the platform's places: the user's data folder, the
 /// system data folders, the installation prefix beside the executable, then
 /// the bare relative name, the current folder and the executable's own folder.
