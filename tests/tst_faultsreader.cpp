@@ -3,7 +3,7 @@
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/textbox.h"
-#include "bookdb/locktiming.h"
+#include "bookdb/booktiming.h"
 #include "bookdb/recordsource.h"
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
@@ -270,9 +270,9 @@ private Q_SLOTS:
     {
         QFETCH(int, tellAfterMs);
         QFETCH(int, messages);
-        const LockTiming usual = lockTiming();
-        lockTiming().tellAfterMs = tellAfterMs;
-        lockTiming().retryMs = 50;
+        const BookTiming usual = bookTiming();
+        bookTiming().tellAfterMs = tellAfterMs;
+        bookTiming().retryMs = 50;
         frmMain *main = m_reader.open();
         QVERIFY(main);
         QVERIFY(QTest::qWaitForWindowActive(main));
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages.size(), messages);
         if (messages)
             QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("in use by another program")));
-        lockTiming() = usual;
+        bookTiming() = usual;
     }
 
     void textsAreShownAsPlainText()

@@ -1,6 +1,7 @@
 // The note pane: every edit reaches the book file, whatever ends it.
 #include "app/programstate.h"
 #include "app/textbox.h"
+#include "bookdb/booktiming.h"
 #include "bookdb/recordsource.h"
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
@@ -52,7 +53,12 @@ private:
     QVariant storedNote(int id) const { return fixture::readNote(m_reader.book, id); }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_reader.setUp()); }
+    void initTestCase()
+    {
+        QVERIFY(m_reader.setUp());
+        // A pause in typing that a test need not wait long for.
+        bookTiming().notePauseMs = 100;
+    }
     void init() { QVERIFY(m_reader.start(book())); }
     void cleanup() { m_reader.stop(); }
 
@@ -90,7 +96,7 @@ private Q_SLOTS:
             QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
             break;
         case Ending::Pause:
-            QTRY_COMPARE_WITH_TIMEOUT(storedNote(1).toString(), QStringLiteral("A note of mine"), 20000);
+            QTRY_COMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
             break;
         case Ending::OtherWindow:
             other.show();

@@ -2,14 +2,14 @@
 
 #include "bookdb/bodyindex.h"
 #include "bookdb/bookfile.h"
-#include "bookdb/locktiming.h"
+#include "bookdb/booktiming.h"
 #include "bookdb/sqlitelike.h"
 
 #include <QStringList>
 
-LockTiming &lockTiming()
+BookTiming &bookTiming()
 {
-    static LockTiming timing;
+    static BookTiming timing;
     return timing;
 }
 
@@ -68,7 +68,7 @@ BookConnection openBookConnection(const QString &path, bool readOnly)
         opened.error = sqlite::explainedError(db, sqlite::errorText(db));
         return opened;
     }
-    sqlite3_busy_timeout(db, lockTiming().openWaitMs);
+    sqlite3_busy_timeout(db, bookTiming().openWaitMs);
     // A file cut off is named so; the engine would only call it malformed.
     const auto refuse = [&path](const QString &engineProblem) {
         const QString cutOff = bookfile::sizeProblem(path);
@@ -106,7 +106,7 @@ BookConnection openBookConnection(const QString &path, bool readOnly)
     }
     opened.indexCurrent = bodyindex::isCurrent(db);
     // From here on the window's thread uses the connection: it never waits long for a lock.
-    sqlite3_busy_timeout(db, lockTiming().waitMs);
+    sqlite3_busy_timeout(db, bookTiming().waitMs);
     opened.db = std::move(handle);
     return opened;
 }

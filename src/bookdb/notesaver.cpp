@@ -1,6 +1,6 @@
 #include "bookdb/notesaver.h"
 
-#include "bookdb/locktiming.h"
+#include "bookdb/booktiming.h"
 
 NoteSaver::NoteSaver(Writer writer, QObject *parent)
     : QObject(parent)
@@ -52,8 +52,8 @@ bool NoteSaver::attempt(qint64 id, const QString &note, bool waitForLock)
         if (!m_lockedSince.isValid())
             m_lockedSince.start();
         if (!m_retryTimer.isActive())
-            m_retryTimer.start(lockTiming().retryMs);
-        tell = tell && m_lockedSince.elapsed() >= lockTiming().tellAfterMs;
+            m_retryTimer.start(bookTiming().retryMs);
+        tell = tell && m_lockedSince.elapsed() >= bookTiming().tellAfterMs;
     } else {
         // Refused by the book: tried again at the next save point, not on a timer.
         m_lockedSince.invalidate();

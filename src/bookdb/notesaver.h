@@ -24,7 +24,7 @@ struct NoteWrite {
 /// not wait for the lock, so the window stays responsive however long the lock
 /// lasts and the note is stored soon after it goes. The user is told once a run
 /// of failures: at once when the book refused the note (a full disk, a
-/// read-only file), or when the lock has lasted longer than lockTiming().tellAfterMs.
+/// read-only file), or when the lock has lasted longer than bookTiming().tellAfterMs.
 class NoteSaver : public QObject {
     Q_OBJECT
 public:

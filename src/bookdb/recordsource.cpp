@@ -1,6 +1,6 @@
 #include "bookdb/recordsource.h"
 
-#include "bookdb/locktiming.h"
+#include "bookdb/booktiming.h"
 #include "bookdb/structurecheck.h"
 
 #include <QFileInfo>
@@ -453,7 +453,7 @@ NoteWrite RecordSource::storeNote(qint64 id, const QString &note, bool waitForLo
             outcome.stored = true;
     }
     if (!waitForLock)
-        sqlite3_busy_timeout(db, lockTiming().waitMs);
+        sqlite3_busy_timeout(db, bookTiming().waitMs);
     if (!outcome.stored) {
         m_lastError = outcome.error;
         return outcome;

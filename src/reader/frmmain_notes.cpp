@@ -5,6 +5,7 @@
 #include "app/programstate.h"
 #include "app/showorraise.h"
 #include "app/textbox.h"
+#include "bookdb/booktiming.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmnotesearch.h"
 #include "notes/notebinding.h"
@@ -21,9 +22,6 @@
 #include <functional>
 
 namespace {
-
-/// How long typing rests before the note is stored.
-constexpr int NotePauseMs = 2000;
 
 /// Reports the events of the note pane and the window that store a note or
 /// apply the empty-note rule.
@@ -76,11 +74,10 @@ void frmMain::connectNotes()
     m_noteSaveTimer = new QTimer(this);
     m_noteSaveTimer->setObjectName(QStringLiteral("noteSaveTimer"));
     m_noteSaveTimer->setSingleShot(true);
-    m_noteSaveTimer->setInterval(NotePauseMs);
     connect(m_noteSaveTimer, &QTimer::timeout, this, &frmMain::storeNoteNow);
     connect(txtNote->document(), &QTextDocument::contentsChanged, this, [this] {
         if (txtNote->document()->isModified())
-            m_noteSaveTimer->start();
+            m_noteSaveTimer->start(bookTiming().notePauseMs);
     });
 
     using Moment = NoteEventWatcher::Moment;
@@ -130,7 +127,7 @@ void frmMain::applyEmptyNoteRule()
     cursor.insertText(QStringLiteral(" "));
     txtNote->setSelStart(0);
     m_noteBinding->markEdited();
-    m_noteSaveTimer->start();
+    m_noteSaveTimer->start(bookTiming().notePauseMs);
 }
 
 void frmMain::storeNoteNow()

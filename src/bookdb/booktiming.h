@@ -1,11 +1,14 @@
 #pragma once
 
-/// \brief How the reader waits for another program that holds the book locked.
+/// \brief How long the reader waits: for another program that holds the book
+/// locked, and for a pause in typing before a note is saved.
 ///
 /// The window's thread never waits long: a read or a save that finds the book
 /// locked gives up after a moment, and a note that could not be saved is tried
 /// again on a timer until the lock goes. Tests shorten these.
-struct LockTiming {
+struct BookTiming {
+    /// How long typing in the note pane rests before the note is saved.
+    int notePauseMs = 2000;
     /// How long opening the book (on a helper thread) waits for the lock.
     int openWaitMs = 5000;
     /// How long a read or a save on the window's thread waits for the lock.
@@ -17,4 +20,4 @@ struct LockTiming {
 };
 
 /// The timing in force; tests may change it before they open a book.
-LockTiming &lockTiming();
+BookTiming &bookTiming();
