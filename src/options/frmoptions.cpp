@@ -9,6 +9,7 @@
 #include "reader/frmmain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,6 +62,13 @@ frmoptions::frmoptions(frmMain *main)
     cmdBackColor->setObjectName(QStringLiteral("cmdBackColor"));
     twips::setGeometry(cmdBackColor, 1770, 945, 810, 375);
 
+    // In the room left beside the buttons: off unless chosen, so the reader opens at the first page.
+    chkOpenAtLastPage = new QCheckBox(QStringLiteral("Open at the page I was &reading"), this);
+    chkOpenAtLastPage->setObjectName(QStringLiteral("chkOpenAtLastPage"));
+    twips::setGeometry(chkOpenAtLastPage, 120, 1770, 2835, 375);
+    connect(chkOpenAtLastPage, &QCheckBox::toggled, this,
+            [this](bool on) { WorkingSettings.OpenAtLastSection = on ? VbTrue : VbFalse; });
+
     const QStringList captions{QStringLiteral("&Ok"), QStringLiteral("&Cancel")};
     for (int i = 0; i < captions.size(); ++i) {
         auto *button = new QPushButton(captions[i], this);
@@ -92,6 +100,7 @@ void frmoptions::SetControls()
     // Counts outside the list's range show its nearest entry.
     cboParagraphsPerPage->setCurrentIndex(std::clamp<int>(WorkingSettings.SectionsPerPage, 1, 10) - 1);
     cboParagraphsPerPage_Click(cboParagraphsPerPage->currentIndex());
+    chkOpenAtLastPage->setChecked(WorkingSettings.OpenAtLastSection == VbTrue);
     FormatSample();
 }
 

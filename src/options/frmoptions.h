@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -40,6 +41,8 @@ public:
     QPushButton *cmdChangeFont = nullptr;
     QPushButton *cmdColor = nullptr;
     QPushButton *cmdBackColor = nullptr;
+    /// Open at the page I was reading: the reader starts on the section current at its last exit.
+    QCheckBox *chkOpenAtLastPage = nullptr;
     QList<QPushButton *> cmdOptions;
     enum OptionsButton { OptionsOk, OptionsCancel };
 

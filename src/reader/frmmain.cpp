@@ -48,6 +48,7 @@ frmMain::frmMain(QWidget *parent)
     setWindowTitle(QStringLiteral("Kestrune Product"));
     createControls();
     createMenus();
+    createKeys();
     connectControls();
     connectNavigation();
     connectSearch();
@@ -183,11 +184,13 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cmdBar && barEvent(event))
         return true;
+    if (watched == txtMain->viewport() && pageWheel(event))
+        return true;
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction *action : findChildren<QAction *>()) {
-            if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+            if (action->isEnabled() && action->shortcuts().contains(pressed)) {
                 event->ignore();
                 return true;
             }

@@ -44,6 +44,7 @@ class QTimer;
 /// - frmmain_load.cpp: load (finding and opening the book) and unload;
 /// - frmmain_page.cpp: composing the page and the reposition handling;
 /// - frmmain_menus.cpp: the menu bar and the handlers of its items;
+/// - frmmain_keys.cpp: the find and text-size keys that are in no menu;
 /// - frmmain_navigation.cpp: the scroll bar, the part list, go to page, the note bar;
 /// - frmmain_find.cpp: the frame "Text to look for";
 /// - frmmain_query.cpp: the frames "Query" and "To Section...";
@@ -160,6 +161,8 @@ private:
     void applyFontAndColours(TextBox *pane);
     void resizeHandling();
     void placeWindow();
+    /// Goes to the section current at the last exit, when the reader is asked to.
+    void openAtLastSection();
     void Unload();
     bool m_unloaded = false;
     /// Where the window opens, frame included; placed once the frame is known.
@@ -170,6 +173,13 @@ private:
     /// Says which pages hold sections left out of the page because they could not be read (once each).
     void tellUnreadableSections(const ComposedPage &page);
     QSet<qint64> m_unreadableTold;
+
+    // Keys in no menu (frmmain_keys.cpp).
+    void createKeys();
+    /// Steps the page's text to the next Font Size item up or down.
+    void stepFontSize(bool larger);
+    /// Ctrl with the wheel over the page; true when the event is used up.
+    bool pageWheel(QEvent *event);
 
     // Menu handlers (frmmain_menus.cpp).
     void mnuFile_Click(int index);

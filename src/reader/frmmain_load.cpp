@@ -90,6 +90,7 @@ bool frmMain::OpenBook()
     source->setIndexProgress([this](qint64 done, qint64 total) { showIndexProgress(done, total); });
     const RecordSource::CallerReports reported(*source);
     if (source->Refresh()) {
+        openAtLastSection();
         // The structure check and the read-only notice wait until the first page is shown.
         runAfterFirstPaint(txtMain->viewport(), [this] { checkBookAfterFirstPage(); });
         return true;
@@ -98,6 +99,19 @@ bool frmMain::OpenBook()
                           + QStringLiteral(":\r\n\r\n") + source->lastError(),
                       MsgStyle::Critical, AppTitle);
     return false;
+}
+
+void frmMain::openAtLastSection()
+{
+    const DisplaySettingsRecord &settings = state().DisplaySettings;
+    if (settings.OpenAtLastSection != VbTrue)
+        return;
+    bool number = false;
+    const qint64 id = settings.LastSectionID.toLongLong(&number);
+    // A section that is gone leaves the reader on the first page, without a word.
+    RecordSource *source = recordSource();
+    if (number && source->ids().indexOf(id) >= 0)
+        source->setBookmark(id);
 }
 
 void frmMain::placeWindow()
@@ -138,13 +152,16 @@ void frmMain::Unload()
     m_unloaded = true;
     // An unfinished structure check is dropped; it runs again at the next start.
     m_structureCheck.reset();
+    ProgramState &s = state();
+    // Where the reader was, for a start that opens there again.
+    if (recordSource()->hasCurrentRow())
+        s.DisplaySettings.LastSectionID = QString::number(recordSource()->currentId());
     // The note being typed is stored before anything else.
     const bool readOnly = recordSource()->isReadOnly();
     recordSource()->close();
     // The book as this session leaves it is as sound as it was found: no check is needed next time.
     if (m_bookCheckedClean && !readOnly)
         rememberCleanBook();
-    ProgramState &s = state();
     SettingsStore store;
     if (!SaveSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots))
         platform().MsgBox(QStringLiteral("Your settings could not be saved to ") + store.fileName()

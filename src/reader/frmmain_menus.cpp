@@ -4,6 +4,7 @@
 #include "app/programstate.h"
 #include "app/showorraise.h"
 #include "app/textbox.h"
+#include "reader/fontsizesteps.h"
 #include "reader/frmgoto.h"
 #include "options/frmabout.h"
 #include "options/frmoptions.h"
@@ -19,9 +20,6 @@ struct Item {
     const char *caption;
     QKeySequence shortcut = {};
 };
-
-/// Font sizes of the Font Size items, in points.
-constexpr int FontSizes[] = {10, 14, 17, 24, 30};
 
 } // namespace
 
@@ -185,7 +183,7 @@ void frmMain::mnuFont_Click(int index)
 {
     for (QAction *item : std::as_const(mnuFont))
         item->setChecked(false);
-    state().DisplaySettings.FontSize = qint16(FontSizes[index]);
+    state().DisplaySettings.FontSize = qint16(FontSizeItems[size_t(index)]);
     mnuFont[index]->setChecked(true);
     ApplyDisplaySettings();
 }

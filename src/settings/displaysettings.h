@@ -18,6 +18,10 @@ struct DisplaySettingsRecord {
     qint32 BackColor = 0;
     qint16 NoteHeight = 0;
     qint16 NoteVisible = 0;
+    /// The reader starts on the section that was current when it last ended.
+    qint16 OpenAtLastSection = 0;
+    /// The ID of the section current when the reader last ended (empty before any).
+    QString LastSectionID;
 
     friend bool operator==(const DisplaySettingsRecord &, const DisplaySettingsRecord &) = default;
 };

@@ -186,6 +186,10 @@ const DisplayKey DisplayKeys[] = {
     {"BackColor", "BackColor", "16711680", loadInt32<&Display::BackColor>, savedInt32<&Display::BackColor>},
     {"NoteHeight", "NoteHeight", "500", loadInt16<&Display::NoteHeight, 0>, savedInt16<&Display::NoteHeight>},
     {"ViewNote", "ViewNote", "True", loadBoolean<&Display::NoteVisible>, savedBoolean<&Display::NoteVisible>},
+    // Off unless chosen: the reader opens at the first page, as it always has.
+    {"OpenAtLastSection", "OpenAtLastSection", "False", loadBoolean<&Display::OpenAtLastSection>,
+     savedBoolean<&Display::OpenAtLastSection>},
+    {"LastSectionID", "LastSectionID", "", loadText<&Display::LastSectionID>, savedText<&Display::LastSectionID>},
 };
 
 // Read as "CommunityName", written as "Communityname", as the program always has.

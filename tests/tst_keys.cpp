@@ -1,0 +1,170 @@
+// The keys readers try first, and opening at the page last read.
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "bookdb/recordsource.h"
+#include "options/frmoptions.h"
+#include "reader/frmmain.h"
+#include "settings/settingsio.h"
+#include "settings/settingsstore.h"
+#include "support/fixturebook.h"
+#include "support/readerfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+QList<BookRow> book()
+{
+    QList<BookRow> rows;
+    for (int id = 1; id <= 8; ++id)
+        rows.append(fixture::row(id, 2 + id, QStringLiteral("Section %1 speaks of %2.").arg(id).arg(id % 3 ? "hope" : "unity")));
+    return rows;
+}
+
+} // namespace
+
+class TestKeys : public QObject {
+    Q_OBJECT
+
+private:
+    ReaderFixture m_reader;
+
+    frmMain *main() const { return m_reader.main.get(); }
+
+    QList<int> checkedFontItems() const
+    {
+        QList<int> checked;
+        for (int i = 0; i < main()->mnuFont.size(); ++i)
+            if (main()->mnuFont[i]->isChecked())
+                checked.append(i);
+        return checked;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_reader.setUp()); }
+    void init() { QVERIFY(m_reader.start(book())); }
+    void cleanup() { m_reader.stop(); }
+
+    void ctrlFPutsTheCaretInTheFindBoxWithItsTextSelected()
+    {
+        QVERIFY(m_reader.open());
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        main()->txtFind->setText(QStringLiteral("unity"));
+        main()->txtNote->setFocus();
+        QTest::keyClick(main()->txtNote, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(main()->txtFind->hasFocus());
+        QCOMPARE(main()->txtFind->selectedText(), QStringLiteral("unity"));
+    }
+
+    void findKeysAreNextAndPrevious()
+    {
+        state().DisplaySettings.SectionsPerPage = 1;
+        QVERIFY(m_reader.open());
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        RecordSource *source = main()->recordSource();
+        main()->txtFind->setText(QStringLiteral("unity"));
+        QTest::keyClick(main()->txtMain, Qt::Key_F3);
+        QCOMPARE(source->currentId(), qint64(3));
+        QTest::keyClick(main()->txtMain, Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(source->currentId(), qint64(6));
+        QTest::keyClick(main()->txtMain, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(source->currentId(), qint64(3));
+        QVERIFY(m_reader.platform->messages.isEmpty());
+        // Shift+F3 stays the Sections per page menu's item 3.
+        QTest::keyClick(main()->txtMain, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(int(state().DisplaySettings.SectionsPerPage), 3);
+        QCOMPARE(source->currentId(), qint64(3));
+    }
+
+    void ctrlKeysAndTheWheelStepThroughTheFontSizes_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<QList<int>>("checked");
+        // From the usual 12 points: the Font Size items are 10, 14, 17, 24 and 30.
+        QTest::addRow("larger with = and +") << "=+" << QList<int>{14, 17} << QList<int>{2};
+        QTest::addRow("smaller, and no smaller than the smallest") << "--" << QList<int>{10, 10} << QList<int>{0};
+        QTest::addRow("back to 12 with 0, no item checked") << "=0" << QList<int>{14, 12} << QList<int>{};
+        QTest::addRow("the wheel, up then down twice") << "^vv" << QList<int>{14, 10, 10} << QList<int>{0};
+        QTest::addRow("no larger than the largest") << "=====" << QList<int>{14, 17, 24, 30, 30} << QList<int>{4};
+    }
+
+    void ctrlKeysAndTheWheelStepThroughTheFontSizes()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QList<int>, sizes);
+        QFETCH(QList<int>, checked);
+        QVERIFY(m_reader.open());
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        QCOMPARE(int(state().DisplaySettings.FontSize), 12);
+        QList<int> seen;
+        for (const QChar key : keys) {
+            if (key == u'^' || key == u'v') {
+                QWidget *page = main()->txtMain->viewport();
+                const QPointF at(10, 10);
+                QWheelEvent wheel(at, page->mapToGlobal(at), QPoint(), QPoint(0, key == u'^' ? 120 : -120),
+                                  Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(page, &wheel);
+            } else {
+                const Qt::Key code = key == u'=' ? Qt::Key_Equal : key == u'+' ? Qt::Key_Plus
+                                   : key == u'-' ? Qt::Key_Minus : Qt::Key_0;
+                QTest::keyClick(main()->txtMain, code, Qt::ControlModifier);
+            }
+            seen.append(state().DisplaySettings.FontSize);
+        }
+        QCOMPARE(seen, sizes);
+        QCOMPARE(checkedFontItems(), checked);
+        QCOMPARE(main()->txtMain->font().pointSize(), sizes.last());
+    }
+
+    void openingAtThePageLastRead_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("sectionGone");
+        QTest::addColumn<qint64>("opensAt");
+        QTest::addRow("chosen: the section last read") << true << false << qint64(6);
+        QTest::addRow("chosen, the section gone: the first page") << true << true << qint64(1);
+        QTest::addRow("not chosen: the first page") << false << false << qint64(1);
+    }
+
+    void openingAtThePageLastRead()
+    {
+        QFETCH(bool, chosen);
+        QFETCH(bool, sectionGone);
+        QFETCH(qint64, opensAt);
+        QVERIFY(m_reader.open());
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        main()->mnuTools[frmMain::ToolsOptions]->trigger();
+        auto *options = main()->findChild<frmoptions *>();
+        QVERIFY(options);
+        QVERIFY(!options->chkOpenAtLastPage->isChecked());
+        options->chkOpenAtLastPage->setChecked(chosen);
+        options->cmdOptions[frmoptions::OptionsOk]->click();
+        main()->recordSource()->setBookmark(6);
+        main()->close();
+        if (sectionGone)
+            QVERIFY(fixture::writeBook(m_reader.book + QStringLiteral(".new"), book().mid(0, 5))
+                    && QFile::remove(m_reader.book) && QFile::rename(m_reader.book + QStringLiteral(".new"), m_reader.book));
+
+        // The next run reads what this one stored.
+        m_reader.main.reset();
+        resetProgramState();
+        InitTables();
+        ProgramState &s = state();
+        LoadSettings(SettingsStore(m_reader.settingsFile), s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+        QVERIFY(m_reader.open());
+        QCOMPARE(main()->recordSource()->currentId(), opensAt);
+        QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestKeys)
+#include "tst_keys.moc"
