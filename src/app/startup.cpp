@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include "app/fontwarmup.h"
 #include "app/frmsplash.h"
+#include "app/hugepageheap.h"
 #include "app/interfacefont.h"
 #include "app/platform.h"
 #include "app/programstate.h"
@@ -15,6 +17,18 @@
 #include <QApplication>
 #include <exception>
 #include <memory>
+
+int startProgram(int &argc, char **argv, const std::function<void(QApplication &)> &watch)
+{
+    backHeapWithHugePages();
+    FontConfigWarmUp fontConfig;
+    QApplication app(argc, argv);
+    fontConfig.wait();
+    nameProgram();
+    if (watch)
+        watch(app);
+    return runProgram();
+}
 
 void nameProgram()
 {
