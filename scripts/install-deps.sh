@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++                       # toolchain
-  qt6-base-dev                                # Qt 6: Widgets, PrintSupport, Test
+  qt6-base-dev                                # Qt 6: Widgets, PrintSupport, Network, Test
   libsqlite3-dev                              # the book database engine
   libfontconfig-dev                           # reading the font configuration while the program starts
   fonts-liberation2                           # the interface face, and Arial and Times New Roman
