@@ -2,7 +2,6 @@
 
 #include "app/fontwarmup.h"
 #include "app/frmsplash.h"
-#include "app/hugepageheap.h"
 #include "app/interfacefont.h"
 #include "app/platform.h"
 #include "app/programstate.h"
@@ -20,7 +19,6 @@
 
 int startProgram(int &argc, char **argv, const std::function<void(QApplication &)> &watch)
 {
-    backHeapWithHugePages();
     FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
     fontConfig.wait();
