@@ -7,7 +7,6 @@ packages=(
   cmake ninja-build g++                       # toolchain
   qt6-base-dev                                # Qt 6: Widgets, PrintSupport, Network, Test
   libsqlite3-dev                              # the book database engine
-  libfontconfig-dev                           # reading the font configuration while the program starts
   fonts-liberation2                           # the interface face, and Arial and Times New Roman
   poppler-utils                               # pdftotext, to read printed pages back in tests
   xvfb xdotool xclip                          # the end-to-end test of the real program; the benchmark's X11 start-up

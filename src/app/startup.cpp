@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include "app/fontwarmup.h"
 #include "app/frmsplash.h"
 #include "app/interfacefont.h"
 #include "app/platform.h"
@@ -19,9 +18,7 @@
 
 int startProgram(int &argc, char **argv, const std::function<void(QApplication &)> &watch)
 {
-    FontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
-    fontConfig.wait();
     nameProgram();
     if (watch)
         watch(app);
