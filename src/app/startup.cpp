@@ -5,7 +5,6 @@
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/quitsignals.h"
-#include "app/readerstyle.h"
 #include "app/singleinstance.h"
 #include "bookdb/recordsource.h"
 #include "reader/frmmain.h"
@@ -36,7 +35,6 @@ void nameProgram()
 
 void useProgramLook()
 {
-    QApplication::setStyle(new ReaderStyle);
     useInterfaceFont();
 }
 

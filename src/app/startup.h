@@ -20,6 +20,6 @@ int runProgram();
 /// desktop entry). Called right after the application object is made.
 void nameProgram();
 
-/// \brief Gives the application the program's widget style and the interface
-/// font its windows are laid out for. Called before any window is made.
+/// \brief Gives the application the interface font its windows are laid out
+/// for; the widget style stays the platform's own. Called before any window is made.
 void useProgramLook();
