@@ -15,15 +15,14 @@
 #include <exception>
 #include <memory>
 
-int startProgram(int &argc, char **argv, const std::function<void(QApplication &)> &watch)
+void useProgramLook()
 {
-    QApplication app(argc, argv);
-    nameProgram();
-    if (watch)
-        watch(app);
-    return runProgram();
+    useInterfaceFont();
 }
 
+namespace {
+
+/// Gives the application object the program's names (settings file, desktop entry).
 void nameProgram()
 {
     // Both names make the settings file ~/.config/trevok/trevok.conf; no display
@@ -33,11 +32,8 @@ void nameProgram()
     QGuiApplication::setDesktopFileName(QStringLiteral("org.trevok.Trevok"));
 }
 
-void useProgramLook()
-{
-    useInterfaceFont();
-}
-
+/// Fixed tables, settings, splash, the main window and the event loop; the
+/// process's exit code.
 int runProgram()
 {
     useProgramLook();
@@ -83,4 +79,15 @@ int runProgram()
     if (!main.OpenBook())
         return 1;
     return QApplication::exec();
+}
+
+} // namespace
+
+int startProgram(int &argc, char **argv, const std::function<void(QApplication &)> &watch)
+{
+    QApplication app(argc, argv);
+    nameProgram();
+    if (watch)
+        watch(app);
+    return runProgram();
 }
