@@ -1,6 +1,7 @@
 // trevok_bench <build folder>: times the reader's actions on the shipped book
 // and on a generated book a hundred times larger, beside two baselines over
-// the same text, and the whole program's start-up beside a bare Qt window.
+// the same text, and the whole program's start-up, under X11 and offscreen,
+// beside a bare Qt window.
 #include "app/programstate.h"
 #include "bookgenerator/bookgenerator.h"
 #include "bookdb/bookwriter.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +38,9 @@ namespace {
 
 constexpr int Repetitions = 21;
 constexpr int StartupRuns = 15;
+/// Under a real X server the reader's first page may take at most this many
+/// times the bare window's first paint.
+constexpr double X11StartupTarget = 1.3;
 
 struct Stats {
     double median = 0, min = 0, max = 0;
@@ -279,10 +285,45 @@ struct StartupRun {
     double peakMb = 0;
 };
 
-// A fresh session for one start, offscreen: a home and XDG folders of its
-// own, with the book linked as trevok.mdb in the home, which is the working
-// folder. The runtime folder is in memory where /dev/shm is there, as a
-// desktop session's /run/user/<uid> is.
+// An X server of the benchmark's own (Xvfb), for start-up as a desktop user
+// sees it: the window is mapped and painted through a real display connection.
+class XServer {
+public:
+    ~XServer()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            m_server.waitForFinished(5000);
+        }
+    }
+
+    /// Starts the server; the display's name (":N"), or empty when it cannot run here.
+    QString start()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return QString();
+        // The server picks a free display and tells its number on stdout; it
+        // must not reset between the runs, each of which is its only client.
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        QElapsedTimer timer;
+        timer.start();
+        while (m_server.waitForStarted() && !m_server.canReadLine() && timer.elapsed() < 15000)
+            m_server.waitForReadyRead(200);
+        if (!m_server.canReadLine())
+            return QString();
+        return QStringLiteral(":") + QString::fromLatin1(m_server.readLine()).trimmed();
+    }
+
+private:
+    QProcess m_server;
+};
+
+// A fresh session for one start: a home and XDG folders of its own, with the
+// book linked as trevok.mdb in the home, which is the working folder. The
+// runtime folder is in memory where /dev/shm is there, as a desktop session's
+// /run/user/<uid> is. Without a display it runs offscreen.
 struct FreshSession {
     QTemporaryDir home;
     QTemporaryDir runtime{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/trevok-bench-XXXXXX")
@@ -294,10 +335,18 @@ struct FreshSession {
             QFile::link(book, home.filePath(QStringLiteral("trevok.mdb")));
     }
 
-    void prepare(QProcess &process) const
+    void prepare(QProcess &process, const QString &display = QString()) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (display.isEmpty()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            env.insert(QStringLiteral("DISPLAY"), display);
+            // No session bus: the programs must not start one only to look for
+            // an accessibility bus, which would be timed with them.
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/trevok-bench-bus"));
+        }
         env.insert(QStringLiteral("HOME"), home.path());
         for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             env.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
@@ -307,12 +356,13 @@ struct FreshSession {
     }
 };
 
-// Starts a probe in a fresh session; the probe reports its first paint.
-std::optional<StartupRun> runProbe(const QString &program, const QString &book)
+// Starts a probe in a fresh session (offscreen without a display); the probe
+// reports its first paint.
+std::optional<StartupRun> runProbe(const QString &program, const QString &book, const QString &display = QString())
 {
     const FreshSession session(book);
     QProcess process;
-    session.prepare(process);
+    session.prepare(process, display);
     const qint64 started = monotonicNs();
     process.start(program, {QString::number(started)});
     if (!process.waitForFinished(120000))
@@ -359,18 +409,17 @@ std::optional<std::pair<double, double>> runReal(const QString &program, const Q
     return std::make_pair(opened, double(timer.nsecsElapsed()) / 1e6);
 }
 
-void benchStartup(const QString &buildDir, const QString &shipped, const QString &large)
+// The bare window and the reader on both books, taking turns run after run,
+// so that whatever else the machine does in the meantime weighs on all of them
+// alike. Offscreen without a display. Returns the reader's worst ratio to the
+// bare window.
+double startupTable(const char *where, const QString &display, const QString &bare, const QString &probe,
+                    const QString &shipped, const QString &large)
 {
-    const QString probe = QDir(buildDir).filePath(QStringLiteral("bench/trevok_startupprobe"));
-    const QString bare = QDir(buildDir).filePath(QStringLiteral("bench/trevok_barewindow"));
-    const QString real = QDir(buildDir).filePath(QStringLiteral("trevok"));
-
-    // The three programs take turns, run after run, so that whatever else the
-    // machine does in the meantime weighs on all of them alike.
     const std::vector<std::function<std::optional<StartupRun>()>> programs{
-        [&] { return runProbe(bare, QString()); },
-        [&] { return runProbe(probe, shipped); },
-        [&] { return runProbe(probe, large); },
+        [&] { return runProbe(bare, QString(), display); },
+        [&] { return runProbe(probe, shipped, display); },
+        [&] { return runProbe(probe, large, display); },
     };
     for (const auto &run : programs)
         run(); // warm-up: the libraries and books in the page cache
@@ -387,19 +436,41 @@ void benchStartup(const QString &buildDir, const QString &shipped, const QString
         return std::make_pair(ms[p].empty() ? Stats{} : summarize(ms[p]), mb[p].empty() ? Stats{} : summarize(mb[p]));
     };
 
-    std::printf("\nWhole-program start-up, offscreen, %d runs each, taking turns (start to first page painted)\n",
+    std::printf("\nWhole-program start-up, %s, %d runs each, taking turns (start to first page painted)\n", where,
                 StartupRuns);
     std::printf("%-46s %10s %10s %10s %9s %9s %9s\n", "program", "median ms", "min ms", "max ms", "x bare",
                 "peak MB", "x bare");
     const auto floor = stats(0);
     auto row = [&](const char *name, const std::pair<Stats, Stats> &r) {
+        const double ratio = r.first.median / floor.first.median;
         std::printf("%-46s %10.1f %10.1f %10.1f %9.2f %9.1f %9.2f\n", name, r.first.median, r.first.min, r.first.max,
-                    r.first.median / floor.first.median, r.second.median, r.second.median / floor.second.median);
+                    ratio, r.second.median, r.second.median / floor.second.median);
         std::fflush(stdout);
+        return ratio;
     };
     row("bare Qt window with a text box (floor)", floor);
-    row("trevok start-up, shipped book", stats(1));
-    row("trevok start-up, 100x book", stats(2));
+    const double shippedRatio = row("trevok start-up, shipped book", stats(1));
+    const double largeRatio = row("trevok start-up, 100x book", stats(2));
+    return std::max(shippedRatio, largeRatio);
+}
+
+void benchStartup(const QString &buildDir, const QString &shipped, const QString &large)
+{
+    const QString probe = QDir(buildDir).filePath(QStringLiteral("bench/trevok_startupprobe"));
+    const QString bare = QDir(buildDir).filePath(QStringLiteral("bench/trevok_barewindow"));
+    const QString real = QDir(buildDir).filePath(QStringLiteral("trevok"));
+
+    // What a user sees: a real X server.
+    XServer x;
+    const QString display = x.start();
+    if (display.isEmpty()) {
+        std::printf("\nWhole-program start-up under X11: skipped, Xvfb cannot run here (scripts/install-deps.sh installs it)\n");
+    } else {
+        const double worst = startupTable("X11 (Xvfb)", display, bare, probe, shipped, large);
+        std::printf("  target: the first page within %.2fx the bare window's first paint: %s\n", X11StartupTarget,
+                    worst <= X11StartupTarget ? "met" : "NOT MET");
+    }
+    startupTable("offscreen", QString(), bare, probe, shipped, large);
 
     std::printf("\nCross-check, the real trevok binary: start until the book is open / until exit after SIGTERM sent then\n");
     for (const auto &[name, book] : {std::pair{"shipped book", shipped}, std::pair{"100x book", large}}) {

@@ -15,7 +15,10 @@
 // started the process) and the process's peak resident memory in kB, then quits.
 class FirstPaint : public QObject {
 public:
-    FirstPaint(qint64 startedNs, std::function<bool(QObject *)> ready) : m_startedNs(startedNs), m_ready(std::move(ready)) {}
+    FirstPaint(qint64 startedNs, std::function<bool(QObject *)> ready, QObject *parent = nullptr)
+        : QObject(parent), m_startedNs(startedNs), m_ready(std::move(ready))
+    {
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {

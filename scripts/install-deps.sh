@@ -5,12 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++                       # toolchain
-  qt6-base-dev                                # Qt 6: Widgets, PrintSupport, Test
+  qt6-base-dev                                # Qt 6: Widgets, PrintSupport, Network, Test
   libsqlite3-dev                              # the book database engine
-  libfontconfig-dev                           # reading the font configuration while the program starts
   fonts-liberation2                           # the interface face, and Arial and Times New Roman
   poppler-utils                               # pdftotext, to read printed pages back in tests
-  xvfb xdotool xclip                          # the end-to-end test of the real program
+  xvfb xdotool xclip                          # the end-to-end test of the real program; the benchmark's X11 start-up
   dpkg-dev file                               # building the .deb package (dependencies found by dpkg-shlibdeps)
   desktop-file-utils appstream                # checking the desktop entry and the AppStream metainfo
   dbus at-spi2-core gsettings-desktop-schemas  # the accessibility bus the end-to-end test reads

@@ -3,6 +3,7 @@
 #include "support/xsession.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -187,6 +188,50 @@ private Q_SLOTS:
         QVERIFY(third.waitForFinished(15000));
         QCOMPARE(third.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
+    }
+
+    void eachBookHasItsOwnWriterReachableOnlyByItsUser()
+    {
+        const QString user = home(QStringLiteral("two-books-user"));
+        const QString runtime = m_root.filePath(QStringLiteral("two-books-runtime"));
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        std::vector<std::unique_ptr<QProcess>> programs;
+        for (const QString &name : {QStringLiteral("first-book"), QStringLiteral("second-book")}) {
+            const QString folder = makeBookFolder(name,
+                {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Words of ") + name)});
+            QVERIFY(!folder.isEmpty());
+            programs.push_back(std::make_unique<QProcess>());
+            QProcess &program = *programs.back();
+            QProcessEnvironment env = m_x.environment(user);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+            program.setProcessEnvironment(env);
+            program.setProcessChannelMode(QProcess::MergedChannels);
+            program.setWorkingDirectory(folder);
+            program.start(QStringLiteral(TREVOK_BINARY), {});
+            QVERIFY(program.waitForStarted());
+            QVERIFY(!waitForReader(program).isEmpty());
+        }
+        // The second book is no later start of the first: both stay open.
+        QTRY_COMPARE_WITH_TIMEOUT(readerWindows().size(), 2, 15000);
+        for (auto &program : programs)
+            QCOMPARE(program->state(), QProcess::Running);
+
+        // Each listens where only its own user may connect.
+        int listening = 0;
+        for (const QFileInfo &socket : QDir(runtime).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+            if (socket.isFile() || socket.isDir())
+                continue; // the locks
+            ++listening;
+            QVERIFY2(!(socket.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                               | QFileDevice::WriteOther)),
+                     qPrintable(socket.fileName()));
+        }
+        QCOMPARE(listening, 2);
+        for (auto &program : programs) {
+            program->terminate();
+            QVERIFY(program->waitForFinished(10000));
+        }
     }
 
     void startsAtOnceOpenOneWindow()

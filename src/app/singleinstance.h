@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <vector>
 
+class QLocalServer;
 class QLockFile;
-class QSocketNotifier;
 
 /// \brief One writer per book: the first program started on a book holds its
 /// lock and answers later starts by coming to the front; a later start on the
@@ -16,8 +14,8 @@ class QSocketNotifier;
 /// A lock left by a program that crashed is taken over. While the lock's
 /// program lives, a later start never opens the book for writing: it asks
 /// for a while and, without an answer, reports the book as held elsewhere. The
-/// two talk over a Unix socket in the user's runtime folder; only the same
-/// user is answered.
+/// two talk over a local socket in the user's runtime folder that only the
+/// same user may connect to.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -35,18 +33,13 @@ Q_SIGNALS:
     void raiseRequested();
 
 private:
-    bool askRunningToRaise();
+    bool askRunningToRaise() const;
     void listen();
-    void acceptCallers();
-    void readCaller(int fd);
-    struct Caller;
-    void dropCaller(Caller &caller);
+    void answerCallers();
 
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
-    int m_listenFd = -1;
-    QSocketNotifier *m_listening = nullptr;
-    std::vector<std::unique_ptr<Caller>> m_callers;
+    QLocalServer *m_server = nullptr;
     bool m_handedOver = false;
     bool m_heldElsewhere = false;
 };

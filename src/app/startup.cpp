@@ -5,7 +5,6 @@
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/quitsignals.h"
-#include "app/readerstyle.h"
 #include "app/singleinstance.h"
 #include "bookdb/recordsource.h"
 #include "reader/frmmain.h"
@@ -16,6 +15,14 @@
 #include <exception>
 #include <memory>
 
+void useProgramLook()
+{
+    useInterfaceFont();
+}
+
+namespace {
+
+/// Gives the application object the program's names (settings file, desktop entry).
 void nameProgram()
 {
     // Both names make the settings file ~/.config/trevok/trevok.conf; no display
@@ -25,12 +32,8 @@ void nameProgram()
     QGuiApplication::setDesktopFileName(QStringLiteral("org.trevok.Trevok"));
 }
 
-void useProgramLook()
-{
-    QApplication::setStyle(new ReaderStyle);
-    useInterfaceFont();
-}
-
+/// Fixed tables, settings, splash, the main window and the event loop; the
+/// process's exit code.
 int runProgram()
 {
     useProgramLook();
@@ -76,4 +79,15 @@ int runProgram()
     if (!main.OpenBook())
         return 1;
     return QApplication::exec();
+}
+
+} // namespace
+
+int startProgram(int &argc, char **argv, const std::function<void(QApplication &)> &watch)
+{
+    QApplication app(argc, argv);
+    nameProgram();
+    if (watch)
+        watch(app);
+    return runProgram();
 }

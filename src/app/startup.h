@@ -1,13 +1,18 @@
 #pragma once
 
-/// \brief Runs the program: fixed tables, settings, splash, the main window
-/// and the event loop. Returns the process's exit code.
-int runProgram();
+#include <functional>
 
-/// \brief Gives the application object the program's names (settings file,
-/// desktop entry). Called right after the application object is made.
-void nameProgram();
+class QApplication;
 
-/// \brief Gives the application the program's widget style and the interface
-/// font its windows are laid out for. Called before any window is made.
+/// \brief The whole program, as main() runs it: makes the application object,
+/// gives it the program's names, and runs the program: fixed tables, settings,
+/// splash, the main window and the event loop. Returns the process's exit code.
+///
+/// watch, when given, sees the application object before any window is made;
+/// the start-up benchmark installs its paint watch there, so that it measures
+/// exactly the steps the program takes.
+int startProgram(int &argc, char **argv, const std::function<void(QApplication &)> &watch = {});
+
+/// \brief Gives the application the interface font its windows are laid out
+/// for; the widget style stays the platform's own. Called before any window is made.
 void useProgramLook();
