@@ -35,11 +35,14 @@ bool ReaderFixture::setUp()
 
 bool ReaderFixture::start(const QList<BookRow> &rows)
 {
+    return start() && writeBook(rows);
+}
+
+bool ReaderFixture::start()
+{
     stop();
     QFile::remove(book);
     QFile::remove(settingsFile);
-    if (!fixture::writeBook(book, rows))
-        return false;
     resetProgramState();
     InitTables();
     SettingsStore store(settingsFile);
@@ -47,6 +50,12 @@ bool ReaderFixture::start(const QList<BookRow> &rows)
     LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
     platform = std::make_unique<ScriptedPlatform>();
     return true;
+}
+
+bool ReaderFixture::writeBook(const QList<BookRow> &rows)
+{
+    QFile::remove(book);
+    return fixture::writeBook(book, rows);
 }
 
 frmMain *ReaderFixture::open()
@@ -62,4 +71,9 @@ void ReaderFixture::stop()
 {
     main.reset();
     platform.reset();
+}
+
+QString ReaderFixture::filePath(const QString &name) const
+{
+    return m_home.filePath(name);
 }

@@ -32,10 +32,20 @@ public:
     /// Writes a new book from rows, resets the shared state, loads the (absent)
     /// settings and installs a scripted platform.
     bool start(const QList<BookRow> &rows);
-    /// Opens and shows the main window on the book; nullptr on failure.
+    /// The same without a book, for tests whose book differs from test to
+    /// test: each writes its own with writeBook() before open().
+    bool start();
+    /// Replaces the book with a new one from rows.
+    bool writeBook(const QList<BookRow> &rows);
+    /// Opens and shows the main window on the book, with the shared state as
+    /// the test has left it (a display setting changed since start() applies);
+    /// nullptr on failure.
     frmMain *open();
     /// Closes the window without its closing steps and drops the platform.
     void stop();
+
+    /// A path in the temporary folder, for files a test writes beside the book.
+    QString filePath(const QString &name) const;
 
     QString book;
     QString settingsFile;
