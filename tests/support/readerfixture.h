@@ -10,13 +10,6 @@
 
 class frmMain;
 
-namespace fixture {
-/// Points the program's data, system data and settings folders into home and
-/// makes home the current folder, so a book is found there by its bare name
-/// and nothing of the user's is read or written. False when home cannot be used.
-bool useAsHome(const QTemporaryDir &home);
-} // namespace fixture
-
 /// \brief The real main window on a fixture book, as a test opens it.
 ///
 /// The book is found by its bare name in a private current folder; settings
