@@ -1,11 +1,8 @@
 // What a screen reader and a keyboard user meet in every window of the program.
 #include "app/programstate.h"
 #include "reader/frmmain.h"
-#include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 #include "support/fixturebook.h"
 #include "support/readerfixture.h"
-#include "support/scriptedplatform.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -18,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -60,38 +56,26 @@ class TestAccessibility : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<ScriptedPlatform> m_platform;
-    std::unique_ptr<frmMain> m_main;
+    ReaderFixture m_reader;
+    frmMain *m_main = nullptr;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(fixture::useAsHome(m_home));
+        QVERIFY(m_reader.setUp());
         QList<BookRow> rows;
         for (int i = 1; i <= 12; ++i)
             rows.append(fixture::row(i, 2 + i, i == 1 ? QStringLiteral("Part One") : QString(),
                                      QStringLiteral("Section %1 of unity.").arg(i)));
-        QVERIFY(fixture::writeBook(m_home.filePath(QStringLiteral("trevok.mdb")), rows));
-        resetProgramState();
-        InitTables();
+        QVERIFY(m_reader.start(rows));
         ProgramState &s = state();
-        SettingsStore store(m_home.filePath(QStringLiteral("none.conf")));
-        LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
         s.BookmarkSlots.text[0] = QStringLiteral("A mark");
         s.BookmarkSlots.ID[0] = QStringLiteral("3");
-        m_platform = std::make_unique<ScriptedPlatform>();
-        m_main = std::make_unique<frmMain>();
-        QVERIFY(m_main->Load());
-        m_main->show();
-        QVERIFY(m_main->OpenBook());
+        m_main = m_reader.open();
+        QVERIFY(m_main);
     }
 
-    void cleanupTestCase()
-    {
-        m_main.reset();
-        m_platform.reset();
-    }
+    void cleanupTestCase() { m_reader.stop(); }
 
     void everyControlHasAName_data()
     {
@@ -118,17 +102,17 @@ private Q_SLOTS:
             action->trigger();
         else if (auto *button = m_main->findChild<QPushButton *>(opener))
             button->click();
-        QWidget *window = m_main.get();
+        QWidget *window = m_main;
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top->isVisible() && !before.contains(top) && top->objectName().startsWith(QLatin1String("frm")))
                 window = top;
         if (!opener.isEmpty())
-            QVERIFY2(window != m_main.get(), "no window opened");
+            QVERIFY2(window != m_main, "no window opened");
         int checked = 0;
         const QStringList unnamed = unnamedControls(window, &checked);
         qInfo("%s: %d controls", qPrintable(window->objectName()), checked);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
-        if (window != m_main.get()) {
+        if (window != m_main) {
             window->close();
             QTRY_VERIFY(!window->isVisible());
         }

@@ -190,8 +190,27 @@ private:
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
+    /// Every chance the suite takes (how long a writer lives before it is
+    /// killed, the bytes of a garbage file) is drawn from this one generator.
+    /// Its seed is printed at the start of each run; to replay a failure, run
+    /// the suite again with TREVOK_FAULT_SEED set to that seed. The same test
+    /// functions, in the same order, then draw the same numbers; only the
+    /// processes' own timing still varies.
+    QRandomGenerator m_chance;
+
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        quint32 seed = QRandomGenerator::system()->generate();
+        if (qEnvironmentVariableIsSet("TREVOK_FAULT_SEED")) {
+            bool ok = false;
+            seed = qEnvironmentVariable("TREVOK_FAULT_SEED").toUInt(&ok);
+            QVERIFY2(ok, "TREVOK_FAULT_SEED must be a whole number from 0 to 4294967295");
+        }
+        m_chance.seed(seed);
+        qInfo("Random seed %u (TREVOK_FAULT_SEED=%u replays this run)", seed, seed);
+    }
 
     // --- Killed writers -------------------------------------------------------
 
@@ -206,7 +225,7 @@ private Q_SLOTS:
             HelperProcess writer({QStringLiteral("notes"), book, QString::number(rows)});
             QVERIFY(writer.started());
             QVERIFY(writer.waitFor("done"));
-            QThread::msleep(QRandomGenerator::global()->bounded(1, 60));
+            QThread::msleep(m_chance.bounded(1, 60));
             writer.killHard();
             const int done = writer.lastRound("done");
             const int begun = writer.lastRound("begin");
@@ -241,7 +260,7 @@ private Q_SLOTS:
             HelperProcess writer({QStringLiteral("settings"), file});
             QVERIFY(writer.started());
             QVERIFY2(writer.waitFor("done"), writer.story().constData());
-            QThread::msleep(QRandomGenerator::global()->bounded(1, 60));
+            QThread::msleep(m_chance.bounded(1, 60));
             writer.killHard();
             const int done = writer.lastRound("done");
             const int begun = writer.lastRound("begin");
@@ -468,7 +487,7 @@ private Q_SLOTS:
         if (damage == QLatin1String("garbage")) {
             QByteArray junk(8192, '\0');
             for (qsizetype i = 0; i < junk.size(); ++i)
-                junk[i] = char(QRandomGenerator::global()->bounded(256));
+                junk[i] = char(m_chance.bounded(256));
             QVERIFY(fixture::writeFile(book, junk));
         } else if (damage == QLatin1String("empty")) {
             QVERIFY(fixture::writeFile(book, QByteArray()));

@@ -12,7 +12,6 @@
 #include "support/files.h"
 #include "support/fixturebook.h"
 #include "support/readerfixture.h"
-#include "support/scriptedplatform.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,7 +26,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -47,13 +45,9 @@ class TestFeast : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    QString m_book;
-    std::unique_ptr<ScriptedPlatform> m_platform;
-    std::unique_ptr<frmMain> m_main;
+    ReaderFixture m_reader;
 
-    QString settingsFile() const { return m_home.filePath(QStringLiteral("config/trevok/trevok.conf")); }
-    QString path(const QString &name) const { return m_home.filePath(QStringLiteral("out/") + name); }
+    QString path(const QString &name) const { return m_reader.filePath(QStringLiteral("out/") + name); }
 
     /// Seven sections hold "unity" (one in capitals, one with an empty label), one does not.
     static QList<BookRow> unityBook()
@@ -72,21 +66,12 @@ private:
         };
     }
 
-    frmMain *openMain(const QList<BookRow> &rows)
-    {
-        if (!fixture::writeBook(m_book, rows))
-            return nullptr;
-        m_main = std::make_unique<frmMain>();
-        if (!m_main->Load() || !m_main->OpenBook())
-            return nullptr;
-        m_main->show();
-        return m_main.get();
-    }
+    frmMain *openMain(const QList<BookRow> &rows) { return m_reader.writeBook(rows) ? m_reader.open() : nullptr; }
 
     frmFeast *openWizard()
     {
-        m_main->mnuTools[6]->trigger();
-        return m_main->feastWizard();
+        m_reader.main->mnuTools[6]->trigger();
+        return m_reader.main->feastWizard();
     }
 
     /// Leaves step 1 with the community and steps 2 and 3 with Mercy and the number asked for.
@@ -133,28 +118,20 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(fixture::useAsHome(m_home));
-        m_book = m_home.filePath(QStringLiteral("trevok.mdb"));
-    }
+    void initTestCase() { QVERIFY(m_reader.setUp()); }
 
     void init()
     {
-        QFile::remove(m_book);
-        QFile::remove(settingsFile());
+        QVERIFY(m_reader.start());
         QDir(path(QString())).removeRecursively();
         QVERIFY(QDir().mkpath(path(QString())));
-        resetProgramState();
-        InitTables();
-        m_platform = std::make_unique<ScriptedPlatform>();
     }
 
     void cleanup()
     {
-        m_main.reset();
+        m_reader.main.reset();
         settle();
-        m_platform.reset();
+        m_reader.stop();
     }
 
     // ---- rules without windows ----
@@ -214,7 +191,7 @@ private Q_SLOTS:
     {
         state().CommunityName = QStringLiteral("Assembly of Old");
         QVERIFY(openMain(unityBook()));
-        QVERIFY(m_main->mnuTools[6]->isEnabled());
+        QVERIFY(m_reader.main->mnuTools[6]->isEnabled());
         frmFeast *wizard = openWizard();
         QVERIFY(wizard);
         QCOMPARE(wizard->windowTitle(), QStringLiteral("19-Day Feast Preparation Wizard"));
@@ -233,15 +210,15 @@ private Q_SLOTS:
                  feast::preselectedIndex(state().FeastCalendar, QDate::currentDate()));
         QCOMPARE(wizard->cmbNumber->count(), 19);
         QCOMPARE(wizard->cmbNumber->currentText(), QStringLiteral("5"));
-        QCOMPARE(wizard->datFeast->DatabaseName(), m_main->recordSource()->DatabaseName());
+        QCOMPARE(wizard->datFeast->DatabaseName(), m_reader.main->recordSource()->DatabaseName());
         QVERIFY(wizard->datFeast->isWholeBook());
 
         // The menu item again brings the same wizard to the front.
         wizard->cmbNumber->setCurrentIndex(0);
         QCOMPARE(openWizard(), wizard);
-        QCOMPARE(m_main->findChildren<frmFeast *>().size(), 1);
+        QCOMPARE(m_reader.main->findChildren<frmFeast *>().size(), 1);
         QCOMPARE(wizard->cmbNumber->currentText(), QStringLiteral("1"));
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
     void stepsMoveForwardAndBackKeepingWhatWasEntered()
@@ -273,9 +250,9 @@ private Q_SLOTS:
         wizard->cmdNext[0]->click();
         wizard->close(); // the close box, at step 2
         settle();
-        QVERIFY(!m_main->feastWizard());
+        QVERIFY(!m_reader.main->feastWizard());
 
-        QSettings stored(settingsFile(), QSettings::IniFormat);
+        QSettings stored(m_reader.settingsFile, QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("Settings/Communityname")).toString(),
                  QStringLiteral("Assembly of \u00c5sby"));
         QCOMPARE(state().CommunityName, QStringLiteral("Assembly of \u00c5sby"));
@@ -295,35 +272,37 @@ private Q_SLOTS:
 
         wizard->txtConcept->setText(QStringLiteral("   "));
         wizard->cmdNext[3]->click();
-        QCOMPARE(m_platform->messages.size(), 1);
-        QCOMPARE(m_platform->messages[0].text, QStringLiteral("Please enter a concept or theme for this Feast."));
-        QCOMPARE(m_platform->messages[0].style, 64);
-        QCOMPARE(m_platform->messages[0].caption, AppTitle);
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QCOMPARE(m_reader.platform->messages[0].text,
+                 QStringLiteral("Please enter a concept or theme for this Feast."));
+        QCOMPARE(m_reader.platform->messages[0].style, 64);
+        QCOMPARE(m_reader.platform->messages[0].caption, AppTitle);
 
         wizard->txtConcept->setText(QStringLiteral("zebra"));
         wizard->cmdNext[3]->click();
-        QCOMPARE(m_platform->messages.size(), 2);
-        QCOMPARE(m_platform->messages[1].text, QStringLiteral("Sorry, there were no sections containing your text."));
-        QCOMPARE(m_platform->messages[1].style, 64);
+        QCOMPARE(m_reader.platform->messages.size(), 2);
+        QCOMPARE(m_reader.platform->messages[1].text,
+                 QStringLiteral("Sorry, there were no sections containing your text."));
+        QCOMPARE(m_reader.platform->messages[1].style, 64);
         QVERIFY(wizard->datFeast->isWholeBook());
         QCOMPARE(wizard->datFeast->RecordCount(), 8);
 
         // Seven sections of ten requested: the question, and No stays at step 4.
         wizard->txtConcept->setText(QStringLiteral(" unity "));
-        m_platform->answers.enqueue(MsgAnswer::No);
+        m_reader.platform->answers.enqueue(MsgAnswer::No);
         wizard->cmdNext[3]->click();
-        QCOMPARE(m_platform->messages.size(), 3);
-        QCOMPARE(m_platform->messages[2].text, QStringLiteral("Only 7 Writtings were found, while you requested  10"
-                                                              "\r\n\r\nContinue on?"));
-        QCOMPARE(m_platform->messages[2].style, 36);
-        QCOMPARE(m_platform->messages[2].caption, AppTitle);
+        QCOMPARE(m_reader.platform->messages.size(), 3);
+        QCOMPARE(m_reader.platform->messages[2].text,
+                 QStringLiteral("Only 7 Writtings were found, while you requested  10\r\n\r\nContinue on?"));
+        QCOMPARE(m_reader.platform->messages[2].style, 36);
+        QCOMPARE(m_reader.platform->messages[2].caption, AppTitle);
         QCOMPARE(wizard->CurrentStep, 4);
         QVERIFY(!wizard->selectionWindow());
         QCOMPARE(wizard->datFeast->RecordCount(), 7);
 
         // Yes opens the selection, whatever the number requested.
         wizard->cmdNext[3]->click();
-        QCOMPARE(m_platform->messages.size(), 4);
+        QCOMPARE(m_reader.platform->messages.size(), 4);
         frmFeastSelect *select = wizard->selectionWindow();
         QVERIFY(select);
         QCOMPARE(select->windowTitle(), QStringLiteral("Select those Writtings for your Feast"));
@@ -343,7 +322,7 @@ private Q_SLOTS:
         // The topic is a value, never SQL: an apostrophe is just a character, a wildcard still matches.
         wizard->txtConcept->setText(QStringLiteral("it's"));
         wizard->cmdNext[3]->click();
-        QCOMPARE(m_platform->messageTexts(),
+        QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral("Sorry, there were no sections containing your text.")});
         wizard->txtConcept->setText(QStringLiteral("F?fth"));
         wizard->cmdNext[3]->click();
@@ -397,8 +376,9 @@ private Q_SLOTS:
         clickLine(select->lstFeast, 1);
         clickLine(select->lstFeast, 1); // chosen, then left again
         select->cmdFeastSelect[1]->click();
-        QCOMPARE(m_platform->messageTexts(), QStringList{QStringLiteral("Please select at least one item please.")});
-        QCOMPARE(m_platform->messages[0].style, 64);
+        QCOMPARE(m_reader.platform->messageTexts(),
+                 QStringList{QStringLiteral("Please select at least one item please.")});
+        QCOMPARE(m_reader.platform->messages[0].style, 64);
         QCOMPARE(wizard->selectionWindow(), select);
         QVERIFY(select->isVisible());
         QCOMPARE(state().FeastLines, QStringList{QString()});
@@ -462,7 +442,7 @@ private Q_SLOTS:
         QCOMPARE(select->lstFeast->count(), listed);
         QCOMPARE(select->FeastItemIDs.size(), listed);
         QCOMPARE(select->FeastItemIDs.last(), qint64(listed));
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
     // ---- output ----
@@ -472,12 +452,12 @@ private Q_SLOTS:
         frmFeast *wizard = wizardWithThreeWritings();
         QVERIFY(wizard);
         const QString file = path(QStringLiteral("feast"));
-        m_platform->saveFileAnswers.enqueue(file);
+        m_reader.platform->saveFileAnswers.enqueue(file);
         wizard->cmdOutput[1]->click();
         settle();
 
-        QCOMPARE(m_platform->saveFileTitles, QStringList{QStringLiteral("Save Feast Writings")});
-        QCOMPARE(m_platform->saveFileFilters, QStringList{QStringLiteral("Text File (*.txt)|*.txt")});
+        QCOMPARE(m_reader.platform->saveFileTitles, QStringList{QStringLiteral("Save Feast Writings")});
+        QCOMPARE(m_reader.platform->saveFileFilters, QStringList{QStringLiteral("Text File (*.txt)|*.txt")});
         const QByteArray marker =
             "---------INSERT PAGE BEARK HERE (HIGHLIGHT THIS LINE AND PRESS CTRL+ENTER)---------";
         QCOMPARE(marker.size(), 83);
@@ -488,13 +468,13 @@ private Q_SLOTS:
         QVERIFY(expected.startsWith("Local Assembly of Testville  -  The Feast of Mercy (June 24)\r\n\r\n  Second: unity"));
         QVERIFY(expected.endsWith("The Trevokan p.12\r\n\r\n" + marker + "\r\n\r\n"));
 
-        QCOMPARE(m_platform->messages.size(), 1);
-        QCOMPARE(m_platform->messages[0].text,
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QCOMPARE(m_reader.platform->messages[0].text,
                  QStringLiteral("Done. Now exit this program and go to your copy of Microsoft Word, or Lotus Word Pro, "
                                 "or WordPerfect etc. and load the file: \r\n\r\n")
                      + file + QStringLiteral(" to edit it."));
-        QCOMPARE(m_platform->messages[0].style, 64);
-        QVERIFY(!m_main->feastWizard());
+        QCOMPARE(m_reader.platform->messages[0].style, 64);
+        QVERIFY(!m_reader.main->feastWizard());
         QCOMPARE(state().FeastLines.size(), 4);
     }
 
@@ -523,20 +503,20 @@ private Q_SLOTS:
         if (!before.isEmpty())
             QVERIFY(fixture::writeFile(path(name), before));
         if (!name.isEmpty())
-            m_platform->saveFileAnswers.enqueue(path(name));
+            m_reader.platform->saveFileAnswers.enqueue(path(name));
         if (answer)
-            m_platform->answers.enqueue(answer);
+            m_reader.platform->answers.enqueue(answer);
         wizard->cmdOutput[1]->click();
         settle();
 
-        QVERIFY(!m_main->feastWizard());
-        QCOMPARE(m_platform->messages.size(), messages.size());
+        QVERIFY(!m_reader.main->feastWizard());
+        QCOMPARE(m_reader.platform->messages.size(), messages.size());
         if (messages.value(0) == QLatin1String("failure")) {
-            QCOMPARE(m_platform->messages[0].style, MsgStyle::Exclamation);
-            QVERIFY(m_platform->messages[0].text.contains(path(name)));
+            QCOMPARE(m_reader.platform->messages[0].style, MsgStyle::Exclamation);
+            QVERIFY(m_reader.platform->messages[0].text.contains(path(name)));
         } else if (!messages.isEmpty()) {
-            QCOMPARE(m_platform->messages[0].text, messages[0]);
-            QCOMPARE(m_platform->messages[0].style, 36);
+            QCOMPARE(m_reader.platform->messages[0].text, messages[0]);
+            QCOMPARE(m_reader.platform->messages[0].style, 36);
         }
         QStringList files = QDir(path(QString())).entryList(QDir::Files);
         files.removeOne(QStringLiteral("plain-file"));
@@ -554,19 +534,19 @@ private Q_SLOTS:
 
         // Cancel in the printer dialog: nothing, and the wizard stays.
         wizard->cmdOutput[0]->click();
-        QVERIFY(m_platform->messages.isEmpty());
-        QCOMPARE(m_main->feastWizard(), wizard);
+        QVERIFY(m_reader.platform->messages.isEmpty());
+        QCOMPARE(m_reader.main->feastWizard(), wizard);
 
         const QString pdf = path(QStringLiteral("feast.pdf"));
-        m_platform->printerAnswers.enqueue([pdf](QPrinter *printer) {
+        m_reader.platform->printerAnswers.enqueue([pdf](QPrinter *printer) {
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setOutputFileName(pdf);
             printer->setCopyCount(1);
             return true;
         });
         wizard->cmdOutput[0]->click();
-        QVERIFY(m_platform->messages.isEmpty());
-        QCOMPARE(m_main->feastWizard(), wizard);
+        QVERIFY(m_reader.platform->messages.isEmpty());
+        QCOMPARE(m_reader.main->feastWizard(), wizard);
         QCOMPARE(wizard->CurrentStep, 5);
 
         QProcess pdftotext;

@@ -11,7 +11,6 @@
 #include "support/files.h"
 #include "support/fixturebook.h"
 #include "support/readerfixture.h"
-#include "support/scriptedplatform.h"
 
 #include <QAction>
 #include <QDir>
@@ -23,7 +22,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -98,10 +96,7 @@ class TestOutput : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    QString m_book;
-    std::unique_ptr<ScriptedPlatform> m_platform;
-    std::unique_ptr<frmMain> m_main;
+    ReaderFixture m_reader;
 
     static BookRow noted(BookRow row, const std::optional<QString> &note)
     {
@@ -121,43 +116,31 @@ private:
 
     frmMain *openMain(const QList<BookRow> &rows, int sectionsPerPage = 2)
     {
-        if (!fixture::writeBook(m_book, rows))
+        if (!m_reader.writeBook(rows))
             return nullptr;
         state().DisplaySettings.SectionsPerPage = qint16(sectionsPerPage);
-        m_main = std::make_unique<frmMain>();
-        if (!m_main->Load() || !m_main->OpenBook())
-            return nullptr;
-        m_main->show();
-        return m_main.get();
+        return m_reader.open();
     }
 
-    QString path(const QString &name) const { return m_home.filePath(QStringLiteral("out/") + name); }
+    QString path(const QString &name) const { return m_reader.filePath(QStringLiteral("out/") + name); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(fixture::useAsHome(m_home));
-        m_book = m_home.filePath(QStringLiteral("trevok.mdb"));
+        QVERIFY(m_reader.setUp());
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is needed to read printed sheets back");
     }
 
     void init()
     {
-        QFile::remove(m_book);
+        QVERIFY(m_reader.start());
         QDir(path(QString())).removeRecursively();
         QVERIFY(QDir().mkpath(path(QString())));
-        resetProgramState();
-        InitTables();
         state().DisplaySettings.NoteVisible = VbTrue;
-        m_platform = std::make_unique<ScriptedPlatform>();
     }
 
-    void cleanup()
-    {
-        m_main.reset();
-        m_platform.reset();
-    }
+    void cleanup() { m_reader.stop(); }
 
     // ---- Windows-1252 bytes ----
 
@@ -236,10 +219,10 @@ private Q_SLOTS:
         QVERIFY(main);
         main->datMain->nextButton()->click(); // page of section 2, on page 3, then section 3 on page 4
         const QString pdf = path(QStringLiteral("page.pdf"));
-        m_platform->printerAnswers.enqueue(printToPdf(pdf));
+        m_reader.platform->printerAnswers.enqueue(printToPdf(pdf));
         main->mnuFile[0]->trigger();
 
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
         QCOMPARE(pageCount(pdf), 1);
         const QString text = poppler(QStringLiteral("pdftotext"), pdf);
         QCOMPARE(text, QStringLiteral("Second section,\nin two lines.\n\nThird section.\n\n\n\nThe Trevokan p.3\n\f"));
@@ -271,7 +254,7 @@ private Q_SLOTS:
         frmMain *main = openMain({fixture::row(1, 12, lines.join(QStringLiteral("\r\n")))}, 1);
         QVERIFY(main);
         const QString pdf = path(QStringLiteral("tall.pdf"));
-        m_platform->printerAnswers.enqueue(printToPdf(pdf));
+        m_reader.platform->printerAnswers.enqueue(printToPdf(pdf));
         main->mnuFile[0]->trigger();
 
         QCOMPARE(pageCount(pdf), 1);
@@ -286,7 +269,7 @@ private Q_SLOTS:
         frmMain *main = openMain(bookRows());
         QVERIFY(main);
         const QString pdf = path(QStringLiteral("copies.pdf"));
-        m_platform->printerAnswers.enqueue(printToPdf(pdf, 3));
+        m_reader.platform->printerAnswers.enqueue(printToPdf(pdf, 3));
         main->mnuFile[0]->trigger();
         QCOMPARE(pageCount(pdf), 3);
         const QStringList sheets = poppler(QStringLiteral("pdftotext"), pdf).split(QLatin1Char('\f'));
@@ -299,13 +282,13 @@ private Q_SLOTS:
         frmMain *main = openMain(bookRows());
         QVERIFY(main);
         const QString pdf = path(QStringLiteral("cancelled.pdf"));
-        m_platform->printerAnswers.enqueue([pdf](QPrinter *printer) {
+        m_reader.platform->printerAnswers.enqueue([pdf](QPrinter *printer) {
             printer->setOutputFileName(pdf);
             return false;
         });
         main->mnuFile[0]->trigger();
         QVERIFY(!QFile::exists(pdf));
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
     void printerThatCannotStartIsReported()
@@ -315,11 +298,11 @@ private Q_SLOTS:
         const QString notAFolder = path(QStringLiteral("plain-file"));
         QVERIFY(fixture::writeFile(notAFolder, "x"));
         const QString pdf = notAFolder + QStringLiteral("/page.pdf");
-        m_platform->printerAnswers.enqueue(printToPdf(pdf));
+        m_reader.platform->printerAnswers.enqueue(printToPdf(pdf));
         main->mnuFile[0]->trigger();
 
-        QCOMPARE(m_platform->messages.size(), 1);
-        const ScriptedPlatform::Message message = m_platform->messages.constFirst();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
         QCOMPARE(message.style, MsgStyle::Exclamation);
         QCOMPARE(message.caption, AppTitle);
         QVERIFY2(message.text.startsWith(QStringLiteral("Unable to print to ") + pdf + QStringLiteral(":\r\n\r\n")),
@@ -360,12 +343,12 @@ private Q_SLOTS:
         if (hideNotePane)
             main->mnuView[2]->trigger();
         const QString file = path(QStringLiteral("page.txt"));
-        m_platform->saveFileAnswers.enqueue(file);
+        m_reader.platform->saveFileAnswers.enqueue(file);
         main->mnuFile[2]->trigger();
 
-        QCOMPARE(m_platform->saveFileTitles, QStringList{QStringLiteral("Save current page as text")});
-        QCOMPARE(m_platform->saveFileFilters, QStringList{QStringLiteral("Text File (*.txt)|*.txt")});
-        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(m_reader.platform->saveFileTitles, QStringList{QStringLiteral("Save current page as text")});
+        QCOMPARE(m_reader.platform->saveFileFilters, QStringList{QStringLiteral("Text File (*.txt)|*.txt")});
+        QVERIFY(m_reader.platform->messages.isEmpty());
         const QByteArray expected = "The Trevokan - Section: Part One  pp.3-4" + CrLf + CrLf
                                     + "The first section.\r\n\r\nSecond section,\r\nin two lines.\r\n\r\n" + ending;
         QCOMPARE(fixture::readFile(file), expected);
@@ -377,7 +360,7 @@ private Q_SLOTS:
             {fixture::row(1, 7, QStringLiteral("Caf\u00e9 \u201cNo\u00ebl\u201d \u2013 \u0416\U0001F600 end"))}, 1);
         QVERIFY(main);
         const QString file = path(QStringLiteral("accents.txt"));
-        m_platform->saveFileAnswers.enqueue(file);
+        m_reader.platform->saveFileAnswers.enqueue(file);
         main->mnuFile[2]->trigger();
         QCOMPARE(fixture::readFile(file), QByteArray("The Trevokan  p.7\r\n\r\nCaf\xe9 \x93No\xebl\x94 \x96 ?? end\r\n\r\n\r\n\r\n"));
     }
@@ -388,7 +371,7 @@ private Q_SLOTS:
         frmMain *main = openMain({fixture::row(1, 3, longBody), fixture::row(2, 4, longBody)});
         QVERIFY(main);
         const QString file = path(QStringLiteral("long.txt"));
-        m_platform->saveFileAnswers.enqueue(file);
+        m_reader.platform->saveFileAnswers.enqueue(file);
         main->mnuFile[2]->trigger();
 
         const QByteArray bytes = fixture::readFile(file);
@@ -406,7 +389,7 @@ private Q_SLOTS:
         frmMain *main = openMain(bookRows());
         QVERIFY(main);
         const QString file = path(QStringLiteral("page without extension"));
-        m_platform->saveFileAnswers.enqueue(file);
+        m_reader.platform->saveFileAnswers.enqueue(file);
         main->mnuFile[2]->trigger();
         QVERIFY(QFile::exists(file));
         QCOMPARE(QDir(path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("page without extension")});
@@ -429,14 +412,14 @@ private Q_SLOTS:
         const QString file = path(QStringLiteral("existing.txt"));
         const QByteArray old = QByteArray("an older and much longer text than the page\r\n").repeated(40);
         QVERIFY(fixture::writeFile(file, old));
-        m_platform->saveFileAnswers.enqueue(file);
-        m_platform->answers.enqueue(answer);
+        m_reader.platform->saveFileAnswers.enqueue(file);
+        m_reader.platform->answers.enqueue(answer);
         main->mnuFile[2]->trigger();
 
-        QCOMPARE(m_platform->messages.size(), 1);
-        QCOMPARE(m_platform->messages[0].text, QStringLiteral("File Exists. Overwrite it?"));
-        QCOMPARE(m_platform->messages[0].style, 36);
-        QCOMPARE(m_platform->messages[0].caption, AppTitle);
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QCOMPARE(m_reader.platform->messages[0].text, QStringLiteral("File Exists. Overwrite it?"));
+        QCOMPARE(m_reader.platform->messages[0].style, 36);
+        QCOMPARE(m_reader.platform->messages[0].caption, AppTitle);
         const QByteArray bytes = fixture::readFile(file);
         if (replaced)
             QVERIFY(bytes.startsWith("The Trevokan - Section: Part One  pp.3-4\r\n") && !bytes.contains("older"));
@@ -449,8 +432,8 @@ private Q_SLOTS:
         frmMain *main = openMain(bookRows());
         QVERIFY(main);
         main->mnuFile[2]->trigger(); // no answer queued: the dialog is cancelled
-        QCOMPARE(m_platform->saveFileTitles.size(), 1);
-        QVERIFY(m_platform->messages.isEmpty());
+        QCOMPARE(m_reader.platform->saveFileTitles.size(), 1);
+        QVERIFY(m_reader.platform->messages.isEmpty());
         QVERIFY(QDir(path(QString())).isEmpty());
     }
 
@@ -461,11 +444,11 @@ private Q_SLOTS:
         const QString notAFolder = path(QStringLiteral("plain-file"));
         QVERIFY(fixture::writeFile(notAFolder, "x"));
         const QString file = notAFolder + QStringLiteral("/page.txt");
-        m_platform->saveFileAnswers.enqueue(file);
+        m_reader.platform->saveFileAnswers.enqueue(file);
         main->mnuFile[2]->trigger();
 
-        QCOMPARE(m_platform->messages.size(), 1);
-        const ScriptedPlatform::Message message = m_platform->messages.constFirst();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
         QCOMPARE(message.style, MsgStyle::Exclamation);
         QCOMPARE(message.caption, AppTitle);
         QVERIFY2(message.text.startsWith(QStringLiteral("The file could not be saved:\r\n\r\n") + file
@@ -482,11 +465,11 @@ private Q_SLOTS:
         // A named pipe stands for any special file (a device, as root, would be replaced the same way).
         const QString pipe = path(QStringLiteral("pipe"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        m_platform->saveFileAnswers.enqueue(pipe);
+        m_reader.platform->saveFileAnswers.enqueue(pipe);
         main->mnuFile[2]->trigger();
 
-        QCOMPARE(m_platform->messages.size(), 1);
-        const ScriptedPlatform::Message message = m_platform->messages.constFirst();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
         QCOMPARE(message.style, MsgStyle::Exclamation);
         QVERIFY2(message.text.contains(QStringLiteral("not to a regular file")), qPrintable(message.text));
         QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
@@ -499,15 +482,15 @@ private Q_SLOTS:
         const QString file = path(QStringLiteral("existing.txt"));
         const QByteArray old("old content\r\n");
         QVERIFY(fixture::writeFile(file, old));
-        m_platform->saveFileAnswers.enqueue(file);
+        m_reader.platform->saveFileAnswers.enqueue(file);
         {
             FileSizeLimit limit(64);
             if (!limit.ok())
                 QSKIP("the file size limit cannot be lowered here");
             main->mnuFile[2]->trigger();
         }
-        QCOMPARE(m_platform->messages.size(), 2); // the overwrite question, then the failure
-        const ScriptedPlatform::Message message = m_platform->messages.at(1);
+        QCOMPARE(m_reader.platform->messages.size(), 2); // the overwrite question, then the failure
+        const ScriptedPlatform::Message message = m_reader.platform->messages.at(1);
         QCOMPARE(message.style, MsgStyle::Exclamation);
         QCOMPARE(message.caption, AppTitle);
         QVERIFY2(message.text.contains(file), qPrintable(message.text));

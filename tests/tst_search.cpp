@@ -8,12 +8,9 @@
 #include "search/frmheaders.h"
 #include "search/frmquery.h"
 #include "search/querybuilder.h"
-#include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 #include "support/booksql.h"
 #include "support/fixturebook.h"
 #include "support/readerfixture.h"
-#include "support/scriptedplatform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +22,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -61,21 +57,15 @@ class TestSearch : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    QString m_book;
-    std::unique_ptr<ScriptedPlatform> m_platform;
-    std::unique_ptr<frmMain> m_main;
+    ReaderFixture m_reader;
 
     frmMain *openMain(int sectionsPerPage = 1)
     {
         state().DisplaySettings.SectionsPerPage = qint16(sectionsPerPage);
-        m_main = std::make_unique<frmMain>();
-        if (!m_main->Load() || !m_main->OpenBook())
+        frmMain *main = m_reader.open();
+        if (!main || !waitActive(main))
             return nullptr;
-        m_main->show();
-        if (!waitActive(m_main.get()))
-            return nullptr;
-        return m_main.get();
+        return main;
     }
 
     /// Waits until the window is the active one. (A dialog counts as active
@@ -88,15 +78,15 @@ private:
     /// Types a find text and clicks one of the find buttons.
     void find(const QString &text, int button, bool wholeWord = false)
     {
-        m_main->optFind[wholeWord ? 0 : 1]->setChecked(true);
-        m_main->txtFind->setText(text);
-        m_main->cmdFind[button]->click();
+        m_reader.main->optFind[wholeWord ? 0 : 1]->setChecked(true);
+        m_reader.main->txtFind->setText(text);
+        m_reader.main->cmdFind[button]->click();
     }
 
     frmQuery *openQuery()
     {
-        m_main->cmdQuery[0]->click();
-        frmQuery *query = m_main->queryWindow();
+        m_reader.main->cmdQuery[0]->click();
+        frmQuery *query = m_reader.main->queryWindow();
         if (query && !waitActive(query))
             return nullptr;
 
@@ -117,7 +107,7 @@ private:
     {
         QList<BookRow> rows;
         RecordSource reader;
-        reader.setDatabaseName(m_book);
+        reader.setDatabaseName(m_reader.book);
         if (!reader.Refresh())
             return rows;
         for (; reader.hasCurrentRow(); reader.MoveNext())
@@ -128,35 +118,15 @@ private:
     /// Makes the book file unreadable beneath the open program.
     void spoilTheBook()
     {
-        QFile file(m_book);
+        QFile file(m_reader.book);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.write(QByteArray(int(file.size()), 'x')) > 0);
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(fixture::useAsHome(m_home));
-        m_book = m_home.filePath(QStringLiteral("trevok.mdb"));
-    }
-
-    void init()
-    {
-        QFile::remove(m_book);
-        QVERIFY(fixture::writeBook(m_book, smallBook()));
-        resetProgramState();
-        InitTables();
-        SettingsStore store(m_home.filePath(QStringLiteral("config/trevok/trevok.conf")));
-        ProgramState &s = state();
-        LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
-        m_platform = std::make_unique<ScriptedPlatform>();
-    }
-
-    void cleanup()
-    {
-        m_main.reset();
-        m_platform.reset();
-    }
+    void initTestCase() { QVERIFY(m_reader.setUp()); }
+    void init() { QVERIFY(m_reader.start(smallBook())); }
+    void cleanup() { m_reader.stop(); }
 
     // ---- Find ----
 
@@ -203,11 +173,11 @@ private Q_SLOTS:
         find(word, 2, wholeWord); // First
         if (found == 0) {
             QCOMPARE(main->recordSource()->currentId(), qint64(1));
-            QCOMPARE(m_platform->messageTexts().last(), NoMoreParagraphs);
+            QCOMPARE(m_reader.platform->messageTexts().last(), NoMoreParagraphs);
             return;
         }
         QCOMPARE(main->recordSource()->currentId(), found);
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
         if (selected < 0) {
             QCOMPARE(main->txtMain->SelLength(), 0);
             return;
@@ -244,9 +214,10 @@ private Q_SLOTS:
         frmMain *main = openMain();
         QVERIFY(main);
         find(QStringLiteral("   "), 0, wholeWord);
-        QCOMPARE(m_platform->messageTexts(), QStringList{QStringLiteral("Please enter some text to first look for.")});
-        QCOMPARE(m_platform->messages.first().style, MsgStyle::Information);
-        QCOMPARE(m_platform->messages.first().caption, AppTitle);
+        QCOMPARE(m_reader.platform->messageTexts(),
+                 QStringList{QStringLiteral("Please enter some text to first look for.")});
+        QCOMPARE(m_reader.platform->messages.first().style, MsgStyle::Information);
+        QCOMPARE(m_reader.platform->messages.first().caption, AppTitle);
         QCOMPARE(main->txtFind->text(), boxAfter);
         QCOMPARE(main->recordSource()->currentId(), qint64(1));
     }
@@ -281,7 +252,7 @@ private Q_SLOTS:
         main->cmdFind[0]->click();
         QCOMPARE(source->currentId(), qint64(8));
         QCOMPARE(main->txtMain->SelText(), QStringLiteral("unity"));
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
     void previousFirstAndLastNeverSearchThePage()
@@ -305,7 +276,7 @@ private Q_SLOTS:
         main->cmdFind[2]->click();
         QCOMPARE(source->currentId(), qint64(1));
         QCOMPARE(main->txtMain->SelLength(), 0);
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
     void oneCharacterFindIsSelected()
@@ -342,8 +313,8 @@ private Q_SLOTS:
         const QString caption = main->windowTitle();
         find(text, button);
 
-        QCOMPARE(m_platform->messageTexts(), (QStringList{NoMoreText, NoMoreText, NoMoreParagraphs}));
-        for (const ScriptedPlatform::Message &message : std::as_const(m_platform->messages)) {
+        QCOMPARE(m_reader.platform->messageTexts(), (QStringList{NoMoreText, NoMoreText, NoMoreParagraphs}));
+        for (const ScriptedPlatform::Message &message : std::as_const(m_reader.platform->messages)) {
             QCOMPARE(message.style, MsgStyle::Information);
             QCOMPARE(message.caption, AppTitle);
         }
@@ -382,9 +353,9 @@ private Q_SLOTS:
             main->CreateMenu();
             main->mnuBookMark[3]->trigger();
         }
-        QVERIFY(m_platform->messageTexts().contains(NoMoreText));
+        QVERIFY(m_reader.platform->messageTexts().contains(NoMoreText));
         QVERIFY(main->recordSource()->NoMatch());
-        m_platform->messages.clear();
+        m_reader.platform->messages.clear();
 
         QStringList expected;
         if (action == QLatin1String("UnQuery")) {
@@ -401,7 +372,7 @@ private Q_SLOTS:
             else if (!hits)
                 expected = QStringList{NoParagraphs};
         }
-        QCOMPARE(m_platform->messageTexts(), expected);
+        QCOMPARE(m_reader.platform->messageTexts(), expected);
     }
 
     void enterInTheFindBoxRunsNextAndLeavesTheCaret()
@@ -448,7 +419,7 @@ private Q_SLOTS:
         const QList<BookRow> before = storedRows();
         find(text, 0, wholeWord);
         QCOMPARE(main->recordSource()->currentId(), qint64(7));
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
         // The page itself is searched for the text as typed.
         QCOMPARE(main->txtMain->SelText(), selected);
         QCOMPARE(storedRows(), before);
@@ -460,13 +431,13 @@ private Q_SLOTS:
         QVERIFY(main);
         spoilTheBook();
         find(QStringLiteral("unity"), 0);
-        QVERIFY(!m_platform->messages.isEmpty());
-        const ScriptedPlatform::Message last = m_platform->messages.last();
+        QVERIFY(!m_reader.platform->messages.isEmpty());
+        const ScriptedPlatform::Message last = m_reader.platform->messages.last();
         QCOMPARE(last.style, MsgStyle::OkOnly);
         QCOMPARE(last.caption, AppTitle);
         QCOMPARE(last.text, main->recordSource()->lastError());
         QVERIFY(!last.text.isEmpty());
-        QVERIFY(!m_platform->messageTexts().contains(NoMoreParagraphs));
+        QVERIFY(!m_reader.platform->messageTexts().contains(NoMoreParagraphs));
         QCOMPARE(main->recordSource()->currentId(), qint64(1));
     }
 
@@ -480,7 +451,7 @@ private Q_SLOTS:
     void damagedSearchIndexIsSaidAndTheFindStillFinds()
     {
         QFETCH(bool, readOnly);
-        QVERIFY(fixture::runSql(m_book, QStringLiteral("DELETE FROM tblMain_fts_data WHERE id > 10")));
+        QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("DELETE FROM tblMain_fts_data WHERE id > 10")));
         frmMain *main = openMain(1);
         QVERIFY(main);
         RecordSource *source = main->recordSource();
@@ -492,8 +463,8 @@ private Q_SLOTS:
         find(QStringLiteral("justice"), 0);
 
         QCOMPARE(source->currentId(), qint64(3));
-        QCOMPARE(m_platform->messages.size(), 1);
-        const ScriptedPlatform::Message message = m_platform->messages.constFirst();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
         QCOMPARE(message.style, MsgStyle::Exclamation);
         QVERIFY2(message.text.contains(QStringLiteral("search index is damaged")), qPrintable(message.text));
         QCOMPARE(message.text.contains(QStringLiteral("cannot be mended")), readOnly);
@@ -502,7 +473,7 @@ private Q_SLOTS:
         // Later searches find the same, without a word.
         find(QStringLiteral("justice"), 0);
         QCOMPARE(source->currentId(), qint64(8));
-        QCOMPARE(m_platform->messages.size(), 1);
+        QCOMPARE(m_reader.platform->messages.size(), 1);
     }
 
     // ---- Query ----
@@ -565,8 +536,8 @@ private Q_SLOTS:
         QVERIFY(!source->isWholeBook());
         QVERIFY(source->recordSource().startsWith(QStringLiteral("SELECT * FROM tblMain WHERE body like \"*")));
         QCOMPARE(source->currentId(), sections.first());
-        QCOMPARE(m_platform->messageTexts(), QStringList{numberFoundMessage(int(sections.size()))});
-        QCOMPARE(m_platform->messages.first().style, MsgStyle::Information);
+        QCOMPARE(m_reader.platform->messageTexts(), QStringList{numberFoundMessage(int(sections.size()))});
+        QCOMPARE(m_reader.platform->messages.first().style, MsgStyle::Information);
         QVERIFY(state().QueryMode);
         QCOMPARE(main->txtFind->text(), texts.first());
         QVERIFY(!main->queryWindow());
@@ -583,7 +554,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), query->txtQuery[0]);
         fillQuery(query, {QStringLiteral("unity")});
         query->cmdQuery[0]->click();
-        QCOMPARE(m_platform->messageTexts(),
+        QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral("Query Results:\r\n\r\nThere were 4 paragraph/sections found.\r\n\r\nTo see "
                                             "a nice list of their headers choose the VIEW menu then the HEADERS INDEX "
                                             "option.")});
@@ -608,9 +579,9 @@ private Q_SLOTS:
         fillQuery(query, {QString(), QStringLiteral("unity")});
         query->txtQuery[1]->setFocus();
         query->cmdQuery[0]->click();
-        QCOMPARE(m_platform->messageTexts(),
+        QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral("Please enter some text to look for in at least the first text box.")});
-        QCOMPARE(m_platform->messages.first().style, MsgStyle::Information);
+        QCOMPARE(m_reader.platform->messages.first().style, MsgStyle::Information);
         QCOMPARE(main->queryWindow(), query);
         QCOMPARE(QApplication::focusWidget(), query->txtQuery[0]);
         QVERIFY(!state().QueryMode);
@@ -627,7 +598,7 @@ private Q_SLOTS:
         // A box of blanks counts: no section holds two blanks in a row.
         fillQuery(query, {QStringLiteral("unity"), QStringLiteral("  ")});
         query->cmdQuery[0]->click();
-        QCOMPARE(m_platform->messageTexts(), QStringList{NoParagraphs});
+        QCOMPARE(m_reader.platform->messageTexts(), QStringList{NoParagraphs});
         RecordSource *source = main->recordSource();
         QVERIFY(source->isWholeBook());
         QCOMPARE(source->currentId(), qint64(1));
@@ -647,7 +618,7 @@ private Q_SLOTS:
         query->chkHeader->setChecked(true);
         query->cmdQuery[2]->click(); // Cancel
         QVERIFY(!main->queryWindow());
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
         QVERIFY(main->recordSource()->isWholeBook());
         QVERIFY(!state().QueryMode);
         QTRY_COMPARE(QApplication::activeWindow(), main);
@@ -694,7 +665,7 @@ private Q_SLOTS:
         QVERIFY(!query->chkHeader->isChecked());
         QCOMPARE(state().SavedQueryTexts[1], QStringLiteral("hope"));
         QVERIFY(main->recordSource()->isWholeBook());
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
     void secondQueryReplacesTheFirstAndUnQueryReturns()
@@ -737,7 +708,7 @@ private Q_SLOTS:
         QCOMPARE(main->recordSource()->currentId(), qint64(1));
         QVERIFY(main->txtMain->text().startsWith(QStringLiteral("Unity is the first word.")));
         QVERIFY(!state().QueryMode);
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
     void unreadableBookIsReportedByTheQuery()
@@ -749,8 +720,8 @@ private Q_SLOTS:
         fillQuery(query, {QStringLiteral("unity"), QStringLiteral("hope")});
         spoilTheBook();
         query->cmdQuery[0]->click();
-        QVERIFY(!m_platform->messages.isEmpty());
-        const ScriptedPlatform::Message last = m_platform->messages.last();
+        QVERIFY(!m_reader.platform->messages.isEmpty());
+        const ScriptedPlatform::Message last = m_reader.platform->messages.last();
         QVERIFY(last.text.startsWith(QStringLiteral("Error in Displaying Query: \n\n")));
         QVERIFY(last.text.size() > 30);
         QCOMPARE(last.style, MsgStyle::OkOnly);
@@ -819,7 +790,7 @@ private Q_SLOTS:
         QCOMPARE(main->windowTitle(), caption);
         QVERIFY(!state().ComposingPage);
         QVERIFY(!state().SuppressPartCombo);
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
 
         headers->cmdAll->click(); // Close
         QVERIFY(!main->headersWindow());
@@ -873,7 +844,7 @@ private Q_SLOTS:
         QCOMPARE(compositions, 1);
         QVERIFY(main->txtMain->text().startsWith(smallBook()[int(chosen) - 1].body));
         QVERIFY(!main->headersWindow());
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
     void headersWithNothingSelectedGoNowhere()
@@ -899,11 +870,11 @@ private Q_SLOTS:
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
         QVERIFY(waitActive(headers));
-        QCOMPARE(m_platform->beeps, 0);
+        QCOMPARE(m_reader.platform->beeps, 0);
         main->activateWindow();
-        QTRY_COMPARE(m_platform->beeps, 1);
+        QTRY_COMPARE(m_reader.platform->beeps, 1);
         QTRY_COMPARE(QApplication::activeWindow(), headers);
-        QCOMPARE(m_platform->beeps, 1);
+        QCOMPARE(m_reader.platform->beeps, 1);
         QCOMPARE(headers->lstAll->count(), 8);
     }
 
@@ -923,7 +894,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         QCOMPARE(QApplication::activeWindow(), headers);
-        QCOMPARE(m_platform->beeps, 0);
+        QCOMPARE(m_reader.platform->beeps, 0);
         QCOMPARE(query->cboAndOr[0]->currentText(), QStringLiteral("OR"));
     }
 
@@ -938,7 +909,7 @@ private Q_SLOTS:
                   QStringLiteral("OA"));
         query->chkHeader->setChecked(true);
         query->cmdQuery[0]->click();
-        QVERIFY(m_platform->messages.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
         QVERIFY(!main->queryWindow());
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
@@ -976,8 +947,7 @@ private Q_SLOTS:
         QList<BookRow> rows;
         for (int id = 1; id <= 530; ++id)
             rows.append(fixture::row(id, 3 + id / 3, QStringLiteral("Section number %1 of a long book.").arg(id)));
-        QFile::remove(m_book);
-        QVERIFY(fixture::writeBook(m_book, rows));
+        QVERIFY(m_reader.writeBook(rows));
         frmMain *main = openMain(1);
         QVERIFY(main);
         RecordSource *source = main->recordSource();

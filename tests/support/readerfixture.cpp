@@ -9,7 +9,12 @@
 #include <QDir>
 #include <QFile>
 
-bool fixture::useAsHome(const QTemporaryDir &home)
+namespace {
+
+/// Points the program's data, system data and settings folders into home and
+/// makes home the current folder, so a book is found there by its bare name
+/// and nothing of the user's is read or written. False when home cannot be used.
+bool useAsHome(const QTemporaryDir &home)
 {
     if (!home.isValid())
         return false;
@@ -18,6 +23,8 @@ bool fixture::useAsHome(const QTemporaryDir &home)
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     return QDir::setCurrent(home.path());
 }
+
+} // namespace
 
 ReaderFixture::ReaderFixture() = default;
 
@@ -30,16 +37,19 @@ bool ReaderFixture::setUp()
 {
     book = m_home.filePath(QStringLiteral("trevok.mdb"));
     settingsFile = m_home.filePath(QStringLiteral("config/trevok/trevok.conf"));
-    return fixture::useAsHome(m_home);
+    return useAsHome(m_home);
 }
 
 bool ReaderFixture::start(const QList<BookRow> &rows)
 {
+    return start() && writeBook(rows);
+}
+
+bool ReaderFixture::start()
+{
     stop();
     QFile::remove(book);
     QFile::remove(settingsFile);
-    if (!fixture::writeBook(book, rows))
-        return false;
     resetProgramState();
     InitTables();
     SettingsStore store(settingsFile);
@@ -47,6 +57,12 @@ bool ReaderFixture::start(const QList<BookRow> &rows)
     LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
     platform = std::make_unique<ScriptedPlatform>();
     return true;
+}
+
+bool ReaderFixture::writeBook(const QList<BookRow> &rows)
+{
+    QFile::remove(book);
+    return fixture::writeBook(book, rows);
 }
 
 frmMain *ReaderFixture::open()
@@ -62,4 +78,9 @@ void ReaderFixture::stop()
 {
     main.reset();
     platform.reset();
+}
+
+QString ReaderFixture::filePath(const QString &name) const
+{
+    return m_home.filePath(name);
 }

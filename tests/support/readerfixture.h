@@ -10,13 +10,6 @@
 
 class frmMain;
 
-namespace fixture {
-/// Points the program's data, system data and settings folders into home and
-/// makes home the current folder, so a book is found there by its bare name
-/// and nothing of the user's is read or written. False when home cannot be used.
-bool useAsHome(const QTemporaryDir &home);
-} // namespace fixture
-
 /// \brief The real main window on a fixture book, as a test opens it.
 ///
 /// The book is found by its bare name in a private current folder; settings
@@ -32,10 +25,20 @@ public:
     /// Writes a new book from rows, resets the shared state, loads the (absent)
     /// settings and installs a scripted platform.
     bool start(const QList<BookRow> &rows);
-    /// Opens and shows the main window on the book; nullptr on failure.
+    /// The same without a book, for tests whose book differs from test to
+    /// test: each writes its own with writeBook() before open().
+    bool start();
+    /// Replaces the book with a new one from rows.
+    bool writeBook(const QList<BookRow> &rows);
+    /// Opens and shows the main window on the book, with the shared state as
+    /// the test has left it (a display setting changed since start() applies);
+    /// nullptr on failure.
     frmMain *open();
     /// Closes the window without its closing steps and drops the platform.
     void stop();
+
+    /// A path in the temporary folder, for files a test writes beside the book.
+    QString filePath(const QString &name) const;
 
     QString book;
     QString settingsFile;
