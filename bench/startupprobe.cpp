@@ -3,7 +3,7 @@
 // the page's text in it.
 #include "firstpaint.h"
 
-#include "app/startup.h"
+#include "bootstrap/startup.h"
 #include "app/textbox.h"
 
 #include <QApplication>

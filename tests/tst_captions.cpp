@@ -2,9 +2,9 @@
 // drawn in a proportional face that has all its characters, and fits its
 // control. CTest runs this with a font configuration that knows only the
 // package's fonts, once at scale 1 and once at QT_SCALE_FACTOR=2.
-#include "app/frmsplash.h"
+#include "app/interfacefont.h"
 #include "app/programstate.h"
-#include "app/startup.h"
+#include "bootstrap/frmsplash.h"
 #include "bookmarks/frmaddbookmark.h"
 #include "bookmarks/frmbookmark.h"
 #include "feast/frmfeast.h"
@@ -256,7 +256,7 @@ private Q_SLOTS:
         for (const QString &family : QFontDatabase::families())
             QVERIFY2(family.startsWith(QLatin1String("Liberation")) || generic.contains(family),
                      qPrintable(family + QStringLiteral(" is known: FONTCONFIG_FILE must list only the package's fonts")));
-        useProgramLook();
+        useInterfaceFont();
         QVERIFY(m_reader.setUp());
         QVERIFY(m_reader.start({
             fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("The first words, of unity.")),

@@ -1,7 +1,7 @@
 // The main window's look in the platform's own style: the frames around its
 // groups of controls, and the arrow that opens the menus a narrow window
 // cannot show, which the stock style takes from its image files.
-#include "app/startup.h"
+#include "app/interfacefont.h"
 #include "reader/frmmain.h"
 #include "support/fixturebook.h"
 #include "support/readerfixture.h"
@@ -38,7 +38,7 @@ class tst_programlook : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        useProgramLook();
+        useInterfaceFont();
         QVERIFY(m_reader.setUp());
         QVERIFY(m_reader.start({fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("First words."))}));
         QVERIFY(m_reader.open());

@@ -1,6 +1,6 @@
 // Startup: where the book is looked for, and the helpers it uses.
-#include "app/bookcandidates.h"
-#include "app/bookplacement.h"
+#include "booklocation/bookcandidates.h"
+#include "booklocation/bookplacement.h"
 #include "app/fileexists.h"
 #include "app/programstate.h"
 #include "bookdb/recordsource.h"

@@ -1,8 +1,8 @@
 #include "reader/frmmain.h"
 
 #include "app/afterfirstpaint.h"
-#include "app/bookcandidates.h"
-#include "app/bookplacement.h"
+#include "booklocation/bookcandidates.h"
+#include "booklocation/bookplacement.h"
 #include "app/fileexists.h"
 #include "app/platform.h"
 #include "app/programstate.h"

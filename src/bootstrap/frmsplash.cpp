@@ -1,4 +1,4 @@
-#include "app/frmsplash.h"
+#include "bootstrap/frmsplash.h"
 
 #include "app/centerform.h"
 #include "app/interfacefont.h"

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "bootstrap/startup.h"
 
 int main(int argc, char *argv[])
 {

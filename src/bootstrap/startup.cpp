@@ -1,11 +1,11 @@
-#include "app/startup.h"
+#include "bootstrap/startup.h"
 
-#include "app/frmsplash.h"
+#include "bootstrap/frmsplash.h"
 #include "app/interfacefont.h"
 #include "app/platform.h"
 #include "app/programstate.h"
-#include "app/quitsignals.h"
-#include "app/singleinstance.h"
+#include "bootstrap/quitsignals.h"
+#include "bootstrap/singleinstance.h"
 #include "bookdb/recordsource.h"
 #include "reader/frmmain.h"
 #include "settings/settingsio.h"
@@ -14,11 +14,6 @@
 #include <QApplication>
 #include <exception>
 #include <memory>
-
-void useProgramLook()
-{
-    useInterfaceFont();
-}
 
 namespace {
 
@@ -36,7 +31,7 @@ void nameProgram()
 /// process's exit code.
 int runProgram()
 {
-    useProgramLook();
+    useInterfaceFont();
     InitTables();
     try {
         ProgramState &s = state();

@@ -12,7 +12,3 @@ class QApplication;
 /// the start-up benchmark installs its paint watch there, so that it measures
 /// exactly the steps the program takes.
 int startProgram(int &argc, char **argv, const std::function<void(QApplication &)> &watch = {});
-
-/// \brief Gives the application the interface font its windows are laid out
-/// for; the widget style stays the platform's own. Called before any window is made.
-void useProgramLook();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/bookcandidates.h"
+#include "booklocation/bookcandidates.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "app/singleinstance.h"
+#include "bootstrap/singleinstance.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "app/bookcandidates.h"
+#include "booklocation/bookcandidates.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/bookplacement.h"
+#include "booklocation/bookplacement.h"
 
 #include <QDir>
 #include <QFile>
