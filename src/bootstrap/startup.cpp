@@ -12,7 +12,6 @@
 #include "settings/settingsstore.h"
 
 #include <QApplication>
-#include <exception>
 #include <memory>
 
 namespace {
@@ -33,12 +32,10 @@ int runProgram()
 {
     useInterfaceFont();
     InitTables();
-    try {
+    {
+        // A value that cannot be used takes its default; nothing here stops the start.
         ProgramState &s = state();
-        SettingsStore store;
-        LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
-    } catch (const std::exception &) {
-        // Startup goes on with whatever the settings held so far.
+        LoadSettings(SettingsStore(), s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
     }
 
     auto splash = std::make_unique<frmSplash>();
