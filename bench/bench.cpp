@@ -3,10 +3,10 @@
 // the same text, and the whole program's start-up, under X11 and offscreen,
 // beside a bare Qt window.
 #include "app/programstate.h"
-#include "bookgenerator/bookgenerator.h"
 #include "bookdb/bookwriter.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/sqlite.h"
+#include "bookgenerator/bookgenerator.h"
 #include "feast/feastwritings.h"
 #include "reader/pagecomposer.h"
 #include "search/findtext.h"
@@ -140,8 +140,7 @@ Baselines measureBaselines(const QString &path, const QByteArray &word, qint64 *
         b.sqliteLike = measure(Repetitions, [&] {
             select.reset();
             select.bindText(1, pattern);
-            while (select.step()) {
-            }
+            while (select.step()) { }
         });
     }
     return b;
@@ -180,13 +179,16 @@ void benchBook(const QString &title, const QString &path)
     printRow("baseline: memmem scan of all bodies", b.memmem, b);
     printRow("baseline: SQLite LIKE '%word%', no index", b.sqliteLike, b);
 
-    printRow("open the book and compose the first page", measure(Repetitions, [&] {
-                 RecordSource fresh;
-                 fresh.setDatabaseName(path);
-                 fresh.setWholeBook();
-                 fresh.Refresh();
-                 composePage(fresh, 4);
-             }), b);
+    printRow("open the book and compose the first page",
+             measure(Repetitions,
+                     [&] {
+                         RecordSource fresh;
+                         fresh.setDatabaseName(path);
+                         fresh.setWholeBook();
+                         fresh.Refresh();
+                         composePage(fresh, 4);
+                     }),
+             b);
 
     const qint64 middle = source.ids().at(source.RecordCount() / 2);
     source.setBookmark(middle);
@@ -199,20 +201,27 @@ void benchBook(const QString &title, const QString &path)
     const QString near = wordIn(source.Fields(QStringLiteral("body")).toString());
     source.setBookmark(middle);
     const Criteria nearFind = findCriteria(near);
-    printRow(qPrintable(QStringLiteral("FindNext, hit close by (%1)").arg(near)), measure(Repetitions, [&] {
-                 source.setBookmark(middle);
-                 source.FindNext(nearFind);
-             }), b);
+    printRow(qPrintable(QStringLiteral("FindNext, hit close by (%1)").arg(near)),
+             measure(Repetitions,
+                     [&] {
+                         source.setBookmark(middle);
+                         source.FindNext(nearFind);
+                     }),
+             b);
 
     for (const QString &word : {nowhere, accented}) {
         const Criteria missing = findCriteria(word);
-        const QString label = word == nowhere ? QStringLiteral("word nowhere") : QStringLiteral("accented word nowhere");
+        const QString label =
+            word == nowhere ? QStringLiteral("word nowhere") : QStringLiteral("accented word nowhere");
         printRow(qPrintable(QStringLiteral("FindFirst, %1").arg(label)),
                  measure(Repetitions, [&] { source.FindFirst(missing); }), b);
-        printRow(qPrintable(QStringLiteral("FindNext, %1").arg(label)), measure(Repetitions, [&] {
-                     source.setBookmark(middle);
-                     source.FindNext(missing);
-                 }), b);
+        printRow(qPrintable(QStringLiteral("FindNext, %1").arg(label)),
+                 measure(Repetitions,
+                         [&] {
+                             source.setBookmark(middle);
+                             source.FindNext(missing);
+                         }),
+                 b);
         printRow(qPrintable(QStringLiteral("FindLast, %1").arg(label)),
                  measure(Repetitions, [&] { source.FindLast(missing); }), b);
     }
@@ -249,27 +258,33 @@ void benchBook(const QString &title, const QString &path)
     source.Refresh();
     source.setBookmark(middle);
     int listed = 0;
-    printRow("headers walk of 500 sections", measure(Repetitions, [&] {
-                 listed = int(walkHeaders(source, false).items.size());
-             }), b);
+    printRow("headers walk of 500 sections",
+             measure(Repetitions, [&] { listed = int(walkHeaders(source, false).items.size()); }), b);
     if (listed != HeaderLimit)
         std::printf("  (the walk listed %d sections)\n", listed);
 
     RecordSource feastSource;
     feastSource.setDatabaseName(path);
     int topicCount = 0;
-    printRow("feast topic search (justice)", measure(Repetitions, [&] {
-                 feastSource.setQuery(feast::topicQueryText(QStringLiteral("justice")),
-                                      feast::topicCriteria(QStringLiteral("justice")));
-                 feastSource.Refresh();
-                 topicCount = feastSource.RecordCount();
-             }), b);
+    printRow("feast topic search (justice)",
+             measure(Repetitions,
+                     [&] {
+                         feastSource.setQuery(feast::topicQueryText(QStringLiteral("justice")),
+                                              feast::topicCriteria(QStringLiteral("justice")));
+                         feastSource.Refresh();
+                         topicCount = feastSource.RecordCount();
+                     }),
+             b);
 
     int serial = 0;
-    printRow("note save, durable commit", measure(Repetitions, [&] {
-                 if (!source.writeNote(middle, QStringLiteral("A note written by the benchmark, %1.").arg(++serial)))
-                     std::printf("  the note could not be saved: %s\n", qPrintable(source.lastError()));
-             }), b);
+    printRow(
+        "note save, durable commit",
+        measure(Repetitions,
+                [&] {
+                    if (!source.writeNote(middle, QStringLiteral("A note written by the benchmark, %1.").arg(++serial)))
+                        std::printf("  the note could not be saved: %s\n", qPrintable(source.lastError()));
+                }),
+        b);
     source.writeNote(middle, QString());
 }
 
@@ -304,9 +319,10 @@ public:
             return QString();
         // The server picks a free display and tells its number on stdout; it
         // must not reset between the runs, each of which is its only client.
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
         QElapsedTimer timer;
         timer.start();
         while (m_server.waitForStarted() && !m_server.canReadLine() && timer.elapsed() < 15000)
@@ -326,8 +342,9 @@ private:
 // /run/user/<uid> is. Without a display it runs offscreen.
 struct FreshSession {
     QTemporaryDir home;
-    QTemporaryDir runtime{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/trevok-bench-XXXXXX")
-                                                                   : QDir::tempPath() + QStringLiteral("/trevok-bench-XXXXXX")};
+    QTemporaryDir runtime{QDir(QStringLiteral("/dev/shm")).exists()
+                              ? QStringLiteral("/dev/shm/trevok-bench-XXXXXX")
+                              : QDir::tempPath() + QStringLiteral("/trevok-bench-XXXXXX")};
 
     explicit FreshSession(const QString &book)
     {
@@ -345,7 +362,8 @@ struct FreshSession {
             env.insert(QStringLiteral("DISPLAY"), display);
             // No session bus: the programs must not start one only to look for
             // an accessibility bus, which would be timed with them.
-            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/trevok-bench-bus"));
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=/nonexistent/trevok-bench-bus"));
         }
         env.insert(QStringLiteral("HOME"), home.path());
         for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
@@ -438,8 +456,8 @@ double startupTable(const char *where, const QString &display, const QString &ba
 
     std::printf("\nWhole-program start-up, %s, %d runs each, taking turns (start to first page painted)\n", where,
                 StartupRuns);
-    std::printf("%-46s %10s %10s %10s %9s %9s %9s\n", "program", "median ms", "min ms", "max ms", "x bare",
-                "peak MB", "x bare");
+    std::printf("%-46s %10s %10s %10s %9s %9s %9s\n", "program", "median ms", "min ms", "max ms", "x bare", "peak MB",
+                "x bare");
     const auto floor = stats(0);
     auto row = [&](const char *name, const std::pair<Stats, Stats> &r) {
         const double ratio = r.first.median / floor.first.median;
@@ -464,7 +482,8 @@ void benchStartup(const QString &buildDir, const QString &shipped, const QString
     XServer x;
     const QString display = x.start();
     if (display.isEmpty()) {
-        std::printf("\nWhole-program start-up under X11: skipped, Xvfb cannot run here (scripts/install-deps.sh installs it)\n");
+        std::printf("\nWhole-program start-up under X11: skipped, Xvfb cannot run here (scripts/install-deps.sh "
+                    "installs it)\n");
     } else {
         const double worst = startupTable("X11 (Xvfb)", display, bare, probe, shipped, large);
         std::printf("  target: the first page within %.2fx the bare window's first paint: %s\n", X11StartupTarget,
@@ -472,7 +491,8 @@ void benchStartup(const QString &buildDir, const QString &shipped, const QString
     }
     startupTable("offscreen", QString(), bare, probe, shipped, large);
 
-    std::printf("\nCross-check, the real trevok binary: start until the book is open / until exit after SIGTERM sent then\n");
+    std::printf(
+        "\nCross-check, the real trevok binary: start until the book is open / until exit after SIGTERM sent then\n");
     for (const auto &[name, book] : {std::pair{"shipped book", shipped}, std::pair{"100x book", large}}) {
         std::vector<double> opened, exited;
         runReal(real, book);

@@ -5,18 +5,20 @@
 #include <QFile>
 #include <QObject>
 #include <QTimer>
-#include <functional>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 // Shared by the start-up probes: installed on the application, it watches every
-// paint; when the widget it waits for has painted for the first time, prints the milliseconds since the moment given on the command
-// line (CLOCK_MONOTONIC nanoseconds, taken by the benchmark just before it
-// started the process) and the process's peak resident memory in kB, then quits.
+// paint; when the widget it waits for has painted for the first time, prints the milliseconds since the moment given on
+// the command line (CLOCK_MONOTONIC nanoseconds, taken by the benchmark just before it started the process) and the
+// process's peak resident memory in kB, then quits.
 class FirstPaint : public QObject {
 public:
     FirstPaint(qint64 startedNs, std::function<bool(QObject *)> ready, QObject *parent = nullptr)
-        : QObject(parent), m_startedNs(startedNs), m_ready(std::move(ready))
+        : QObject(parent)
+        , m_startedNs(startedNs)
+        , m_ready(std::move(ready))
     {
     }
 

@@ -3,8 +3,8 @@
 // the page's text in it.
 #include "firstpaint.h"
 
-#include "bootstrap/startup.h"
 #include "app/textbox.h"
+#include "bootstrap/startup.h"
 
 #include <QApplication>
 
@@ -13,10 +13,13 @@ int main(int argc, char *argv[])
     const qint64 started = argc > 1 ? QByteArray(argv[1]).toLongLong() : 0;
     // The program's own start, with a watch on its paints.
     return startProgram(argc, argv, [started](QApplication &app) {
-        app.installEventFilter(new FirstPaint(started, [](QObject *painted) {
-            const auto *page = qobject_cast<const TextBox *>(painted->parent());
-            return page && page->objectName() == QLatin1String("txtMain") && painted == page->viewport()
-                && !page->text().isEmpty();
-        }, &app));
+        app.installEventFilter(new FirstPaint(
+            started,
+            [](QObject *painted) {
+                const auto *page = qobject_cast<const TextBox *>(painted->parent());
+                return page && page->objectName() == QLatin1String("txtMain") && painted == page->viewport()
+                    && !page->text().isEmpty();
+            },
+            &app));
     });
 }

@@ -24,8 +24,8 @@ namespace {
 bool needsAName(const QWidget *widget)
 {
     return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
-           || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QComboBox *>(widget)
-           || qobject_cast<const QAbstractItemView *>(widget) || qobject_cast<const QAbstractSlider *>(widget);
+        || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QComboBox *>(widget)
+        || qobject_cast<const QAbstractItemView *>(widget) || qobject_cast<const QAbstractSlider *>(widget);
 }
 
 /// The controls of a window a screen reader could not name.
@@ -122,13 +122,16 @@ private Q_SLOTS:
     {
         QStringList without;
         for (const QAction *action : m_main->findChildren<QAction *>()) {
-            if (action->isSeparator() || action->text().isEmpty() || !action->objectName().startsWith(QLatin1String("mnu")))
+            if (action->isSeparator() || action->text().isEmpty()
+                || !action->objectName().startsWith(QLatin1String("mnu")))
                 continue;
             // The bookmark items and the counts of sections per page are reached by their own shortcuts or order.
-            if (action->objectName().startsWith(QLatin1String("mnuBookMark_")) && action->objectName() != QLatin1String("mnuBookMark_0")
+            if (action->objectName().startsWith(QLatin1String("mnuBookMark_"))
+                && action->objectName() != QLatin1String("mnuBookMark_0")
                 && action->objectName() != QLatin1String("mnuBookMark_1"))
                 continue;
-            if (action->objectName().startsWith(QLatin1String("mnuPara_")) || action->objectName() == QLatin1String("mnuHelp_0"))
+            if (action->objectName().startsWith(QLatin1String("mnuPara_"))
+                || action->objectName() == QLatin1String("mnuHelp_0"))
                 continue;
             if (!action->text().contains(QLatin1Char('&')))
                 without.append(action->objectName());

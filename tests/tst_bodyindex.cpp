@@ -229,9 +229,10 @@ private Q_SLOTS:
         }
 
         // Another program changes the text: the triggers mark the index stale.
-        QVERIFY(fixture::runSql(m_book, QStringLiteral("UPDATE tblMain SET body = 'Now the élève is here.' WHERE ID = 1;"
-                                                       "DELETE FROM tblMain WHERE ID = 3;"
-                                                       "INSERT INTO tblMain(ID, page, body) VALUES(20, 9, 'ÉLÈVE anew')")));
+        QVERIFY(fixture::runSql(m_book,
+                                QStringLiteral("UPDATE tblMain SET body = 'Now the élève is here.' WHERE ID = 1;"
+                                               "DELETE FROM tblMain WHERE ID = 3;"
+                                               "INSERT INTO tblMain(ID, page, body) VALUES(20, 9, 'ÉLÈVE anew')")));
         QCOMPARE(column(m_book, "SELECT stale FROM tblMain_fts_state"), QStringList{QStringLiteral("1")});
         RecordSource source;
         source.setDatabaseName(m_book);
@@ -265,12 +266,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("whileOpen");
         QTest::addColumn<bool>("run");
-        const QString withoutGaps = QStringLiteral(
-            "DELETE FROM tblMain WHERE ID > 3; INSERT INTO tblMain(ID, page, body) VALUES(4, 4, 'four'), (5, 4, 'five')");
+        const QString withoutGaps = QStringLiteral("DELETE FROM tblMain WHERE ID > 3; INSERT INTO tblMain(ID, page, "
+                                                   "body) VALUES(4, 4, 'four'), (5, 4, 'five')");
         QTest::addRow("numbered with gaps") << QString() << QString() << false;
         QTest::addRow("numbered without gaps") << withoutGaps << QString() << true;
         QTest::addRow("gaps filled by another program")
-            << QString() << QStringLiteral("INSERT INTO tblMain(ID, page, body) VALUES(4, 4, 'x'), (7, 4, 'y'), (10, 8, 'z')")
+            << QString()
+            << QStringLiteral("INSERT INTO tblMain(ID, page, body) VALUES(4, 4, 'x'), (7, 4, 'y'), (10, 8, 'z')")
             << false;
         QTest::addRow("row inside removed by another program")
             << withoutGaps << QStringLiteral("DELETE FROM tblMain WHERE ID = 4") << false;
@@ -356,8 +358,9 @@ private Q_SLOTS:
                 sqlite3 *raw = nullptr;
                 sqlite3_open_v2(m_book.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
                 sqlite::DbHandle db(raw);
-                sqlite::Statement explain(raw, QStringLiteral("EXPLAIN QUERY PLAN ")
-                                                   + bodyindex::selectIds({&criteria}, true, forward, bound, 1, &values));
+                sqlite::Statement explain(raw,
+                                          QStringLiteral("EXPLAIN QUERY PLAN ")
+                                              + bodyindex::selectIds({&criteria}, true, forward, bound, 1, &values));
                 for (int i = 0; i < values.size(); ++i)
                     explain.bind(i + 1, values[i]);
                 QStringList details;

@@ -44,14 +44,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         QTest::addRow("none") << QStringList{} << QStringList{};
         QTest::addRow("nine") << QStringList{"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9"}
-                              << QStringList{"S0 a1", "S1 a2", "S2 a3", "S3 a4", "S4 a5", "S5 a6", "S6 a7",
-                                             "S7 a8", "S8 a9"};
+                              << QStringList{"S0 a1", "S1 a2", "S2 a3", "S3 a4", "S4 a5",
+                                             "S5 a6", "S6 a7", "S7 a8", "S8 a9"};
         // Two one-character descriptions among five: three counted, four items shown.
         QTest::addRow("one-character descriptions")
             << QStringList{"aa", "b", "cc", "d", "ee"} << QStringList{"S0 aa", "S1 b", "S2 cc", "S3 d"};
         QTest::addRow("only one character") << QStringList{"x"} << QStringList{"S0 x"};
-        QTest::addRow("only one character, second")
-            << QStringList{"x", "y"} << QStringList{"S0 x"};
+        QTest::addRow("only one character, second") << QStringList{"x", "y"} << QStringList{"S0 x"};
         QTest::addRow("empty slot in the counted range is skipped")
             << QStringList{"aa", "", "cc"} << QStringList{"S0 aa", "S2 cc"};
     }
@@ -79,12 +78,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("caption");
         QTest::addRow("trimmed") << "  Dawn prayer  " << QVariant(QStringLiteral(" Part One ")) << "Dawn prayer"
-                                 << "Part One" << "Part One Dawn prayer";
-        QTest::addRow("no part: two blanks in the caption")
-            << "Dawn" << QVariant() << "Dawn" << " " << "  Dawn";
-        QTest::addRow("empty part: one blank") << "Dawn" << QVariant(QString("")) << "Dawn" << "" << " Dawn";
+                                 << "Part One"
+                                 << "Part One Dawn prayer";
+        QTest::addRow("no part: two blanks in the caption") << "Dawn" << QVariant() << "Dawn"
+                                                            << " "
+                                                            << "  Dawn";
+        QTest::addRow("empty part: one blank") << "Dawn" << QVariant(QString("")) << "Dawn"
+                                               << ""
+                                               << " Dawn";
         QTest::addRow("blanks only are stored empty") << "   " << QVariant(QStringLiteral("Part Two")) << ""
-                                                      << "Part Two" << "";
+                                                      << "Part Two"
+                                                      << "";
     }
 
     void addingFillsTheFirstFreeSlotFromTheSection()
@@ -109,7 +113,8 @@ private Q_SLOTS:
 
     void addDialogCaptionNamesPartAndPage()
     {
-        QCOMPARE(addDialogCaption(QStringLiteral(" Part Two "), 118), QStringLiteral("Add BookMark to Section: Part Two, page 118"));
+        QCOMPARE(addDialogCaption(QStringLiteral(" Part Two "), 118),
+                 QStringLiteral("Add BookMark to Section: Part Two, page 118"));
         QCOMPARE(addDialogCaption(QVariant(), 5), QStringLiteral("Add BookMark to Section: , page 5"));
     }
 

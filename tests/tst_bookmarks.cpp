@@ -172,7 +172,8 @@ private Q_SLOTS:
             source->setBookmark(3);
         }
         main->mnuBookMark[3]->trigger();
-        QCOMPARE(m_reader.platform->messageTexts(), QStringList{QStringLiteral("No more text found with your attributes.")});
+        QCOMPARE(m_reader.platform->messageTexts(),
+                 QStringList{QStringLiteral("No more text found with your attributes.")});
         QCOMPARE(source->currentId(), 3);
     }
 

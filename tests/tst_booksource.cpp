@@ -1,7 +1,7 @@
 #include "bookdb/bodyindex.h"
-#include "bookgenerator/bookgenerator.h"
 #include "bookdb/booksource.h"
 #include "bookdb/bookwriter.h"
+#include "bookgenerator/bookgenerator.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,7 +193,8 @@ void TestBookSource::parseErrors_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("reasonPart");
 
-    QTest::addRow("text before the first header") << QByteArray("# fine\n\nstray text\n[page 3]\nx") << 3 << "before the first";
+    QTest::addRow("text before the first header")
+        << QByteArray("# fine\n\nstray text\n[page 3]\nx") << 3 << "before the first";
     QTest::addRow("no page number") << QByteArray("[page 3]\nx\n[page ]\n") << 3 << "no page number";
     QTest::addRow("only a part label") << QByteArray("[page | Part One]\n") << 1 << "no page number";
     QTest::addRow("not a number") << QByteArray("# c\n[page three]\n") << 2 << "not a decimal";
@@ -233,9 +234,10 @@ void TestBookSource::formatRoundTrip()
     const QList<BookRow> original = awkwardRows();
     QByteArray text;
     QString error;
-    QVERIFY2(formatBookSource(original, &text, &error, {QStringLiteral("first comment"), QString(),
-                                                         QStringLiteral("[page 3] inside a comment")}),
-             qPrintable(error));
+    QVERIFY2(
+        formatBookSource(original, &text, &error,
+                         {QStringLiteral("first comment"), QString(), QStringLiteral("[page 3] inside a comment")}),
+        qPrintable(error));
     QVERIFY(text.startsWith("# first comment\n#\n# [page 3] inside a comment\n"));
 
     QList<BookRow> parsed;
@@ -297,8 +299,9 @@ void TestBookSource::writeBookReadsBackExactly()
     compareRows(readRows(db.get()), rows);
     // The body index ships with the book, current.
     QVERIFY(bodyindex::isCurrent(db.get()));
-    QCOMPARE(queryColumn(db.get(), "SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
-                                   "AND name NOT GLOB 'tblMain_fts*' ORDER BY name"),
+    QCOMPARE(queryColumn(db.get(),
+                         "SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                         "AND name NOT GLOB 'tblMain_fts*' ORDER BY name"),
              (QStringList{QStringLiteral("CREATE INDEX idx_page ON tblMain(page)"),
                           QStringLiteral("CREATE INDEX idx_roman ON tblMain(roman, ID)"),
                           QStringLiteral("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER NOT NULL, "
@@ -322,7 +325,8 @@ void TestBookSource::writeBookFailureKeepsOldBook()
     QVERIFY(writeBook(path, first, nullptr));
 
     // A duplicate ID fails halfway through the inserts.
-    const QList<BookRow> broken{row(1, 3, std::nullopt, "a"), row(2, 4, std::nullopt, "b"), row(2, 5, std::nullopt, "c")};
+    const QList<BookRow> broken{row(1, 3, std::nullopt, "a"), row(2, 4, std::nullopt, "b"),
+                                row(2, 5, std::nullopt, "c")};
     QString error;
     QVERIFY(!writeBook(path, broken, &error));
     QVERIFY2(error.contains(QStringLiteral("ID 2")), qPrintable(error));
@@ -466,8 +470,8 @@ void TestBookSource::shippedBookHasItsShape()
     // each one standing between blanks somewhere and right before punctuation.
     for (const char *topic : {"unity", "patience", "justice", "radiance", "fellowship"}) {
         const QString word = QString::fromUtf8(topic);
-        const int anywhere = countMatchingSections(
-            rows, QRegularExpression(word, QRegularExpression::CaseInsensitiveOption));
+        const int anywhere =
+            countMatchingSections(rows, QRegularExpression(word, QRegularExpression::CaseInsensitiveOption));
         QVERIFY2(anywhere >= 5 && anywhere <= 40, qPrintable(QStringLiteral("%1: %2").arg(word).arg(anywhere)));
         QVERIFY2(all.contains(u' ' + word + u' '), qPrintable(word));
         QVERIFY2(all.contains(QRegularExpression(QStringLiteral("\\b%1[.,;:!?]").arg(word))), qPrintable(word));

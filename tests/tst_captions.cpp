@@ -4,9 +4,9 @@
 // package's fonts, once at scale 1 and once at QT_SCALE_FACTOR=2.
 #include "app/interfacefont.h"
 #include "app/programstate.h"
-#include "bootstrap/frmsplash.h"
 #include "bookmarks/frmaddbookmark.h"
 #include "bookmarks/frmbookmark.h"
+#include "bootstrap/frmsplash.h"
 #include "feast/frmfeast.h"
 #include "feast/frmfeastselect.h"
 #include "notes/frmnotesearch.h"
@@ -77,8 +77,8 @@ QRect labelRoom(const QLabel *label)
     int indent = label->indent();
     if (indent < 0)
         indent = label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
-    QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(),
-                                                               label->margin()));
+    QRect room = label->contentsRect().marginsRemoved(
+        QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
     const Qt::Alignment align = label->alignment();
     if (align & Qt::AlignLeft)
         room.setLeft(room.left() + indent);
@@ -101,8 +101,7 @@ QRect titleRoom(const QGroupBox *box)
     option.textAlignment = box->alignment();
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     option.lineWidth = 1;
-    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                     QStyle::SC_GroupBoxLabel, box);
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
     return QRect(label.left(), label.top(), box->width() - 2 * label.left(), label.height());
 }
 
@@ -156,11 +155,14 @@ QString fault(const QWidget *control, const Caption &caption)
         if (!metrics.inFontUcs4(c) && c != U'\n' && c != U'\r')
             return QStringLiteral("U+%1 is not in %2").arg(uint(c), 4, 16, QLatin1Char('0')).arg(used.family());
     const QSize needed = caption.wraps
-                             ? metrics.boundingRect(caption.room, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text).size()
-                             : QSize(metrics.size(Qt::TextSingleLine, text).width(), metrics.tightBoundingRect(text).height());
+        ? metrics.boundingRect(caption.room, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text).size()
+        : QSize(metrics.size(Qt::TextSingleLine, text).width(), metrics.tightBoundingRect(text).height());
     if (needed.width() > caption.room.width() || needed.height() > caption.room.height())
-        return QStringLiteral("needs %1 x %2 px, has %3 x %4").arg(needed.width()).arg(needed.height())
-            .arg(caption.room.width()).arg(caption.room.height());
+        return QStringLiteral("needs %1 x %2 px, has %3 x %4")
+            .arg(needed.width())
+            .arg(needed.height())
+            .arg(caption.room.width())
+            .arg(caption.room.height());
     return QString();
 }
 
@@ -183,10 +185,7 @@ QString nameOf(const QWidget *control)
 }
 
 /// Settles deleted windows.
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 } // namespace
 
@@ -228,8 +227,7 @@ private:
             slots.page[0] = QStringLiteral("257");
             slots.ID[0] = QStringLiteral("3");
             main->mnuBookMark[1]->trigger();
-        }
-        else if (name == QLatin1String("frmAbout"))
+        } else if (name == QLatin1String("frmAbout"))
             main->mnuHelp[2]->trigger();
         else if (name == QLatin1String("frmQuery"))
             main->cmdQuery[0]->click();
@@ -254,8 +252,9 @@ private Q_SLOTS:
         // this machine has besides would hide one the package lacks.
         const QStringList generic{QStringLiteral("Monospace"), QStringLiteral("Sans Serif"), QStringLiteral("Serif")};
         for (const QString &family : QFontDatabase::families())
-            QVERIFY2(family.startsWith(QLatin1String("Liberation")) || generic.contains(family),
-                     qPrintable(family + QStringLiteral(" is known: FONTCONFIG_FILE must list only the package's fonts")));
+            QVERIFY2(
+                family.startsWith(QLatin1String("Liberation")) || generic.contains(family),
+                qPrintable(family + QStringLiteral(" is known: FONTCONFIG_FILE must list only the package's fonts")));
         useInterfaceFont();
         QVERIFY(m_reader.setUp());
         QVERIFY(m_reader.start({
@@ -267,10 +266,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_reader.main.get()));
     }
 
-    void cleanupTestCase()
-    {
-        m_reader.stop();
-    }
+    void cleanupTestCase() { m_reader.stop(); }
 
     void cleanup()
     {
@@ -283,9 +279,9 @@ private Q_SLOTS:
     void everyCaptionIsWholeAndLegible_data()
     {
         QTest::addColumn<QString>("window");
-        for (const char *window : {"frmMain", "frmSplash", "frmoptions", "frmAbout", "frmGoto", "frmQuery", "frmHeaders",
-                                   "frmAddBookMark", "frmBookMark", "frmNoteSearch", "frmFeast", "frmFeastSelect",
-                                   "frmTempWindow"})
+        for (const char *window :
+             {"frmMain", "frmSplash", "frmoptions", "frmAbout", "frmGoto", "frmQuery", "frmHeaders", "frmAddBookMark",
+              "frmBookMark", "frmNoteSearch", "frmFeast", "frmFeastSelect", "frmTempWindow"})
             QTest::addRow("%s", window) << QString::fromLatin1(window);
     }
 

@@ -20,13 +20,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_book = m_dir.filePath(QStringLiteral("book.mdb"));
-        QVERIFY(fixture::writeBook(m_book, {
-            fixture::row(1, 12, QStringLiteral("Part One"), QStringLiteral("Alpha")),
-            fixture::row(2, 13, QStringLiteral("Beta")),
-            fixture::row(3, 13, QString(), QStringLiteral("Gamma")),
-            fixture::row(4, 14, QStringLiteral("Delta")),
-            fixture::row(5, 14, QStringLiteral("Epsilon")),
-        }));
+        QVERIFY(fixture::writeBook(m_book,
+                                   {
+                                       fixture::row(1, 12, QStringLiteral("Part One"), QStringLiteral("Alpha")),
+                                       fixture::row(2, 13, QStringLiteral("Beta")),
+                                       fixture::row(3, 13, QString(), QStringLiteral("Gamma")),
+                                       fixture::row(4, 14, QStringLiteral("Delta")),
+                                       fixture::row(5, 14, QStringLiteral("Epsilon")),
+                                   }));
     }
 
     void pageAndCaption_data()
@@ -44,8 +45,8 @@ private Q_SLOTS:
         QTest::addRow("next section on the same page gives one page")
             << qint64(2) << 1 << false << QStringLiteral("Beta") + gap << QStringLiteral("The Trevokan  p.13");
         QTest::addRow("fewer sections left than asked: all shown, range to the last")
-            << qint64(3) << 10 << false << QStringLiteral("Gamma") + gap + QStringLiteral("Delta") + gap
-            + QStringLiteral("Epsilon") + gap
+            << qint64(3) << 10 << false
+            << QStringLiteral("Gamma") + gap + QStringLiteral("Delta") + gap + QStringLiteral("Epsilon") + gap
             << QStringLiteral("The Trevokan  pp.13-14");
         QTest::addRow("page at the last record holds one section")
             << qint64(5) << 4 << false << QStringLiteral("Epsilon") + gap << QStringLiteral("The Trevokan  p.14");

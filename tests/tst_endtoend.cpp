@@ -50,8 +50,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         QList<BookRow> rows;
         for (int page = 3; page <= 60; ++page)
-            rows.append(page == 3 ? fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Opening words of the book."))
-                                  : fixture::row(page - 2, page, QStringLiteral("Section on page %1.").arg(page)));
+            rows.append(
+                page == 3 ? fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Opening words of the book."))
+                          : fixture::row(page - 2, page, QStringLiteral("Section on page %1.").arg(page)));
         QVERIFY(fixture::writeBook(QDir(folder).filePath(QStringLiteral("trevok.mdb")), rows));
 
         QProcessEnvironment env = m_x.environment(m_root.filePath(QStringLiteral("home")));

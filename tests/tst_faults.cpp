@@ -2,8 +2,8 @@
 // book files, garbage settings and nasty search texts, on real files.
 #include "bookdb/criteria.h"
 #include "bookdb/recordsource.h"
-#include "bookdb/structurecheck.h"
 #include "bookdb/sqlite.h"
+#include "bookdb/structurecheck.h"
 #include "feast/feastwritings.h"
 #include "notes/notesearch.h"
 #include "output/ansifile.h"
@@ -17,19 +17,19 @@
 #include "support/fixturebook.h"
 #include "support/helperprocess.h"
 
-#include <QCryptographicHash>
 #include <QColor>
+#include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QTest>
 #include <QThread>
+#include <QtEndian>
 #include <optional>
 #include <unistd.h>
 
@@ -81,8 +81,9 @@ public:
         : m_dir(dir)
     {
         m_mounted = QDir().mkpath(dir)
-            && runTool(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                 QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir})
+            && runTool(QStringLiteral("mount"),
+                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                        QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir})
                 == 0;
     }
     ~TmpfsMount()
@@ -101,9 +102,9 @@ private:
     bool m_mounted = false;
 };
 
-#define MOUNT_OR_SKIP(mount)                                                                                 \
-    if (!(mount).ok())                                                                                       \
-        QSKIP("a tmpfs cannot be mounted here (needs root and mount rights); the full-disk and read-only "     \
+#define MOUNT_OR_SKIP(mount)                                                                                           \
+    if (!(mount).ok())                                                                                                 \
+        QSKIP("a tmpfs cannot be mounted here (needs root and mount rights); the full-disk and read-only "             \
               "cases run in CI");
 
 /// Fills a file system up to its last bytes.
@@ -113,11 +114,9 @@ void fillUp(const QString &path)
     if (!filler.open(QIODevice::WriteOnly))
         return;
     const QByteArray block(4096, 'f');
-    while (filler.write(block) == block.size() && filler.flush()) {
-    }
+    while (filler.write(block) == block.size() && filler.flush()) { }
     // The last partial block too.
-    while (filler.write("f", 1) == 1 && filler.flush()) {
-    }
+    while (filler.write("f", 1) == 1 && filler.flush()) { }
 }
 
 /// A plain reference for the matcher, without regard to case, both sides
@@ -133,8 +132,9 @@ bool referenceLike(const QString &pattern, const QString &text)
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             const QString &piece = pieces[i];
             const qsizetype at = i == 0 ? (t.startsWith(piece) ? 0 : -1)
-                : i == pieces.size() - 1 ? (t.size() - piece.size() >= from && t.endsWith(piece) ? t.size() - piece.size() : -1)
-                                         : t.indexOf(piece, from);
+                : i == pieces.size() - 1
+                ? (t.size() - piece.size() >= from && t.endsWith(piece) ? t.size() - piece.size() : -1)
+                : t.indexOf(piece, from);
             if (at < 0)
                 return false;
             from = at + piece.size();
@@ -310,8 +310,7 @@ private Q_SLOTS:
         QVERIFY(!ansifile::save(file, QByteArray(100000, 'x'), &reason));
         QVERIFY(!reason.isEmpty());
         QCOMPARE(fixture::readFile(file), QByteArray("old content\r\n"));
-        QCOMPARE(QDir(dir).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("filler"), QStringLiteral("page.txt")}));
+        QCOMPARE(QDir(dir).entryList(QDir::Files), (QStringList{QStringLiteral("filler"), QStringLiteral("page.txt")}));
     }
 
     void fileInAFolderThatCannotBeWrittenIsWrittenInPlace()
@@ -324,8 +323,9 @@ private Q_SLOTS:
         const bool root = ::geteuid() == 0;
         if (root) {
             // Root may write anywhere: the save runs as another user, as a reader would.
-            QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                            | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+            QVERIFY(QFile::setPermissions(m_dir.path(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ExeGroup | QFileDevice::ExeOther));
             QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
         } else {
             QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -444,8 +444,10 @@ private Q_SLOTS:
         const QByteArray header = fixture::readFile(book).left(100);
         const qint64 pageSize = (quint8(header[16]) << 8) | quint8(header[17]);
         const qint64 pages = qFromBigEndian<quint32>(header.constData() + 28);
-        QVERIFY2(pageSize * pages > QFileInfo(book).size(),
-                 qPrintable(QStringLiteral("%1 pages of %2 in %3 bytes").arg(pages).arg(pageSize).arg(QFileInfo(book).size())));
+        QVERIFY2(
+            pageSize * pages > QFileInfo(book).size(),
+            qPrintable(
+                QStringLiteral("%1 pages of %2 in %3 bytes").arg(pages).arg(pageSize).arg(QFileInfo(book).size())));
         QVERIFY(QFile::exists(book + QStringLiteral("-journal")));
 
         RecordSource source;
@@ -463,27 +465,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("reason");
-        QTest::addRow("garbage") << "garbage" << "not a book";
-        QTest::addRow("0 bytes") << "empty" << "empty (0 bytes)";
-        QTest::addRow("missing") << "missing" << "does not exist";
-        QTest::addRow("truncated") << "truncated" << "shorter than it should be";
-        QTest::addRow("no book table") << "no table" << "tblMain is missing";
-        QTest::addRow("missing columns") << "columns" << "lacks the column(s): roman, note";
-        QTest::addRow("no sections") << "no rows" << "holds no sections";
-        QTest::addRow("flipped byte in a page header") << "flipped" << "damaged";
+        QTest::addRow("garbage") << "garbage"
+                                 << "not a book";
+        QTest::addRow("0 bytes") << "empty"
+                                 << "empty (0 bytes)";
+        QTest::addRow("missing") << "missing"
+                                 << "does not exist";
+        QTest::addRow("truncated") << "truncated"
+                                   << "shorter than it should be";
+        QTest::addRow("no book table") << "no table"
+                                       << "tblMain is missing";
+        QTest::addRow("missing columns") << "columns"
+                                         << "lacks the column(s): roman, note";
+        QTest::addRow("no sections") << "no rows"
+                                     << "holds no sections";
+        QTest::addRow("flipped byte in a page header") << "flipped"
+                                                       << "damaged";
     }
 
     void badBookIsRefusedWithItsReason()
     {
         QFETCH(QString, damage);
         QFETCH(QString, reason);
-        const QString book = path(QStringLiteral("bad-") + QString(damage).replace(u' ', u'-') + QStringLiteral(".mdb"));
+        const QString book =
+            path(QStringLiteral("bad-") + QString(damage).replace(u' ', u'-') + QStringLiteral(".mdb"));
         QFile::remove(book);
         QList<BookRow> rows;
         for (int id = 1; id <= 400; ++id)
-            rows.append(fixture::row(id, id, QStringLiteral("Body text of section %1, long enough to fill pages. ")
-                                                 .arg(id)
-                                                 .repeated(4)));
+            rows.append(fixture::row(
+                id, id, QStringLiteral("Body text of section %1, long enough to fill pages. ").arg(id).repeated(4)));
         if (damage == QLatin1String("garbage")) {
             QByteArray junk(8192, '\0');
             for (qsizetype i = 0; i < junk.size(); ++i)
@@ -498,9 +508,10 @@ private Q_SLOTS:
             sqlite3 *db = nullptr;
             QCOMPARE(sqlite3_open(book.toUtf8().constData(), &db), SQLITE_OK);
             sqlite::DbHandle handle(db);
-            QVERIFY(sqlite::execute(db, damage == QLatin1String("columns")
-                                            ? "CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER, body TEXT)"
-                                            : "CREATE TABLE other(x)"));
+            QVERIFY(sqlite::execute(db,
+                                    damage == QLatin1String("columns")
+                                        ? "CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER, body TEXT)"
+                                        : "CREATE TABLE other(x)"));
         } else if (damage == QLatin1String("no rows")) {
             QVERIFY(fixture::writeBook(book, {}));
         } else if (damage == QLatin1String("flipped")) {
@@ -713,8 +724,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const QString book = path(QStringLiteral("controls.mdb"));
         QFile::remove(book);
-        QVERIFY(fixture::writeBook(book, {fixture::row(1, 3, QStringLiteral("a dog")),
-                                          fixture::row(2, 4, QStringLiteral("a cat"))}));
+        QVERIFY(fixture::writeBook(
+            book, {fixture::row(1, 3, QStringLiteral("a dog")), fixture::row(2, 4, QStringLiteral("a cat"))}));
         QCOMPARE(idsFound(book, findCriteria(rewriteFindText(text, false))), (QList<qint64>{2}));
         QCOMPARE(idsFound(book, feast::topicCriteria(text)), (QList<qint64>{2}));
         QueryForm form;

@@ -31,10 +31,7 @@
 namespace {
 
 /// Lets windows closed with delete-on-close go.
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 const QString Community = QStringLiteral("Local Assembly of Testville");
 const QString Heading = Community + QStringLiteral("  -  The Feast of Mercy (June 24)\r\n\r\n");
@@ -114,7 +111,7 @@ private:
     static QString expectedBlock(const QString &label, const QString &body, int page)
     {
         return Heading + label + QStringLiteral("  ") + body + QStringLiteral("\r\n\r\nThe Trevokan p.")
-               + QString::number(page);
+            + QString::number(page);
     }
 
 private Q_SLOTS:
@@ -167,14 +164,14 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("page");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("line");
-        QTest::addRow("short body whole") << QVariant(12) << QStringLiteral("  Short.  ")
-                                          << QStringLiteral("Page: 12    Short....");
+        QTest::addRow("short body whole")
+            << QVariant(12) << QStringLiteral("  Short.  ") << QStringLiteral("Page: 12    Short....");
         const QString seventy = QStringLiteral("0123456789").repeated(7);
         QTest::addRow("seventy characters of a longer body")
             << QVariant(3) << QStringLiteral(" ") + seventy + QStringLiteral("more")
             << QStringLiteral("Page: 3    ") + seventy + QStringLiteral("...");
-        QTest::addRow("line breaks shown as blanks") << QVariant(4) << QStringLiteral("One\r\ntwo\nthree")
-                                                     << QStringLiteral("Page: 4    One two three...");
+        QTest::addRow("line breaks shown as blanks")
+            << QVariant(4) << QStringLiteral("One\r\ntwo\nthree") << QStringLiteral("Page: 4    One two three...");
     }
 
     void listLinesShowTheStartOfEachSection()
@@ -308,8 +305,9 @@ private Q_SLOTS:
         QCOMPARE(select->windowTitle(), QStringLiteral("Select those Writtings for your Feast"));
         QCOMPARE(select->lstFeast->count(), 7);
         QCOMPARE(select->lstFeast->item(0)->text(), QStringLiteral("Page: 3    The first word of unity...."));
-        QCOMPARE(select->lstFeast->item(4)->text(),
-                 QStringLiteral("Page: 9    Sixth: a long section on unity that runs well beyond the seventy chara..."));
+        QCOMPARE(
+            select->lstFeast->item(4)->text(),
+            QStringLiteral("Page: 9    Sixth: a long section on unity that runs well beyond the seventy chara..."));
         QCOMPARE(select->FeastItemIDs, (QVector<qint64>{1, 2, 3, 5, 6, 7, 8}));
         QCOMPARE(wizard->CurrentStep, 4);
     }
@@ -343,10 +341,11 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[0], QString());
         QCOMPARE(lines[1], expectedBlock(QString(), QStringLiteral("Second: unity in the middle."), 3));
-        QCOMPARE(lines[2], expectedBlock(QStringLiteral("Part Two"),
-                                         QStringLiteral("   Sixth: a long section on unity that runs well beyond the "
-                                                        "seventy characters a list line shows."),
-                                         9));
+        QCOMPARE(lines[2],
+                 expectedBlock(QStringLiteral("Part Two"),
+                               QStringLiteral("   Sixth: a long section on unity that runs well beyond the "
+                                              "seventy characters a list line shows."),
+                               9));
         QCOMPARE(lines[3], expectedBlock(QString(), QStringLiteral("Eighth: unity at the end."), 12));
     }
 
@@ -458,14 +457,14 @@ private Q_SLOTS:
 
         QCOMPARE(m_reader.platform->saveFileTitles, QStringList{QStringLiteral("Save Feast Writings")});
         QCOMPARE(m_reader.platform->saveFileFilters, QStringList{QStringLiteral("Text File (*.txt)|*.txt")});
-        const QByteArray marker =
-            "---------INSERT PAGE BEARK HERE (HIGHLIGHT THIS LINE AND PRESS CTRL+ENTER)---------";
+        const QByteArray marker = "---------INSERT PAGE BEARK HERE (HIGHLIGHT THIS LINE AND PRESS CTRL+ENTER)---------";
         QCOMPARE(marker.size(), 83);
         QByteArray expected;
         for (const QString &block : state().FeastLines.mid(1))
             expected += block.toLatin1() + "\r\n\r\n" + marker + "\r\n\r\n";
         QCOMPARE(fixture::readFile(file), expected);
-        QVERIFY(expected.startsWith("Local Assembly of Testville  -  The Feast of Mercy (June 24)\r\n\r\n  Second: unity"));
+        QVERIFY(
+            expected.startsWith("Local Assembly of Testville  -  The Feast of Mercy (June 24)\r\n\r\n  Second: unity"));
         QVERIFY(expected.endsWith("The Trevokan p.12\r\n\r\n" + marker + "\r\n\r\n"));
 
         QCOMPARE(m_reader.platform->messages.size(), 1);
@@ -480,9 +479,9 @@ private Q_SLOTS:
 
     void saveThatDoesNotWriteStillClosesTheWizard_data()
     {
-        QTest::addColumn<QString>("name");      // empty: the dialog is cancelled
+        QTest::addColumn<QString>("name"); // empty: the dialog is cancelled
         QTest::addColumn<QByteArray>("before"); // what the file held before; empty: no file
-        QTest::addColumn<int>("answer");        // to the overwrite question
+        QTest::addColumn<int>("answer"); // to the overwrite question
         QTest::addColumn<QStringList>("messages");
         QTest::addRow("Cancel in the save dialog") << QString() << QByteArray() << 0 << QStringList();
         QTest::addRow("overwrite No") << QStringLiteral("existing.txt") << QByteArray("kept\r\n") << int(MsgAnswer::No)

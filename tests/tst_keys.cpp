@@ -25,7 +25,8 @@ QList<BookRow> book()
 {
     QList<BookRow> rows;
     for (int id = 1; id <= 8; ++id)
-        rows.append(fixture::row(id, 2 + id, QStringLiteral("Section %1 speaks of %2.").arg(id).arg(id % 3 ? "hope" : "unity")));
+        rows.append(fixture::row(id, 2 + id,
+                                 QStringLiteral("Section %1 speaks of %2.").arg(id).arg(id % 3 ? "hope" : "unity")));
     return rows;
 }
 
@@ -114,8 +115,10 @@ private Q_SLOTS:
                                   Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
                 QApplication::sendEvent(page, &wheel);
             } else {
-                const Qt::Key code = key == u'=' ? Qt::Key_Equal : key == u'+' ? Qt::Key_Plus
-                                   : key == u'-' ? Qt::Key_Minus : Qt::Key_0;
+                const Qt::Key code = key == u'=' ? Qt::Key_Equal
+                    : key == u'+'                ? Qt::Key_Plus
+                    : key == u'-'                ? Qt::Key_Minus
+                                                 : Qt::Key_0;
                 QTest::keyClick(main()->txtMain, code, Qt::ControlModifier);
             }
             seen.append(state().DisplaySettings.FontSize);
@@ -152,7 +155,8 @@ private Q_SLOTS:
         main()->close();
         if (sectionGone)
             QVERIFY(fixture::writeBook(m_reader.book + QStringLiteral(".new"), book().mid(0, 5))
-                    && QFile::remove(m_reader.book) && QFile::rename(m_reader.book + QStringLiteral(".new"), m_reader.book));
+                    && QFile::remove(m_reader.book)
+                    && QFile::rename(m_reader.book + QStringLiteral(".new"), m_reader.book));
 
         // The next run reads what this one stored.
         m_reader.main.reset();

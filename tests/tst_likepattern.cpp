@@ -97,9 +97,18 @@ private:
 const QStringList &alphabet()
 {
     static const QStringList letters = {
-        u"a"_s, u"A"_s, u"b"_s, u"\u00E4"_s, u"\u00C4"_s, u"s"_s, u"\u017F"_s,
-        u"\U0001F600"_s, u"\U00010400"_s, u"\U00010428"_s,
-        QString(QChar(0xD83D)), QString(QChar(0xDE00)),
+        u"a"_s,
+        u"A"_s,
+        u"b"_s,
+        u"\u00E4"_s,
+        u"\u00C4"_s,
+        u"s"_s,
+        u"\u017F"_s,
+        u"\U0001F600"_s,
+        u"\U00010400"_s,
+        u"\U00010428"_s,
+        QString(QChar(0xD83D)),
+        QString(QChar(0xDE00)),
     };
     return letters;
 }
@@ -167,8 +176,8 @@ bool fillBook(sqlite3 *db, const char *encoding)
     if (sqlite3_exec(db, setEncoding.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_exec(db, "CREATE TABLE t(body)", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
-    const QStringList bodies = {u"Moses spoke"_s, u"and moses wrote"_s, u"\u00E1ron's staff"_s,
-                                u"%"_s, u"snake_case"_s};
+    const QStringList bodies = {u"Moses spoke"_s, u"and moses wrote"_s, u"\u00E1ron's staff"_s, u"%"_s,
+                                u"snake_case"_s};
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t(body) VALUES (?)", -1, &insert, nullptr);
     for (const QString &body : bodies) {
@@ -179,10 +188,8 @@ bool fillBook(sqlite3 *db, const char *encoding)
     }
     sqlite3_finalize(insert);
     const char *malformed = qstrcmp(encoding, "UTF-8") == 0 ? "x'ff'" : "x'00d8'";
-    const QByteArray rest = QByteArray("INSERT INTO t(body) VALUES (NULL), (1984), (CAST(")
-        + malformed + " AS TEXT))";
-    return sqlite3_exec(db, rest.constData(), nullptr, nullptr, nullptr) == SQLITE_OK
-        && registerLikeFunction(db);
+    const QByteArray rest = QByteArray("INSERT INTO t(body) VALUES (NULL), (1984), (CAST(") + malformed + " AS TEXT))";
+    return sqlite3_exec(db, rest.constData(), nullptr, nullptr, nullptr) == SQLITE_OK && registerLikeFunction(db);
 }
 
 const char *const encodings[] = {"UTF-8", "UTF-16le"};
@@ -237,7 +244,7 @@ void TestLikePattern::matches_data()
     row(u"?"_s, u"ab"_s, false);
     row(u"a?c*#"_s, u"abcxx9"_s, true);
     row(u"##"_s, u"4x"_s, false);
-    row(u"#"_s, u"\u0663"_s, true);  // Arabic-Indic three is a decimal digit
+    row(u"#"_s, u"\u0663"_s, true); // Arabic-Indic three is a decimal digit
     row(u"#"_s, u"\u00B2"_s, false); // superscript two is not
     row(u"*[?]*#*"_s, u"why? 7"_s, true);
 
@@ -408,8 +415,7 @@ void TestLikePattern::sqliteRecompilesOnRebind()
         MemoryDb memory;
         QVERIFY(fillBook(memory.db, encoding));
         sqlite3_stmt *statement = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(memory.db, "SELECT count(*) FROM t WHERE body LIKE ?", -1,
-                                    &statement, nullptr),
+        QCOMPARE(sqlite3_prepare_v2(memory.db, "SELECT count(*) FROM t WHERE body LIKE ?", -1, &statement, nullptr),
                  SQLITE_OK);
         const std::vector<std::pair<const char *, int>> rounds = {
             {"*moses*", 2}, {"*staff", 1}, {"*moses*", 2}, {"%", 1}};
@@ -427,13 +433,10 @@ void TestLikePattern::sqlitePatternPerRow()
 {
     MemoryDb memory;
     QVERIFY(fillBook(memory.db, "UTF-8"));
-    QVERIFY(sqlite3_exec(memory.db,
-                         "CREATE TABLE p(pattern); INSERT INTO p VALUES ('*moses*'), ('%'), (NULL)",
-                         nullptr, nullptr, nullptr)
+    QVERIFY(sqlite3_exec(memory.db, "CREATE TABLE p(pattern); INSERT INTO p VALUES ('*moses*'), ('%'), (NULL)", nullptr,
+                         nullptr, nullptr)
             == SQLITE_OK);
-    QCOMPARE(countMatches(memory.db, "SELECT count(*) FROM t JOIN p ON t.body LIKE p.pattern",
-                          std::nullopt),
-             3);
+    QCOMPARE(countMatches(memory.db, "SELECT count(*) FROM t JOIN p ON t.body LIKE p.pattern", std::nullopt), 3);
 }
 
 QTEST_GUILESS_MAIN(TestLikePattern)

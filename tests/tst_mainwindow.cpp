@@ -29,10 +29,7 @@ private:
     frmMain *openMain() { return m_reader.open(); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_reader.setUp());
-    }
+    void initTestCase() { QVERIFY(m_reader.setUp()); }
 
     void init()
     {
@@ -46,10 +43,7 @@ private Q_SLOTS:
         }));
     }
 
-    void cleanup()
-    {
-        m_reader.stop();
-    }
+    void cleanup() { m_reader.stop(); }
 
     void loadPreparesEveryControlFromTheSettings()
     {
@@ -90,8 +84,9 @@ private Q_SLOTS:
         frmMain *main = openMain();
         QVERIFY(main);
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  pp.3-6"));
-        QCOMPARE(main->txtMain->text(), QStringLiteral("The first word of unity.\r\n\r\nSecond: unity in the "
-                                                       "middle.\r\n\r\nThird section.\r\n\r\nFourth section.\r\n\r\n"));
+        QCOMPARE(main->txtMain->text(),
+                 QStringLiteral("The first word of unity.\r\n\r\nSecond: unity in the "
+                                "middle.\r\n\r\nThird section.\r\n\r\nFourth section.\r\n\r\n"));
         QCOMPARE(main->recordSource()->currentId(), 1);
         QVERIFY(!state().ComposingPage);
     }
@@ -182,7 +177,8 @@ private Q_SLOTS:
         frmMain *main = openMain();
         QVERIFY(main);
         main->recordSource()->FindFirst(Criteria::like(BookField::Body, QStringLiteral("*zebra*")));
-        QCOMPARE(m_reader.platform->messageTexts(), QStringList{QStringLiteral("No more text found with your attributes.")});
+        QCOMPARE(m_reader.platform->messageTexts(),
+                 QStringList{QStringLiteral("No more text found with your attributes.")});
         main->datMain->nextButton()->click();
         main->datMain->lastButton()->click();
         QCOMPARE(m_reader.platform->messages.size(), 1);

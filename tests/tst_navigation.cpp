@@ -45,10 +45,7 @@ QList<BookRow> fixtureRows()
     return rows;
 }
 
-int pageShown(frmMain *main)
-{
-    return main->recordSource()->Fields(QStringLiteral("page")).toInt();
-}
+int pageShown(frmMain *main) { return main->recordSource()->Fields(QStringLiteral("page")).toInt(); }
 
 } // namespace
 
@@ -76,10 +73,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_reader.setUp());
-    }
+    void initTestCase() { QVERIFY(m_reader.setUp()); }
 
     void init()
     {
@@ -89,10 +83,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->clear();
     }
 
-    void cleanup()
-    {
-        m_reader.stop();
-    }
+    void cleanup() { m_reader.stop(); }
 
     void scrollBarFindsThePageOrTheNextOneSilently_data()
     {
@@ -162,8 +153,9 @@ private Q_SLOTS:
         main()->cmbGoto->setCurrentIndex(0);
         Q_EMIT main()->cmbGoto->activated(0);
         QCOMPARE(pageShown(main()), 120);
-        QCOMPARE(m_reader.platform->messageTexts(),
-                 QStringList{QStringLiteral("You can't use this tool in a query. Press the UnQuery button if need be.")});
+        QCOMPARE(
+            m_reader.platform->messageTexts(),
+            QStringList{QStringLiteral("You can't use this tool in a query. Press the UnQuery button if need be.")});
         QCOMPARE(m_reader.platform->messages[0].style, int(MsgStyle::Exclamation));
 
         state().QueryMode = false;

@@ -66,10 +66,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("start");
-        QTest::addRow("exact case") << "Pray at dawn" << "dawn" << 8;
-        QTest::addRow("other case only: first character") << "DAWN again" << "dawn" << 0;
-        QTest::addRow("wildcard: first character") << "Pray at dawn" << "d?wn" << 0;
-        QTest::addRow("first of two") << "dawn and dawn" << "dawn" << 0;
+        QTest::addRow("exact case") << "Pray at dawn"
+                                    << "dawn" << 8;
+        QTest::addRow("other case only: first character") << "DAWN again"
+                                                          << "dawn" << 0;
+        QTest::addRow("wildcard: first character") << "Pray at dawn"
+                                                   << "d?wn" << 0;
+        QTest::addRow("first of two") << "dawn and dawn"
+                                      << "dawn" << 0;
     }
 
     void selectionRule()
@@ -196,9 +200,9 @@ private Q_SLOTS:
         frmNoteSearch *search = openSearch();
         search->txtNoteSearch->setText(QStringLiteral("zebra"));
         search->cmdNoteSearch[FindNext]->click();
-        QCOMPARE(m_reader.platform->messageTexts(),
-                 (QStringList{NoMatchNotice, QStringLiteral("No more notes contain the text: \n\nzebra"),
-                              NoMatchNotice}));
+        QCOMPARE(
+            m_reader.platform->messageTexts(),
+            (QStringList{NoMatchNotice, QStringLiteral("No more notes contain the text: \n\nzebra"), NoMatchNotice}));
         for (const ScriptedPlatform::Message &message : std::as_const(m_reader.platform->messages)) {
             QCOMPARE(message.style, MsgStyle::Information);
             QCOMPARE(message.caption, AppTitle);
@@ -213,9 +217,9 @@ private Q_SLOTS:
         frmMain *main = m_reader.open();
         QVERIFY(main);
         RecordSource *source = main->recordSource();
-        source->setQuery(QStringLiteral("query"), Criteria::like(BookField::Body, QStringLiteral("*Alpha*"))
-                                                     .orWhere({BookField::Body, Condition::Op::Like,
-                                                               QStringLiteral("*Zeta*")}));
+        source->setQuery(QStringLiteral("query"),
+                         Criteria::like(BookField::Body, QStringLiteral("*Alpha*"))
+                             .orWhere({BookField::Body, Condition::Op::Like, QStringLiteral("*Zeta*")}));
         state().QueryMode = true;
         source->Refresh();
         frmNoteSearch *search = openSearch();

@@ -67,10 +67,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_reader.main.get()));
     }
 
-    void cleanup()
-    {
-        m_reader.stop();
-    }
+    void cleanup() { m_reader.stop(); }
 
     void leavingWithoutOkChangesNothing_data()
     {
@@ -216,7 +213,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("other");
         for (const char *dialog : {"frmoptions", "frmAbout"})
             for (const char *other : {"frmGoto", "frmHeaders", "frmQuery"})
-                QTest::addRow("%s, then %s", dialog, other) << QString::fromLatin1(dialog) << QString::fromLatin1(other);
+                QTest::addRow("%s, then %s", dialog, other)
+                    << QString::fromLatin1(dialog) << QString::fromLatin1(other);
     }
 
     void optionsAndAboutCloseWhenAWindowThatComesBackIsActivated()

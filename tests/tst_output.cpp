@@ -85,7 +85,7 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    rlimit m_saved {};
+    rlimit m_saved{};
     void (*m_oldHandler)(int) = nullptr;
     bool m_ok = false;
 };
@@ -149,13 +149,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addRow("plain text and line ends") << QStringLiteral("Ab 1\r\n") << QByteArray("Ab 1\r\n");
-        QTest::addRow("accented letters") << QStringLiteral("Caf\u00e9 No\u00ebl \u00c5") << QByteArray("Caf\xe9 No\xebl \xc5");
-        QTest::addRow("typographic quotes, dash, euro")
-            << QStringLiteral("\u201cA\u201d \u2018b\u2019 \u2013 \u20ac") << QByteArray("\x93" "A\x94 \x91" "b\x92 \x96 \x80");
+        QTest::addRow("accented letters")
+            << QStringLiteral("Caf\u00e9 No\u00ebl \u00c5") << QByteArray("Caf\xe9 No\xebl \xc5");
+        QTest::addRow("typographic quotes, dash, euro") << QStringLiteral("\u201cA\u201d \u2018b\u2019 \u2013 \u20ac")
+                                                        << QByteArray("\x93"
+                                                                      "A\x94 \x91"
+                                                                      "b\x92 \x96 \x80");
         QTest::addRow("outside the code page") << QStringLiteral("a\u0416b\u4e2dc") << QByteArray("a?b?c");
         QTest::addRow("outside, beyond the basic plane is one character")
             << QStringLiteral("x\U0001F600y") << QByteArray("x?y");
-        QTest::addRow("control character kept") << QStringLiteral("a\u001ab") << QByteArray("a\x1a" "b");
+        QTest::addRow("control character kept") << QStringLiteral("a\u001ab")
+                                                << QByteArray("a\x1a"
+                                                              "b");
     }
 
     void encodingWritesOneBytePerCharacter()
@@ -175,8 +180,8 @@ private Q_SLOTS:
         const QString words = QStringLiteral("unity ").repeated(60).trimmed();
         const SheetLayout sheet(QStringLiteral("Top\r\n\r\n") + words + QStringLiteral("\nEnd"), &device);
         QVERIFY(!sheet.isCut());
-        QCOMPARE(sheet.textArea(), QRectF(105 * 600 / 1440.0, 105 * 600 / 1440.0, 11250 * 600 / 1440.0,
-                                          8100 * 600 / 1440.0));
+        QCOMPARE(sheet.textArea(),
+                 QRectF(105 * 600 / 1440.0, 105 * 600 / 1440.0, 11250 * 600 / 1440.0, 8100 * 600 / 1440.0));
 
         const QStringList lines = sheet.printedLines();
         QVERIFY(lines.size() > 4);
@@ -324,8 +329,7 @@ private Q_SLOTS:
         QTest::addRow("note of one blank") << std::optional<QString>(QStringLiteral(" ")) << false << noNote;
         QTest::addRow("note of one character") << std::optional<QString>(QStringLiteral("x")) << false << noNote;
         QTest::addRow("note of two characters")
-            << std::optional<QString>(QStringLiteral("xy")) << false
-            << CrLf + "Your Note:" + CrLf + "xy" + CrLf;
+            << std::optional<QString>(QStringLiteral("xy")) << false << CrLf + "Your Note:" + CrLf + "xy" + CrLf;
         QTest::addRow("note with its own line breaks")
             << std::optional<QString>(QStringLiteral("first\r\nsecond\r\n")) << false
             << CrLf + "Your Note:" + CrLf + "first\r\nsecond\r\n" + CrLf;
@@ -350,7 +354,7 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->saveFileFilters, QStringList{QStringLiteral("Text File (*.txt)|*.txt")});
         QVERIFY(m_reader.platform->messages.isEmpty());
         const QByteArray expected = "The Trevokan - Section: Part One  pp.3-4" + CrLf + CrLf
-                                    + "The first section.\r\n\r\nSecond section,\r\nin two lines.\r\n\r\n" + ending;
+            + "The first section.\r\n\r\nSecond section,\r\nin two lines.\r\n\r\n" + ending;
         QCOMPARE(fixture::readFile(file), expected);
     }
 
@@ -362,7 +366,8 @@ private Q_SLOTS:
         const QString file = path(QStringLiteral("accents.txt"));
         m_reader.platform->saveFileAnswers.enqueue(file);
         main->mnuFile[2]->trigger();
-        QCOMPARE(fixture::readFile(file), QByteArray("The Trevokan  p.7\r\n\r\nCaf\xe9 \x93No\xebl\x94 \x96 ?? end\r\n\r\n\r\n\r\n"));
+        QCOMPARE(fixture::readFile(file),
+                 QByteArray("The Trevokan  p.7\r\n\r\nCaf\xe9 \x93No\xebl\x94 \x96 ?? end\r\n\r\n\r\n\r\n"));
     }
 
     void exportOfATruncatedPageHoldsTheWarning()
@@ -378,7 +383,8 @@ private Q_SLOTS:
         const QByteArray start = "The Trevokan  pp.3-4\r\n\r\n";
         QVERIFY(bytes.startsWith(start));
         const QByteArray page = bytes.mid(start.size(), bytes.size() - start.size() - 4);
-        QCOMPARE(page.left(PageTextLimit), (longBody + QStringLiteral("\r\n\r\n") + longBody).left(PageTextLimit).toLatin1());
+        QCOMPARE(page.left(PageTextLimit),
+                 (longBody + QStringLiteral("\r\n\r\n") + longBody).left(PageTextLimit).toLatin1());
         QCOMPARE(page.mid(PageTextLimit), TruncationWarning.toLatin1());
         QVERIFY(TruncationWarning.startsWith(QStringLiteral("\r\n\r\n-----------------\r\nWARNING: You requested")));
         QVERIFY(bytes.endsWith("characters.\r\n\r\n"));

@@ -58,9 +58,10 @@ private Q_SLOTS:
 
     void describesItselfInDebianForm()
     {
-        const QStringList lines = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Description")})
-                                      .trimmed()
-                                      .split(QLatin1Char('\n'));
+        const QStringList lines =
+            runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Description")})
+                .trimmed()
+                .split(QLatin1Char('\n'));
         QVERIFY(lines.size() > 1);
         QVERIFY(!lines.constFirst().isEmpty());
         // A line of the long description starting with two blanks would be shown as typed, not as flowing text.
@@ -87,7 +88,8 @@ private Q_SLOTS:
 
     void dependsOnWhatItUses()
     {
-        const QString depends = runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Depends")});
+        const QString depends =
+            runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), m_deb, QStringLiteral("Depends")});
         for (const char *package : {"fonts-liberation2", "libqt6widgets6", "libqt6printsupport6", "libsqlite3-0"})
             QVERIFY2(depends.contains(QLatin1String(package)), package);
     }
@@ -98,7 +100,8 @@ private Q_SLOTS:
         const QString book = installed(QStringLiteral("usr/share/trevok/trevok.mdb"));
         QVERIFY(QFile::exists(book));
         QVERIFY(!(QFile::permissions(book) & QFileDevice::WriteOwner));
-        QVERIFY(QFile::exists(installed(QStringLiteral("usr/share/icons/hicolor/scalable/apps/org.trevok.Trevok.svg"))));
+        QVERIFY(
+            QFile::exists(installed(QStringLiteral("usr/share/icons/hicolor/scalable/apps/org.trevok.Trevok.svg"))));
 
         const QString desktop = installed(QStringLiteral("usr/share/applications/org.trevok.Trevok.desktop"));
         const QString metainfo = installed(QStringLiteral("usr/share/metainfo/org.trevok.Trevok.metainfo.xml"));
@@ -110,8 +113,8 @@ private Q_SLOTS:
         int status = -1;
         QString output = runTool(QStringLiteral("desktop-file-validate"), {desktop}, &status);
         QVERIFY2(status == 0, qPrintable(output));
-        output = runTool(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo},
-                         &status);
+        output = runTool(QStringLiteral("appstreamcli"),
+                         {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo}, &status);
         QVERIFY2(status == 0, qPrintable(output));
     }
 
@@ -136,7 +139,8 @@ private Q_SLOTS:
             if (window.isEmpty())
                 qWarning("program state %d, output: %s; windows: %s", int(program.state()),
                          program.readAll().constData(),
-                         qPrintable(x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")})));
+                         qPrintable(x.run(QStringLiteral("xdotool"),
+                                          {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")})));
             QVERIFY2(!window.isEmpty(), "the installed program showed no window");
             QVERIFY(QFile::exists(userBook));
             x.focus(window);
@@ -178,10 +182,10 @@ private Q_SLOTS:
 
         // "File" and "Help" have four letters each: only a fixed-pitch face draws them equally wide.
         const auto width = [&x](const char *item) {
-            const QStringList box = x.run(QStringLiteral("/usr/bin/python3"),
-                                          {QStringLiteral(TREVOK_ATSPI_SCRIPT), QStringLiteral("extents"),
-                                           QLatin1String(item)})
-                                        .split(QLatin1Char(' '));
+            const QStringList box =
+                x.run(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral(TREVOK_ATSPI_SCRIPT), QStringLiteral("extents"), QLatin1String(item)})
+                    .split(QLatin1Char(' '));
             return box.size() == 4 ? box[2].toInt() : -1;
         };
         const int file = width("File");

@@ -47,8 +47,7 @@ private:
             program.waitForFinished(2000);
             qWarning("program state %d, exit code %d (%s), output: %s; windows: %s", int(program.state()),
                      program.exitCode(), program.exitStatus() == QProcess::NormalExit ? "normal" : "crashed",
-                     program.readAll().constData(),
-                     qPrintable(names.join(QStringLiteral(" | "))));
+                     program.readAll().constData(), qPrintable(names.join(QStringLiteral(" | "))));
         }
         return window;
     }
@@ -56,8 +55,10 @@ private:
     /// The reader windows on the display (captions that name a page).
     QStringList readerWindows() const
     {
-        return m_x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                   QStringLiteral("--name"), QStringLiteral("^The Trevokan - ")})
+        return m_x
+            .run(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                  QStringLiteral("^The Trevokan - ")})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
@@ -77,9 +78,10 @@ private Q_SLOTS:
 
     void opensOnTheFirstPageAndSavesSettingsOnExit()
     {
-        const QString folder = makeBookFolder(QStringLiteral("work"),
-            {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Opening words.")),
-             fixture::row(2, 4, QStringLiteral("More words."))});
+        const QString folder =
+            makeBookFolder(QStringLiteral("work"),
+                           {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Opening words.")),
+                            fixture::row(2, 4, QStringLiteral("More words."))});
         QVERIFY(!folder.isEmpty());
         QProcess program;
         QVERIFY(start(program, folder, home(QStringLiteral("reader"))));
@@ -126,8 +128,8 @@ private Q_SLOTS:
 
     void aSecondStartOnTheSameBookHandsOver()
     {
-        const QString folder = makeBookFolder(QStringLiteral("single"),
-            {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Only words."))});
+        const QString folder = makeBookFolder(
+            QStringLiteral("single"), {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Only words."))});
         QVERIFY(!folder.isEmpty());
         const QString user = home(QStringLiteral("single-user"));
 
@@ -160,8 +162,8 @@ private Q_SLOTS:
 
     void aSecondStartNeverOpensTheBookBesideAFirstThatDoesNotAnswer()
     {
-        const QString folder = makeBookFolder(QStringLiteral("stopped"),
-            {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Only words."))});
+        const QString folder = makeBookFolder(
+            QStringLiteral("stopped"), {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Only words."))});
         QVERIFY(!folder.isEmpty());
         const QString user = home(QStringLiteral("stopped-user"));
         QProcess first;
@@ -195,11 +197,12 @@ private Q_SLOTS:
         const QString user = home(QStringLiteral("two-books-user"));
         const QString runtime = m_root.filePath(QStringLiteral("two-books-runtime"));
         QVERIFY(QDir().mkpath(runtime));
-        QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         std::vector<std::unique_ptr<QProcess>> programs;
         for (const QString &name : {QStringLiteral("first-book"), QStringLiteral("second-book")}) {
-            const QString folder = makeBookFolder(name,
-                {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Words of ") + name)});
+            const QString folder = makeBookFolder(
+                name, {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Words of ") + name)});
             QVERIFY(!folder.isEmpty());
             programs.push_back(std::make_unique<QProcess>());
             QProcess &program = *programs.back();
@@ -223,8 +226,9 @@ private Q_SLOTS:
             if (socket.isFile() || socket.isDir())
                 continue; // the locks
             ++listening;
-            QVERIFY2(!(socket.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                                               | QFileDevice::WriteOther)),
+            QVERIFY2(!(socket.permissions()
+                       & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                          | QFileDevice::WriteOther)),
                      qPrintable(socket.fileName()));
         }
         QCOMPARE(listening, 2);
@@ -236,8 +240,8 @@ private Q_SLOTS:
 
     void startsAtOnceOpenOneWindow()
     {
-        const QString folder = makeBookFolder(QStringLiteral("crowd"),
-            {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Only words."))});
+        const QString folder = makeBookFolder(
+            QStringLiteral("crowd"), {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Only words."))});
         QVERIFY(!folder.isEmpty());
         const QString user = home(QStringLiteral("crowd-user"));
         std::vector<std::unique_ptr<QProcess>> programs;

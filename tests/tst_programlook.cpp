@@ -71,8 +71,10 @@ private Q_SLOTS:
         int bottom = 0;
         for (int y = image.height() - 3; y < image.height(); ++y)
             bottom = std::max(bottom, marked(image, QPoint(3, y), QPoint(1, 0), width, background));
-        QVERIFY2(left > height * 9 / 10, qPrintable(QStringLiteral("%1 of %2 pixels of the left edge").arg(left).arg(height)));
-        QVERIFY2(bottom > width * 9 / 10, qPrintable(QStringLiteral("%1 of %2 pixels of the bottom edge").arg(bottom).arg(width)));
+        QVERIFY2(left > height * 9 / 10,
+                 qPrintable(QStringLiteral("%1 of %2 pixels of the left edge").arg(left).arg(height)));
+        QVERIFY2(bottom > width * 9 / 10,
+                 qPrintable(QStringLiteral("%1 of %2 pixels of the bottom edge").arg(bottom).arg(width)));
     }
 
     void aNarrowWindowShowsTheArrowToItsMenus()

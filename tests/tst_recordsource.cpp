@@ -43,14 +43,16 @@ private Q_SLOTS:
     {
         m_book = m_dir.filePath(QStringLiteral("book.mdb"));
         QFile::remove(m_book);
-        QVERIFY(fixture::writeBook(m_book, {
-            fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("In the beginning was unity.")),
-            fixture::row(2, 3, QStringLiteral("Light upon light.")),
-            fixture::row(4, 5, QString(), QStringLiteral("The Unity of the faithful.")),
-            fixture::row(7, 6, QStringLiteral("Patience is a lamp.")),
-            fixture::row(9, 8, QStringLiteral("Part Two"), QStringLiteral("Justice and unity.")),
-            fixture::row(12, 9, QStringLiteral("Último párrafo — “ÉSPRIT”.")),
-        }));
+        QVERIFY(fixture::writeBook(
+            m_book,
+            {
+                fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("In the beginning was unity.")),
+                fixture::row(2, 3, QStringLiteral("Light upon light.")),
+                fixture::row(4, 5, QString(), QStringLiteral("The Unity of the faithful.")),
+                fixture::row(7, 6, QStringLiteral("Patience is a lamp.")),
+                fixture::row(9, 8, QStringLiteral("Part Two"), QStringLiteral("Justice and unity.")),
+                fixture::row(12, 9, QStringLiteral("Último párrafo — “ÉSPRIT”.")),
+            }));
     }
 
     void movesWalkInReadingOrderAndStopPastEitherEnd()
@@ -91,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(fixture::writeBook(other, {fixture::row(30, 4, QStringLiteral("Another book."))}));
         RecordSource source;
         source.setDatabaseName(changeBeforeUse == QLatin1String("missing") ? m_dir.filePath(QStringLiteral("gone.mdb"))
-                                                                              : m_book);
+                                                                           : m_book);
         source.openInBackground();
         if (changeBeforeUse == QLatin1String("book"))
             source.setDatabaseName(other);
@@ -104,8 +106,8 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(source.Refresh());
-        const QList<qint64> expected = changeBeforeUse == QLatin1String("book") ? QList<qint64>{30}
-                                                                                : QList<qint64>{1, 2, 4, 7, 9, 12};
+        const QList<qint64> expected =
+            changeBeforeUse == QLatin1String("book") ? QList<qint64>{30} : QList<qint64>{1, 2, 4, 7, 9, 12};
         QCOMPARE(source.ids().toList(), expected);
         QCOMPARE(source.isReadOnly(), changeBeforeUse == QLatin1String("read-only"));
     }

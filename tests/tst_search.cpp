@@ -3,8 +3,8 @@
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/sqlite.h"
-#include "reader/frmmain.h"
 #include "notes/frmnotesearch.h"
+#include "reader/frmmain.h"
 #include "search/frmheaders.h"
 #include "search/frmquery.h"
 #include "search/querybuilder.h"
@@ -46,10 +46,7 @@ QList<BookRow> smallBook()
     };
 }
 
-QList<qint64> shownIds(RecordSource *source)
-{
-    return source->ids().toList();
-}
+QList<qint64> shownIds(RecordSource *source) { return source->ids().toList(); }
 
 } // namespace
 
@@ -136,9 +133,9 @@ private Q_SLOTS:
         QVERIFY(main);
         QCOMPARE(main->famTextToLookFor->title(), QStringLiteral("Text to look for"));
         QVERIFY(main->optFind[1]->isChecked());
-        for (QWidget *control : std::initializer_list<QWidget *>{main->txtFind, main->optFind[0], main->optFind[1],
-                                                                 main->cmdFind[0], main->cmdFind[3],
-                                                                 main->cmdQuery[0], main->cmdQuery[1], main->cmdGoTo})
+        for (QWidget *control :
+             std::initializer_list<QWidget *>{main->txtFind, main->optFind[0], main->optFind[1], main->cmdFind[0],
+                                              main->cmdFind[3], main->cmdQuery[0], main->cmdQuery[1], main->cmdGoTo})
             QVERIFY(control->isEnabled());
         QVERIFY(main->mnuView[1]->isEnabled());
     }
@@ -403,8 +400,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("wholeWord");
         QTest::addColumn<QString>("selected");
         QTest::addRow("apostrophe") << QStringLiteral("can't") << false << QStringLiteral("can't");
-        QTest::addRow("double quotes, whole word") << QStringLiteral("\"never\"") << true
-                                                   << QStringLiteral(" \"never\" ");
+        QTest::addRow("double quotes, whole word")
+            << QStringLiteral("\"never\"") << true << QStringLiteral(" \"never\" ");
         QTest::addRow("a lone apostrophe") << QStringLiteral("'") << false << QStringLiteral("'");
         QTest::addRow("a wildcard keeps its meaning in the book") << QStringLiteral("c?n't") << false << QString();
     }
@@ -493,13 +490,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("unity"), QString(), QString(), QStringLiteral("justice")}
             << QStringLiteral("AAO") << Ids{1, 2, 3, 4, 8};
         QTest::addRow("all seven, each joined by its own connector")
-            << QStringList{QStringLiteral("unity"), QStringLiteral("and"), QStringLiteral("zeal"),
+            << QStringList{QStringLiteral("unity"), QStringLiteral("and"),   QStringLiteral("zeal"),
                            QStringLiteral("grace"), QStringLiteral("mercy"), QStringLiteral("never"),
                            QStringLiteral("zebra")}
             << QStringLiteral("AOOAOA") << Ids{2, 4, 5, 6, 8};
-        QTest::addRow("AND binds tighter than OR") << QStringList{QStringLiteral("zeal"), QStringLiteral("unity"),
-                                                                 QStringLiteral("strength")}
-                                                   << QStringLiteral("OA") << Ids{4, 5};
+        QTest::addRow("AND binds tighter than OR")
+            << QStringList{QStringLiteral("zeal"), QStringLiteral("unity"), QStringLiteral("strength")}
+            << QStringLiteral("OA") << Ids{4, 5};
         QTest::addRow("AND before OR") << QStringList{QStringLiteral("unity"), QStringLiteral("patience"),
                                                       QStringLiteral("grace")}
                                        << QStringLiteral("AO") << Ids{4, 6};
@@ -507,13 +504,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral(" unity ")} << QString() << Ids{2, 4, 8};
         QTest::addRow("a box of one blank counts as filled")
             << QStringList{QStringLiteral("unity"), QStringLiteral(" ")} << QString() << Ids{1, 2, 4, 8};
-        QTest::addRow("wildcard: one character") << QStringList{QStringLiteral("un?ty")} << QString()
-                                                 << Ids{1, 2, 4, 8};
+        QTest::addRow("wildcard: one character")
+            << QStringList{QStringLiteral("un?ty")} << QString() << Ids{1, 2, 4, 8};
         QTest::addRow("wildcard: a digit") << QStringList{QStringLiteral("#%")} << QString() << Ids{7};
         QTest::addRow("wildcard: a set") << QStringList{QStringLiteral("[qz]eal")} << QString() << Ids{5};
         QTest::addRow("wildcard: any run") << QStringList{QStringLiteral("light*endures")} << QString() << Ids{2};
-        QTest::addRow("an apostrophe is searched for") << QStringList{QStringLiteral("can't")} << QString()
-                                                       << Ids{7};
+        QTest::addRow("an apostrophe is searched for") << QStringList{QStringLiteral("can't")} << QString() << Ids{7};
         QTest::addRow("double quotes are searched for")
             << QStringList{QStringLiteral("\"never\""), QStringLiteral("'")} << QStringLiteral("A") << Ids{7};
     }
@@ -554,20 +550,23 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), query->txtQuery[0]);
         fillQuery(query, {QStringLiteral("unity")});
         query->cmdQuery[0]->click();
-        QCOMPARE(m_reader.platform->messageTexts(),
-                 QStringList{QStringLiteral("Query Results:\r\n\r\nThere were 4 paragraph/sections found.\r\n\r\nTo see "
-                                            "a nice list of their headers choose the VIEW menu then the HEADERS INDEX "
-                                            "option.")});
+        QCOMPARE(
+            m_reader.platform->messageTexts(),
+            QStringList{QStringLiteral("Query Results:\r\n\r\nThere were 4 paragraph/sections found.\r\n\r\nTo see "
+                                       "a nice list of their headers choose the VIEW menu then the HEADERS INDEX "
+                                       "option.")});
         // The page is made of result sections only, and the caption names one page.
-        QCOMPARE(main->txtMain->text(), QStringLiteral("Unity is the first word.\r\n\r\nThe light of unity shines, and "
-                                                       "unity endures.\r\n\r\n"));
+        QCOMPARE(main->txtMain->text(),
+                 QStringLiteral("Unity is the first word.\r\n\r\nThe light of unity shines, and "
+                                "unity endures.\r\n\r\n"));
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  p.3"));
         QCOMPARE(state().SavedQueryTexts[0], QStringLiteral("unity"));
         // Next goes on through the result: section 3 is not in it.
         main->cmdFind[0]->click();
         QCOMPARE(main->recordSource()->currentId(), qint64(2));
-        QCOMPARE(main->txtMain->text(), QStringLiteral("The light of unity shines, and unity endures.\r\n\r\nTheir "
-                                                       "unity is strength, and patience is a lamp.\r\n\r\n"));
+        QCOMPARE(main->txtMain->text(),
+                 QStringLiteral("The light of unity shines, and unity endures.\r\n\r\nTheir "
+                                "unity is strength, and patience is a lamp.\r\n\r\n"));
     }
 
     void emptyFirstBoxIsRefused()
@@ -779,7 +778,8 @@ private Q_SLOTS:
         QCOMPARE(headers->famHidden->title(), QStringLiteral("Double-Click the Paragraph to View"));
         QCOMPARE(headers->lstAll->item(0)->text(),
                  QStringLiteral(" Page: 8  They can't say \"never\" here, 50% or not...."));
-        QCOMPARE(headers->lstAll->item(1)->text(), QStringLiteral(" Page: 9  Justice and mercy; the last unity here...."));
+        QCOMPARE(headers->lstAll->item(1)->text(),
+                 QStringLiteral(" Page: 9  Justice and mercy; the last unity here...."));
         QCOMPARE(headers->HeaderIds, (QList<qint64>{7, 8}));
         QCOMPARE(headers->lstAll->currentRow(), 0);
         QVERIFY(headers->lstAll->currentItem()->isSelected());
@@ -830,8 +830,7 @@ private Q_SLOTS:
             // Through the window, as the window system delivers a double click: press, release, press.
             const QPoint at = list->viewport()->mapTo(headers, list->visualItemRect(list->item(row)).center());
             QTest::mouseDClick(headers->windowHandle(), Qt::LeftButton, {}, at);
-        }
-        else if (way == 1) {
+        } else if (way == 1) {
             // An Enter let go here after going down elsewhere chooses nothing.
             QTest::keyRelease(list, Qt::Key_Return);
             QCOMPARE(main->headersWindow(), headers);
@@ -968,8 +967,9 @@ private Q_SLOTS:
         const qint64 first = query ? 1 : 10;
         QCOMPARE(headers->HeaderIds.first(), first);
         QCOMPARE(headers->HeaderIds.last(), first + 499);
-        QCOMPARE(headers->windowTitle(), query ? QStringLiteral("Headers from your 'Query' (500 displayed)")
-                                               : QStringLiteral("All headers from current page onward (500 displayed)"));
+        QCOMPARE(headers->windowTitle(),
+                 query ? QStringLiteral("Headers from your 'Query' (500 displayed)")
+                       : QStringLiteral("All headers from current page onward (500 displayed)"));
         QCOMPARE(source->currentId(), first);
     }
 

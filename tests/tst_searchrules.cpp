@@ -35,20 +35,20 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_book = m_dir.filePath(QStringLiteral("book.mdb"));
-        QVERIFY(fixture::writeBook(m_book, {
-            fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Unity is the first word.")),
-            fixture::row(2, 3, QStringLiteral("They can't say \"never\" here.")),
-            fixture::row(3, 4, QString(), QStringLiteral("   Padded body with blanks at both ends.   ")),
-            fixture::row(4, 5, QStringLiteral("A long body that runs on well past the seventy characters that the "
-                                              "index shows of it.")),
-            fixture::row(5, 6, QStringLiteral("Part Two"), QStringLiteral("Short.")),
-        }));
+        QVERIFY(fixture::writeBook(
+            m_book,
+            {
+                fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Unity is the first word.")),
+                fixture::row(2, 3, QStringLiteral("They can't say \"never\" here.")),
+                fixture::row(3, 4, QString(), QStringLiteral("   Padded body with blanks at both ends.   ")),
+                fixture::row(4, 5,
+                             QStringLiteral("A long body that runs on well past the seventy characters that the "
+                                            "index shows of it.")),
+                fixture::row(5, 6, QStringLiteral("Part Two"), QStringLiteral("Short.")),
+            }));
     }
 
-    void init()
-    {
-        resetProgramState();
-    }
+    void init() { resetProgramState(); }
 
     void findBoxTextIsRewritten_data()
     {
@@ -57,18 +57,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rewritten");
         QTest::addColumn<bool>("empty");
 
-        QTest::addRow("any part trims blanks") << QStringLiteral("  unity  ") << false << QStringLiteral("unity")
-                                               << false;
+        QTest::addRow("any part trims blanks")
+            << QStringLiteral("  unity  ") << false << QStringLiteral("unity") << false;
         QTest::addRow("whole word wraps in one blank each side")
             << QStringLiteral(" unity") << true << QStringLiteral(" unity ") << false;
         QTest::addRow("a whole-word text found again stays as it was")
             << QStringLiteral(" unity ") << true << QStringLiteral(" unity ") << false;
         QTest::addRow("switching to any part trims the blanks away")
             << QStringLiteral(" unity ") << false << QStringLiteral("unity") << false;
-        QTest::addRow("blanks inside are kept") << QStringLiteral(" of  unity ") << false
-                                                << QStringLiteral("of  unity") << false;
-        QTest::addRow("only blanks are trimmed, not tabs") << QStringLiteral("\tunity ") << false
-                                                            << QStringLiteral("\tunity") << false;
+        QTest::addRow("blanks inside are kept")
+            << QStringLiteral(" of  unity ") << false << QStringLiteral("of  unity") << false;
+        QTest::addRow("only blanks are trimmed, not tabs")
+            << QStringLiteral("\tunity ") << false << QStringLiteral("\tunity") << false;
         QTest::addRow("blanks only, any part") << QStringLiteral("   ") << false << QString() << true;
         QTest::addRow("blanks only, whole word leaves two blanks")
             << QStringLiteral("   ") << true << QStringLiteral("  ") << true;
@@ -157,19 +157,20 @@ private Q_SLOTS:
         QTest::addRow("one term") << QStringList{QStringLiteral("unity")} << QStringLiteral("AAAAAA")
                                   << head + QStringLiteral("\"*unity*\"");
         QTest::addRow("boxes 0 and 3: the connector beside box 3")
-            << QStringList{QStringLiteral("a"), QString(), QString(), QStringLiteral("d")}
-            << QStringLiteral("AAOAAA") << head + QStringLiteral("\"*a*\" OR BODY LIKE \"*d*\"");
-        QTest::addRow("all seven")
-            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                           QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g")}
-            << QStringLiteral("AOAOAO")
-            << head + QStringLiteral("\"*a*\" AND BODY LIKE \"*b*\" OR BODY LIKE \"*c*\" AND BODY LIKE \"*d*\" OR "
-                                     "BODY LIKE \"*e*\" AND BODY LIKE \"*f*\" OR BODY LIKE \"*g*\"");
+            << QStringList{QStringLiteral("a"), QString(), QString(), QStringLiteral("d")} << QStringLiteral("AAOAAA")
+            << head + QStringLiteral("\"*a*\" OR BODY LIKE \"*d*\"");
+        QTest::addRow("all seven") << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                                  QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f"),
+                                                  QStringLiteral("g")}
+                                   << QStringLiteral("AOAOAO")
+                                   << head
+                + QStringLiteral("\"*a*\" AND BODY LIKE \"*b*\" OR BODY LIKE \"*c*\" AND BODY LIKE \"*d*\" OR "
+                                 "BODY LIKE \"*e*\" AND BODY LIKE \"*f*\" OR BODY LIKE \"*g*\"");
         QTest::addRow("blanks are kept, quotes shown as typed")
             << QStringList{QStringLiteral(" say \"x\" "), QStringLiteral("   ")} << QStringLiteral("AAAAAA")
             << head + QStringLiteral("\"* say \"x\" *\" AND BODY LIKE \"*   *\"");
-        QTest::addRow("first box empty: no query") << QStringList{QString(), QStringLiteral("b")}
-                                                   << QStringLiteral("AAAAAA") << QString();
+        QTest::addRow("first box empty: no query")
+            << QStringList{QString(), QStringLiteral("b")} << QStringLiteral("AAAAAA") << QString();
     }
 
     void querySqlTextNamesEveryFilledBox()
@@ -189,10 +190,9 @@ private Q_SLOTS:
     void queryCriteriaBindAndTighterThanOr()
     {
         QueryForm form;
-        form.texts = {QStringLiteral("a"), QStringLiteral("b"), QString(), QStringLiteral("c"), QString(),
-                      QString(), QStringLiteral("d")};
-        form.connectors = {Connector::Or, Connector::And, Connector::And, Connector::Or, Connector::Or,
-                           Connector::And};
+        form.texts = {QStringLiteral("a"), QStringLiteral("b"), QString(),          QStringLiteral("c"),
+                      QString(),           QString(),           QStringLiteral("d")};
+        form.connectors = {Connector::Or, Connector::And, Connector::And, Connector::Or, Connector::Or, Connector::And};
         const auto like = [](const char *text) {
             return Condition{BookField::Body, Condition::Op::Like, QString::fromLatin1(text)};
         };
@@ -202,9 +202,10 @@ private Q_SLOTS:
 
     void numberFoundMessageReadsAsItAlwaysHas()
     {
-        QCOMPARE(numberFoundMessage(12),
-                 QStringLiteral("Query Results:\r\n\r\nThere were 12 paragraph/sections found.\r\n\r\nTo see a nice list "
-                                "of their headers choose the VIEW menu then the HEADERS INDEX option."));
+        QCOMPARE(
+            numberFoundMessage(12),
+            QStringLiteral("Query Results:\r\n\r\nThere were 12 paragraph/sections found.\r\n\r\nTo see a nice list "
+                           "of their headers choose the VIEW menu then the HEADERS INDEX option."));
     }
 
     void headerItems_data()
@@ -212,16 +213,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("item");
 
-        QTest::addRow("a short body whole, then the dots") << QStringLiteral("Short.")
-                                                           << QStringLiteral(" Page: 6  Short....");
+        QTest::addRow("a short body whole, then the dots")
+            << QStringLiteral("Short.") << QStringLiteral(" Page: 6  Short....");
         QTest::addRow("blanks at both ends of the piece removed")
             << QStringLiteral("   Padded   ") << QStringLiteral(" Page: 6  Padded...");
         const QString seventy = QString(69, QLatin1Char('x')) + QLatin1Char('y');
-        QTest::addRow("the first seventy characters") << seventy + QStringLiteral("zzz")
-                                                      << QStringLiteral(" Page: 6  ") + seventy + QStringLiteral("...");
+        QTest::addRow("the first seventy characters")
+            << seventy + QStringLiteral("zzz") << QStringLiteral(" Page: 6  ") + seventy + QStringLiteral("...");
         QTest::addRow("a blank at the cut is trimmed")
-            << QString(69, QLatin1Char('x')) + QStringLiteral(" tail") << QStringLiteral(" Page: 6  ")
-                   + QString(69, QLatin1Char('x')) + QStringLiteral("...");
+            << QString(69, QLatin1Char('x')) + QStringLiteral(" tail")
+            << QStringLiteral(" Page: 6  ") + QString(69, QLatin1Char('x')) + QStringLiteral("...");
         const QString wide = QString::fromUcs4(U"\U0001D11E");
         QTest::addRow("a character outside the basic plane counts once")
             << wide.repeated(71) << QStringLiteral(" Page: 6  ") + wide.repeated(70) + QStringLiteral("...");
@@ -230,8 +231,8 @@ private Q_SLOTS:
             << QStringLiteral("Title\r\n") + QString(63, QLatin1Char('x')) + QStringLiteral("yz")
             << QStringLiteral(" Page: 6  Title ") + QString(63, QLatin1Char('x')) + QStringLiteral("...");
         QTest::addRow("a line break at the cut is trimmed")
-            << QString(69, QLatin1Char('x')) + QStringLiteral("\r\nNext") << QStringLiteral(" Page: 6  ")
-                   + QString(69, QLatin1Char('x')) + QStringLiteral("...");
+            << QString(69, QLatin1Char('x')) + QStringLiteral("\r\nNext")
+            << QStringLiteral(" Page: 6  ") + QString(69, QLatin1Char('x')) + QStringLiteral("...");
     }
 
     void headerItems()

@@ -347,19 +347,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::addRow("font size of letters") << "FontSize" << "abc";
-        QTest::addRow("font size beyond 16 bits") << "FontSize" << "99999";
-        QTest::addRow("font size beyond what is shown") << "FontSize" << "500";
-        QTest::addRow("font size of zero") << "FontSize" << "0";
-        QTest::addRow("bold of letters") << "FontBold" << "yes";
-        QTest::addRow("italic of letters") << "FontItalic" << "maybe";
-        QTest::addRow("no sections per page") << "ParagraphsPerPage" << "0";
-        QTest::addRow("eleven sections per page") << "ParagraphsPerPage" << "11";
-        QTest::addRow("text colour beyond 32 bits") << "ForeColor" << "99999999999";
-        QTest::addRow("back colour of letters") << "BackColor" << "abc";
-        QTest::addRow("note height beyond 16 bits") << "NoteHeight" << "-100000";
-        QTest::addRow("negative note height") << "NoteHeight" << "-5";
-        QTest::addRow("note pane maybe") << "ViewNote" << "maybe";
+        QTest::addRow("font size of letters") << "FontSize"
+                                              << "abc";
+        QTest::addRow("font size beyond 16 bits") << "FontSize"
+                                                  << "99999";
+        QTest::addRow("font size beyond what is shown") << "FontSize"
+                                                        << "500";
+        QTest::addRow("font size of zero") << "FontSize"
+                                           << "0";
+        QTest::addRow("bold of letters") << "FontBold"
+                                         << "yes";
+        QTest::addRow("italic of letters") << "FontItalic"
+                                           << "maybe";
+        QTest::addRow("no sections per page") << "ParagraphsPerPage"
+                                              << "0";
+        QTest::addRow("eleven sections per page") << "ParagraphsPerPage"
+                                                  << "11";
+        QTest::addRow("text colour beyond 32 bits") << "ForeColor"
+                                                    << "99999999999";
+        QTest::addRow("back colour of letters") << "BackColor"
+                                                << "abc";
+        QTest::addRow("note height beyond 16 bits") << "NoteHeight"
+                                                    << "-100000";
+        QTest::addRow("negative note height") << "NoteHeight"
+                                              << "-5";
+        QTest::addRow("note pane maybe") << "ViewNote"
+                                         << "maybe";
     }
 
     void unusableValueCostsOnlyItself()
@@ -456,7 +469,6 @@ private Q_SLOTS:
         QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
         QCOMPARE(out.display, display);
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -1,9 +1,9 @@
 // Startup: where the book is looked for, and the helpers it uses.
-#include "booklocation/bookcandidates.h"
-#include "booklocation/bookplacement.h"
 #include "app/fileexists.h"
 #include "app/programstate.h"
 #include "bookdb/recordsource.h"
+#include "booklocation/bookcandidates.h"
+#include "booklocation/bookplacement.h"
 #include "reader/frmmain.h"
 #include "support/scriptedplatform.h"
 
@@ -34,8 +34,8 @@ private Q_SLOTS:
         QDir(m_root.path()).removeRecursively();
         QVERIFY(QDir().mkpath(place(QStringLiteral("cwd"))));
         qputenv("XDG_DATA_HOME", place(QStringLiteral("user")).toUtf8());
-        qputenv("XDG_DATA_DIRS", (place(QStringLiteral("local")) + QLatin1Char(':') + place(QStringLiteral("usr")))
-                                     .toUtf8());
+        qputenv("XDG_DATA_DIRS",
+                (place(QStringLiteral("local")) + QLatin1Char(':') + place(QStringLiteral("usr"))).toUtf8());
         QVERIFY(QDir::setCurrent(place(QStringLiteral("cwd"))));
         resetProgramState();
     }
@@ -47,31 +47,33 @@ private Q_SLOTS:
         places.systemDataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
         places.currentDir = QStringLiteral(" /home/reader/books ");
         places.executableDir = QStringLiteral("/opt/trevok/bin");
-        QCOMPARE(bookCandidates(places), (QStringList{
-            QStringLiteral("/home/reader/.local/share/trevok/trevok.mdb"),
-            QStringLiteral("/usr/local/share/trevok/trevok.mdb"),
-            QStringLiteral("/usr/share/trevok/trevok.mdb"),
-            QStringLiteral("/opt/trevok/share/trevok/trevok.mdb"),
-            QStringLiteral("trevok.mdb"),
-            QStringLiteral("/home/reader/books/trevok.mdb"),
-            QStringLiteral("/opt/trevok/bin/trevok.mdb"),
-        }));
+        QCOMPARE(bookCandidates(places),
+                 (QStringList{
+                     QStringLiteral("/home/reader/.local/share/trevok/trevok.mdb"),
+                     QStringLiteral("/usr/local/share/trevok/trevok.mdb"),
+                     QStringLiteral("/usr/share/trevok/trevok.mdb"),
+                     QStringLiteral("/opt/trevok/share/trevok/trevok.mdb"),
+                     QStringLiteral("trevok.mdb"),
+                     QStringLiteral("/home/reader/books/trevok.mdb"),
+                     QStringLiteral("/opt/trevok/bin/trevok.mdb"),
+                 }));
     }
 
     void windowsCandidatesAreTheTenDrivePrefixedPlaces()
     {
-        QCOMPARE(driveCandidates(QStringLiteral(" C:\\Readers ")), (QStringList{
-            QStringLiteral("c:\\trevok\\trevok.mdb"),
-            QStringLiteral("d:\\trevok\\trevok.mdb"),
-            QStringLiteral("trevok.mdb"),
-            QStringLiteral("C:\\Readers\\trevok.mdb"),
-            QStringLiteral("c:\\kvorin\\trevok\\trevok.mdb"),
-            QStringLiteral("d:\\kvorin\\trevok\\trevok.mdb"),
-            QStringLiteral("c:\\tavrik\\trevok\\trevok.mdb"),
-            QStringLiteral("d:\\tavrik\\trevok\\trevok.mdb"),
-            QStringLiteral("c:\\zembra\\trevok\\trevok.mdb"),
-            QStringLiteral("d:\\zembra\\trevok\\trevok.mdb"),
-        }));
+        QCOMPARE(driveCandidates(QStringLiteral(" C:\\Readers ")),
+                 (QStringList{
+                     QStringLiteral("c:\\trevok\\trevok.mdb"),
+                     QStringLiteral("d:\\trevok\\trevok.mdb"),
+                     QStringLiteral("trevok.mdb"),
+                     QStringLiteral("C:\\Readers\\trevok.mdb"),
+                     QStringLiteral("c:\\kvorin\\trevok\\trevok.mdb"),
+                     QStringLiteral("d:\\kvorin\\trevok\\trevok.mdb"),
+                     QStringLiteral("c:\\tavrik\\trevok\\trevok.mdb"),
+                     QStringLiteral("d:\\tavrik\\trevok\\trevok.mdb"),
+                     QStringLiteral("c:\\zembra\\trevok\\trevok.mdb"),
+                     QStringLiteral("d:\\zembra\\trevok\\trevok.mdb"),
+                 }));
     }
 
     void theFirstCandidateThatExistsIsUsed_data()
@@ -157,8 +159,9 @@ private Q_SLOTS:
         frmMain main;
         QVERIFY(!main.Load());
         QCOMPARE(platform.messages.size(), 1);
-        QCOMPARE(platform.messages[0].text, QStringLiteral("Unable to find: trevok.mdb\r\n\r\nPlease make sure it is in "
-                                                           "the same directory as this program."));
+        QCOMPARE(platform.messages[0].text,
+                 QStringLiteral("Unable to find: trevok.mdb\r\n\r\nPlease make sure it is in "
+                                "the same directory as this program."));
         QCOMPARE(platform.messages[0].style, int(MsgStyle::Critical));
         QCOMPARE(platform.messages[0].caption, QStringLiteral("The Trevokan"));
     }

@@ -9,7 +9,9 @@ namespace {
 class FirstPaintWatch : public QObject {
 public:
     FirstPaintWatch(QWidget *widget, std::function<void()> action)
-        : QObject(widget), m_widget(widget), m_action(std::move(action))
+        : QObject(widget)
+        , m_widget(widget)
+        , m_action(std::move(action))
     {
         widget->installEventFilter(this);
     }

@@ -12,7 +12,4 @@ QFont interfaceFont(qreal points)
     return font;
 }
 
-void useInterfaceFont()
-{
-    QApplication::setFont(interfaceFont());
-}
+void useInterfaceFont() { QApplication::setFont(interfaceFont()); }

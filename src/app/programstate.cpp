@@ -6,10 +6,7 @@ ProgramState &state()
     return instance;
 }
 
-void resetProgramState()
-{
-    state() = ProgramState();
-}
+void resetProgramState() { state() = ProgramState(); }
 
 void InitTables()
 {

@@ -40,10 +40,7 @@ Platform &platform()
     return installed ? *installed : qt;
 }
 
-void setPlatform(Platform *replacement)
-{
-    installed = replacement;
-}
+void setPlatform(Platform *replacement) { installed = replacement; }
 
 void setClipboardText(const QString &text)
 {
@@ -67,10 +64,7 @@ int QtPlatform::MsgBox(const QString &text, int style, const QString &caption)
     return MsgAnswer::Ok;
 }
 
-void QtPlatform::Beep()
-{
-    QApplication::beep();
-}
+void QtPlatform::Beep() { QApplication::beep(); }
 
 QString qtFileFilter(const QString &filter)
 {

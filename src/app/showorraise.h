@@ -7,7 +7,7 @@
 /// window that is not open is made anew: one closed a moment ago may still
 /// wait for its deletion, and every opening loads afresh.
 /// \return the window shown.
-template <typename Window, typename... Arguments>
+template<typename Window, typename... Arguments>
 Window *showOrRaise(QPointer<Window> &window, Arguments &&...arguments)
 {
     if (!window || !window->isVisible())

@@ -103,12 +103,6 @@ void TextBox::select(int start, int length)
     setTextCursor(cursor);
 }
 
-void TextBox::setSelStart(int offset)
-{
-    select(offset, 0);
-}
+void TextBox::setSelStart(int offset) { select(offset, 0); }
 
-void TextBox::setSelLength(int length)
-{
-    select(SelStart(), length);
-}
+void TextBox::setSelLength(int length) { select(SelStart(), length); }

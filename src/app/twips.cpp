@@ -27,15 +27,9 @@ qreal dpi()
     return value > 0 ? value : 96.0;
 }
 
-int toPixels(double twips)
-{
-    return int(std::lround(twips * dpi() / PerInch));
-}
+int toPixels(double twips) { return int(std::lround(twips * dpi() / PerInch)); }
 
-int fromPixels(int pixels)
-{
-    return int(std::lround(pixels * PerInch / dpi()));
-}
+int fromPixels(int pixels) { return int(std::lround(pixels * PerInch / dpi())); }
 
 QRect geometry(const QWidget *widget)
 {

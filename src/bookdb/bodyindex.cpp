@@ -13,9 +13,8 @@ namespace bodyindex {
 namespace {
 
 // Every trigram of the folded bodies; no columns sizes and no copy of the text.
-const char *const CreateIndexSql =
-    "CREATE VIRTUAL TABLE tblMain_fts USING fts5(body_folded, content='', columnsize=0, "
-    "tokenize='trigram case_sensitive 1')";
+const char *const CreateIndexSql = "CREATE VIRTUAL TABLE tblMain_fts USING fts5(body_folded, content='', columnsize=0, "
+                                   "tokenize='trigram case_sensitive 1')";
 
 // One row: whether the text changed since the index was built, and how many
 // sections the book held then (exact as long as it is not stale).
@@ -154,9 +153,10 @@ QString phrase(const QString &run)
 
 bool isCurrent(sqlite3 *db)
 {
-    sqlite::Statement parts(db, QStringLiteral(
-        "SELECT count(*) FROM sqlite_master WHERE name IN ('tblMain_fts', 'tblMain_fts_state', "
-        "'tblMain_fts_insert', 'tblMain_fts_delete', 'tblMain_fts_update')"));
+    sqlite::Statement parts(
+        db,
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('tblMain_fts', 'tblMain_fts_state', "
+                       "'tblMain_fts_insert', 'tblMain_fts_delete', 'tblMain_fts_update')"));
     if (!parts.step() || parts.columnInt(0) != 5)
         return false;
     // A state row without its count is from an older index: built anew.
@@ -197,8 +197,7 @@ bool decidesExactly(const Criteria &criteria)
         return false;
     for (const auto &group : criteria.groups()) {
         for (const Condition &condition : group) {
-            if (condition.field != BookField::Body || condition.op != Condition::Op::Like
-                || condition.value.isNull())
+            if (condition.field != BookField::Body || condition.op != Condition::Op::Like || condition.value.isNull())
                 return false;
             // The trigram index finds a text of three or more characters exactly
             // where it stands in the folded body: the matcher has nothing to add.
@@ -222,8 +221,7 @@ bool build(sqlite3 *db, const Progress &progress, QString *error)
     const bool ok = sqlite::execute(db, "DROP TABLE IF EXISTS tblMain_fts", &reason)
         && sqlite::execute(db, CreateIndexSql, &reason) && sqlite::execute(db, CreateStateSql, &reason)
         && fillIndex(db, progress, &reason)
-        && sqlite::execute(db, "UPDATE tblMain_fts_state SET stale = 0, rows = (SELECT count(*) FROM tblMain)",
-                           &reason)
+        && sqlite::execute(db, "UPDATE tblMain_fts_state SET stale = 0, rows = (SELECT count(*) FROM tblMain)", &reason)
         && sqlite::execute(db, "RELEASE body_index", &reason);
     if (!ok) {
         sqlite::execute(db, "ROLLBACK TO body_index");
@@ -240,8 +238,7 @@ QString matchExpression(const Criteria &criteria)
     for (const auto &group : criteria.groups()) {
         QStringList runs;
         for (const Condition &condition : group) {
-            if (condition.field != BookField::Body || condition.op != Condition::Op::Like
-                || condition.value.isNull())
+            if (condition.field != BookField::Body || condition.op != Condition::Op::Like || condition.value.isNull())
                 continue;
             const LikePattern pattern(condition.value.toString());
             for (const QString &run : pattern.literalRuns(3))

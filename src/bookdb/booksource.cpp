@@ -14,10 +14,7 @@ bool fail(BookSourceError *error, int line, const QString &reason)
     return false;
 }
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 /// Parses the page number of a header; digits only, so "+5", "-3" or "٣" fail.
 bool parsePageNumber(QStringView text, int *page, QString *reason)

@@ -33,7 +33,10 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 /// Removes the half-built file (and any journal beside it) unless released.
 class TemporaryBook {
 public:
-    explicit TemporaryBook(QString path) : m_path(std::move(path)) {}
+    explicit TemporaryBook(QString path)
+        : m_path(std::move(path))
+    {
+    }
     ~TemporaryBook()
     {
         if (m_path.isEmpty())
@@ -58,10 +61,7 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
-QString engineError(sqlite3 *db)
-{
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
+QString engineError(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 bool exec(sqlite3 *db, const char *sql, QString *error)
 {
@@ -87,7 +87,8 @@ bool insertRows(sqlite3 *db, const QList<BookRow> &rows, QString *error)
 {
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v2(db, "INSERT INTO tblMain(ID, page, roman, body, note) VALUES(?, ?, ?, ?, ?)", -1, &raw,
-                           nullptr) != SQLITE_OK)
+                           nullptr)
+        != SQLITE_OK)
         return fail(error, QStringLiteral("cannot prepare the insert: %1").arg(engineError(db)));
     const Statement insert(raw);
 
@@ -108,7 +109,8 @@ bool insertRows(sqlite3 *db, const QList<BookRow> &rows, QString *error)
         if (rc == SQLITE_OK)
             rc = sqlite3_step(raw);
         if (rc != SQLITE_DONE)
-            return fail(error, QStringLiteral("cannot insert the section with ID %1: %2").arg(row.ID).arg(engineError(db)));
+            return fail(error,
+                        QStringLiteral("cannot insert the section with ID %1: %2").arg(row.ID).arg(engineError(db)));
         sqlite3_reset(raw);
         sqlite3_clear_bindings(raw);
     }
@@ -132,9 +134,8 @@ bool fillBook(sqlite3 *db, const QList<BookRow> &rows, QString *error)
     QString reason;
     if (!bodyindex::build(db, {}, &reason))
         return fail(error, QStringLiteral("cannot build the body index: %1").arg(reason));
-    return exec(db, "COMMIT", error)
-        && exec(db, "ANALYZE", error) && exec(db, "PRAGMA synchronous=FULL", error) && exec(db, "VACUUM", error)
-        && exec(db, "PRAGMA journal_mode=DELETE", error);
+    return exec(db, "COMMIT", error) && exec(db, "ANALYZE", error) && exec(db, "PRAGMA synchronous=FULL", error)
+        && exec(db, "VACUUM", error) && exec(db, "PRAGMA journal_mode=DELETE", error);
 }
 
 bool replaceFile(const QString &from, const QString &to, QString *error)
@@ -143,7 +144,9 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
                             code);
     if (code)
-        return fail(error, QStringLiteral("cannot move the new book to %1: %2").arg(to, QString::fromStdString(code.message())));
+        return fail(
+            error,
+            QStringLiteral("cannot move the new book to %1: %2").arg(to, QString::fromStdString(code.message())));
     return true;
 }
 
@@ -165,7 +168,8 @@ bool writeBook(const QString &path, const QList<BookRow> &rows, QString *error)
     placeholder.close();
     // The placeholder is private to its owner; a book is for everyone to read.
     QFile::setPermissions(building.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::ReadOther);
 
     {
         sqlite3 *raw = nullptr;
@@ -173,7 +177,8 @@ bool writeBook(const QString &path, const QList<BookRow> &rows, QString *error)
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         Db db(raw);
         if (rc != SQLITE_OK)
-            return fail(error, QStringLiteral("cannot open %1: %2").arg(building.path(), raw ? engineError(raw) : QString()));
+            return fail(error,
+                        QStringLiteral("cannot open %1: %2").arg(building.path(), raw ? engineError(raw) : QString()));
         QString reason;
         if (!fillBook(raw, rows, &reason))
             return fail(error, QStringLiteral("cannot build %1: %2").arg(path, reason));

@@ -65,8 +65,7 @@ QString Criteria::toSql() const
     for (const auto &group : m_groups) {
         QStringList ands;
         for (const auto &condition : group) {
-            const QString op = condition.op == Condition::Op::Like ? QStringLiteral(" LIKE ?")
-                                                                   : QStringLiteral(" = ?");
+            const QString op = condition.op == Condition::Op::Like ? QStringLiteral(" LIKE ?") : QStringLiteral(" = ?");
             ands.append(columnName(condition.field) + op);
         }
         ors.append(QLatin1Char('(') + ands.join(QStringLiteral(" AND ")) + QLatin1Char(')'));

@@ -18,10 +18,7 @@ void IndexedSearch::detach()
     m_useIndex = false;
 }
 
-bool IndexedSearch::usable() const
-{
-    return m_useIndex && bodyindex::isFresh(m_db);
-}
+bool IndexedSearch::usable() const { return m_useIndex && bodyindex::isFresh(m_db); }
 
 IndexedSearch::Found IndexedSearch::selectIds(const QList<const Criteria *> &filters, bool ascending,
                                               std::optional<qint64> bound, int limit)
@@ -57,8 +54,9 @@ std::optional<Keyset> IndexedSearch::wholeBookAsRun() const
     // fresh; with the lowest and highest ID it tells a book numbered without gaps.
     if (!m_useIndex)
         return std::nullopt;
-    sqlite::Statement ends(m_db, QStringLiteral("SELECT stale, rows, (SELECT min(ID) FROM tblMain), "
-                                                "(SELECT max(ID) FROM tblMain) FROM tblMain_fts_state"));
+    sqlite::Statement ends(m_db,
+                           QStringLiteral("SELECT stale, rows, (SELECT min(ID) FROM tblMain), "
+                                          "(SELECT max(ID) FROM tblMain) FROM tblMain_fts_state"));
     if (!ends.step() || ends.columnInt(0) != 0 || ends.columnIsNull(1) || ends.columnIsNull(2))
         return std::nullopt;
     const qint64 rows = ends.columnInt(1);

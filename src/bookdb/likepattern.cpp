@@ -40,8 +40,7 @@ inline bool splitsPair(const char16_t *text, qsizetype size, qsizetype pos)
 
 // Start of the last `count` code points of text[begin, end), or -1 when
 // there are fewer.
-qsizetype startOfLastCodePoints(const char16_t *text, qsizetype begin, qsizetype end,
-                                qsizetype count)
+qsizetype startOfLastCodePoints(const char16_t *text, qsizetype begin, qsizetype end, qsizetype count)
 {
     while (count-- > 0) {
         if (end <= begin)
@@ -123,9 +122,8 @@ inline void broadcast(const std::array<char16_t, 4> &units, __m128i (&out)[4])
 // text[pos + offsetB] one of unitsB, or -1. Eight positions at a time where
 // the CPU allows: this loop is where a search over the whole book spends
 // its time.
-qsizetype nextCandidate(const char16_t *text, qsizetype size, qsizetype from, qsizetype last,
-                        qsizetype offsetA, const std::array<char16_t, 4> &unitsA,
-                        qsizetype offsetB, const std::array<char16_t, 4> &unitsB)
+qsizetype nextCandidate(const char16_t *text, qsizetype size, qsizetype from, qsizetype last, qsizetype offsetA,
+                        const std::array<char16_t, 4> &unitsA, qsizetype offsetB, const std::array<char16_t, 4> &unitsB)
 {
     qsizetype pos = from;
 #if defined(__SSE2__)
@@ -136,8 +134,8 @@ qsizetype nextCandidate(const char16_t *text, qsizetype size, qsizetype from, qs
         broadcast(unitsA, a);
         broadcast(unitsB, b);
         for (; pos <= last && pos + reach <= size; pos += 8) {
-            const __m128i hits = _mm_and_si128(equalsAnyOf(text + pos + offsetA, a),
-                                               equalsAnyOf(text + pos + offsetB, b));
+            const __m128i hits =
+                _mm_and_si128(equalsAnyOf(text + pos + offsetA, a), equalsAnyOf(text + pos + offsetB, b));
             const unsigned mask = unsigned(_mm_movemask_epi8(hits));
             if (mask) {
                 const qsizetype hit = pos + std::countr_zero(mask) / 2;
@@ -164,8 +162,7 @@ bool LikePattern::mayNeedComposing(QStringView text)
         // Combining marks, characters with a canonical decomposition (which
         // covers the singletons composition replaces), conjoining Hangul jamo,
         // and anything beyond the BMP, where the per-unit look-up cannot tell.
-        if (c.isMark() || c.isSurrogate() || c.decompositionTag() == QChar::Canonical
-            || (u >= 0x1100 && u <= 0x11FF))
+        if (c.isMark() || c.isSurrogate() || c.decompositionTag() == QChar::Canonical || (u >= 0x1100 && u <= 0x11FF))
             return true;
     }
     return false;
@@ -278,9 +275,7 @@ void LikePattern::addToken(Token token)
 // without folding the text.
 void LikePattern::prepareSearch(Segment &segment) const
 {
-    auto isBmpCharacter = [](char32_t c) {
-        return !QChar::requiresSurrogates(c) && !QChar::isSurrogate(c);
-    };
+    auto isBmpCharacter = [](char32_t c) { return !QChar::requiresSurrogates(c) && !QChar::isSurrogate(c); };
     // Folding keeps each character's UTF-16 length, so a literal run has a
     // fixed length in the text and each of its characters a fixed offset.
     qsizetype offset = 0;
@@ -361,8 +356,8 @@ std::vector<QString> LikePattern::literalRuns(qsizetype minLength) const
 
 QString LikePattern::containedText() const
 {
-    if (!m_hasStar || m_segments.size() != 3 || m_segments.front().tokenCount != 0
-        || m_segments.back().tokenCount != 0 || !m_segments[1].literalOnly)
+    if (!m_hasStar || m_segments.size() != 3 || m_segments.front().tokenCount != 0 || m_segments.back().tokenCount != 0
+        || !m_segments[1].literalOnly)
         return QString();
     const std::vector<QString> runs = literalRuns(1);
     // A run cut by a character the index cannot hold as it is (NUL, a lone
@@ -374,10 +369,7 @@ QString LikePattern::containedText() const
     return runs.front();
 }
 
-bool LikePattern::matchesEverything() const
-{
-    return m_hasStar && m_tokens.empty();
-}
+bool LikePattern::matchesEverything() const { return m_hasStar && m_tokens.empty(); }
 
 bool LikePattern::CharSet::contains(char32_t c, char32_t folded) const
 {
@@ -414,8 +406,8 @@ bool LikePattern::tokenMatches(const Token &token, char32_t c) const
 
 // Matches the segment at pos without passing limit; returns where it ends,
 // or -1.
-qsizetype LikePattern::matchAt(const Segment &segment, const char16_t *text, qsizetype size,
-                               qsizetype pos, qsizetype limit) const
+qsizetype LikePattern::matchAt(const Segment &segment, const char16_t *text, qsizetype size, qsizetype pos,
+                               qsizetype limit) const
 {
     const Token *token = m_tokens.data() + segment.firstToken;
     const Token *end = token + segment.tokenCount;
@@ -432,8 +424,8 @@ qsizetype LikePattern::matchAt(const Segment &segment, const char16_t *text, qsi
 // Leftmost occurrence of the segment in [pos, limit); returns where it ends,
 // or -1. Taking the leftmost one is always right between stars, because
 // every segment spans a fixed number of characters.
-qsizetype LikePattern::findIn(const Segment &segment, const char16_t *text, qsizetype size,
-                              qsizetype pos, qsizetype limit) const
+qsizetype LikePattern::findIn(const Segment &segment, const char16_t *text, qsizetype size, qsizetype pos,
+                              qsizetype limit) const
 {
     const UnitAnchor *a = segment.anchor.offset >= 0 ? &segment.anchor : &segment.lastAnchor;
     const UnitAnchor *b = segment.lastAnchor.offset >= 0 ? &segment.lastAnchor : a;
@@ -461,8 +453,8 @@ qsizetype LikePattern::findIn(const Segment &segment, const char16_t *text, qsiz
         const qsizetype before = segment.anchorToken;
         const qsizetype lastAt = limit - (segment.tokenCount - before);
         for (qsizetype from = pos + before;;) {
-            const qsizetype at = nextCandidate(text, size, from, lastAt, 0, segment.anchor.units, 0,
-                                               segment.anchor.units);
+            const qsizetype at =
+                nextCandidate(text, size, from, lastAt, 0, segment.anchor.units, 0, segment.anchor.units);
             if (at < 0)
                 return -1;
             const qsizetype start = startOfLastCodePoints(text, pos, at, before);

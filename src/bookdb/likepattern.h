@@ -97,11 +97,11 @@ private:
     struct Segment {
         qsizetype firstToken = 0;
         qsizetype tokenCount = 0;
-        qsizetype minUnits = 0;      // UTF-16 units any match needs at least
+        qsizetype minUnits = 0; // UTF-16 units any match needs at least
         bool literalOnly = true;
-        qsizetype anchorToken = -1;  // first plain BMP character in the run
-        UnitAnchor anchor;           // its units; offset fixed in literal runs
-        UnitAnchor lastAnchor;       // literal runs: their last unit
+        qsizetype anchorToken = -1; // first plain BMP character in the run
+        UnitAnchor anchor; // its units; offset fixed in literal runs
+        UnitAnchor lastAnchor; // literal runs: their last unit
     };
 
     bool matchesComposed(QStringView text) const;
@@ -109,10 +109,10 @@ private:
     void addToken(Token token);
     void prepareSearch(Segment &segment) const;
     bool tokenMatches(const Token &token, char32_t c) const;
-    qsizetype matchAt(const Segment &segment, const char16_t *text, qsizetype size,
-                      qsizetype pos, qsizetype limit) const;
-    qsizetype findIn(const Segment &segment, const char16_t *text, qsizetype size,
-                     qsizetype pos, qsizetype limit) const;
+    qsizetype matchAt(const Segment &segment, const char16_t *text, qsizetype size, qsizetype pos,
+                      qsizetype limit) const;
+    qsizetype findIn(const Segment &segment, const char16_t *text, qsizetype size, qsizetype pos,
+                     qsizetype limit) const;
 
     QString m_pattern;
     std::vector<Token> m_tokens;
@@ -125,4 +125,3 @@ private:
 /// composition, then each character folded as LikePattern folds it, so that a
 /// pattern's plain characters can be looked up in it without regard to case.
 QString foldCase(QStringView text);
-

@@ -34,10 +34,7 @@ RecordSource::RecordSource(QObject *parent)
     connect(&m_notes, &NoteSaver::failed, this, &RecordSource::noteWriteFailed);
 }
 
-RecordSource::~RecordSource()
-{
-    close();
-}
+RecordSource::~RecordSource() { close(); }
 
 void RecordSource::setDatabaseName(const QString &path)
 {
@@ -124,10 +121,7 @@ bool RecordSource::open()
     return true;
 }
 
-bool RecordSource::ensureOpen()
-{
-    return m_db || open();
-}
+bool RecordSource::ensureOpen() { return m_db || open(); }
 
 bool RecordSource::Refresh()
 {
@@ -155,7 +149,8 @@ bool RecordSource::Refresh()
     }
     m_lastError.clear();
     m_noMatch = false;
-    becomeCurrent(0, first.rows.value(0), (first.rows.size() == 1 && first.notesUnreadable.isEmpty()) || m_ids.isEmpty());
+    becomeCurrent(0, first.rows.value(0),
+                  (first.rows.size() == 1 && first.notesUnreadable.isEmpty()) || m_ids.isEmpty());
     return true;
 }
 
@@ -284,15 +279,9 @@ void RecordSource::becomeCurrent(qsizetype position, const BookRow &row, bool re
     Q_EMIT Reposition();
 }
 
-bool RecordSource::MoveFirst()
-{
-    return moveTo(0);
-}
+bool RecordSource::MoveFirst() { return moveTo(0); }
 
-bool RecordSource::MoveLast()
-{
-    return moveTo(m_ids.size() - 1);
-}
+bool RecordSource::MoveLast() { return moveTo(m_ids.size() - 1); }
 
 bool RecordSource::MoveNext()
 {
@@ -300,20 +289,11 @@ bool RecordSource::MoveNext()
     return moveTo(std::min(m_position + 1, m_ids.size()));
 }
 
-bool RecordSource::MovePrevious()
-{
-    return moveTo(std::max<qsizetype>(m_position - 1, -1));
-}
+bool RecordSource::MovePrevious() { return moveTo(std::max<qsizetype>(m_position - 1, -1)); }
 
-RecordSource::Bookmark_t RecordSource::Bookmark() const
-{
-    return currentId();
-}
+RecordSource::Bookmark_t RecordSource::Bookmark() const { return currentId(); }
 
-qsizetype RecordSource::indexOf(qint64 id) const
-{
-    return m_ids.indexOf(id);
-}
+qsizetype RecordSource::indexOf(qint64 id) const { return m_ids.indexOf(id); }
 
 bool RecordSource::setBookmark(Bookmark_t bookmark)
 {
@@ -359,20 +339,11 @@ IndexedSearch::Found RecordSource::search(const QList<const Criteria *> &filters
     return found;
 }
 
-bool RecordSource::rebuildBodyIndex()
-{
-    return m_db && !isReadOnly() && m_search.rebuild(m_indexProgress);
-}
+bool RecordSource::rebuildBodyIndex() { return m_db && !isReadOnly() && m_search.rebuild(m_indexProgress); }
 
-bool RecordSource::FindFirst(const Criteria &criteria)
-{
-    return find(criteria, true, std::nullopt);
-}
+bool RecordSource::FindFirst(const Criteria &criteria) { return find(criteria, true, std::nullopt); }
 
-bool RecordSource::FindLast(const Criteria &criteria)
-{
-    return find(criteria, false, std::nullopt);
-}
+bool RecordSource::FindLast(const Criteria &criteria) { return find(criteria, false, std::nullopt); }
 
 bool RecordSource::FindNext(const Criteria &criteria)
 {
@@ -391,10 +362,7 @@ bool RecordSource::FindPrevious(const Criteria &criteria)
     return find(criteria, false, from);
 }
 
-BookRow RecordSource::currentRow() const
-{
-    return hasCurrentRow() ? m_row : BookRow();
-}
+BookRow RecordSource::currentRow() const { return hasCurrentRow() ? m_row : BookRow(); }
 
 QVariant RecordSource::Fields(const QString &name) const
 {
@@ -464,10 +432,7 @@ NoteWrite RecordSource::storeNote(qint64 id, const QString &note, bool waitForLo
     return outcome;
 }
 
-bool RecordSource::writeNote(qint64 id, const QString &note)
-{
-    return storeNote(id, note, true).stored;
-}
+bool RecordSource::writeNote(qint64 id, const QString &note) { return storeNote(id, note, true).stored; }
 
 bool RecordSource::flushNote()
 {
@@ -484,10 +449,7 @@ bool RecordSource::flushNote()
     return m_notes.store(id, *edited);
 }
 
-bool RecordSource::saveUnsavedNotes()
-{
-    return m_notes.retry(true);
-}
+bool RecordSource::saveUnsavedNotes() { return m_notes.retry(true); }
 
 void RecordSource::close()
 {

@@ -2,10 +2,7 @@
 
 namespace sqlite {
 
-QString errorText(sqlite3 *db)
-{
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
-}
+QString errorText(sqlite3 *db) { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database"); }
 
 bool isLocked(sqlite3 *db)
 {
@@ -22,8 +19,8 @@ QString explainedError(sqlite3 *db, const QString &message)
     if (code == SQLITE_CORRUPT)
         return QStringLiteral("The book file is damaged (") + message + QLatin1Char(')');
     if (isLocked(db))
-        return QStringLiteral("The book is in use by another program, which holds it locked at the moment (")
-            + message + QStringLiteral("). Try again in a moment.");
+        return QStringLiteral("The book is in use by another program, which holds it locked at the moment (") + message
+            + QStringLiteral("). Try again in a moment.");
     return message;
 }
 
@@ -39,13 +36,12 @@ Statement::Statement(sqlite3 *db, const QString &sql)
     }
 }
 
-Statement::~Statement()
-{
-    sqlite3_finalize(m_stmt);
-}
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
 Statement::Statement(Statement &&other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_error(std::move(other.m_error))
+    : m_db(other.m_db)
+    , m_stmt(other.m_stmt)
+    , m_error(std::move(other.m_error))
 {
     other.m_stmt = nullptr;
 }
@@ -76,19 +72,12 @@ void Statement::bind(int index, const QVariant &value)
 void Statement::bindText(int index, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
+    sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-void Statement::bindInt(int index, qint64 value)
-{
-    sqlite3_bind_int64(m_stmt, index, value);
-}
+void Statement::bindInt(int index, qint64 value) { sqlite3_bind_int64(m_stmt, index, value); }
 
-void Statement::bindNull(int index)
-{
-    sqlite3_bind_null(m_stmt, index);
-}
+void Statement::bindNull(int index) { sqlite3_bind_null(m_stmt, index); }
 
 bool Statement::step()
 {
@@ -126,10 +115,7 @@ void Statement::reset()
     }
 }
 
-qint64 Statement::columnInt(int column) const
-{
-    return sqlite3_column_int64(m_stmt, column);
-}
+qint64 Statement::columnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
 QString Statement::columnText(int column) const
 {
@@ -137,10 +123,7 @@ QString Statement::columnText(int column) const
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)) : QString();
 }
 
-bool Statement::columnIsNull(int column) const
-{
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
-}
+bool Statement::columnIsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
 QVariant Statement::columnValue(int column) const
 {

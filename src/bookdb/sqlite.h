@@ -2,8 +2,8 @@
 
 #include <QString>
 #include <QVariant>
-#include <sqlite3.h>
 #include <memory>
+#include <sqlite3.h>
 
 /// \brief Thin RAII wrappers over the sqlite3 C API, in Qt's string types.
 namespace sqlite {

@@ -16,14 +16,17 @@ QStringDecoder makeUtf8Decoder()
 {
     // Stateless: every value is decoded on its own. A leading byte order mark
     // is part of the text, as it is for SQLite.
-    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
-                                                    | QStringDecoder::Flag::ConvertInitialBom);
+    return QStringDecoder(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
 }
 
 // Lives as SQLite auxiliary data of the pattern argument, so one statement
 // compiles its pattern once and reuses one decoding buffer for every row.
 struct CompiledLike {
-    explicit CompiledLike(QStringView patternText) : pattern(patternText) {}
+    explicit CompiledLike(QStringView patternText)
+        : pattern(patternText)
+    {
+    }
 
     QStringView decode(QByteArrayView utf8)
     {
@@ -39,10 +42,7 @@ struct CompiledLike {
     std::vector<QChar> buffer;
 };
 
-void deleteCompiledLike(void *compiled)
-{
-    delete static_cast<CompiledLike *>(compiled);
-}
+void deleteCompiledLike(void *compiled) { delete static_cast<CompiledLike *>(compiled); }
 
 // SQLite hands out a null pointer for an empty value as well as when it runs
 // out of memory; only the latter is an error.
@@ -70,7 +70,7 @@ std::optional<QStringView> utf16Of(sqlite3_context *context, sqlite3_value *valu
 // like(pattern, text): SQLite rewrites `text LIKE pattern` into this call.
 // With Utf16 the text is read in place from a UTF-16 database; otherwise
 // UTF-8 is decoded into the statement's buffer.
-template <bool Utf16>
+template<bool Utf16>
 void likeFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
@@ -129,10 +129,10 @@ bool registerLikeFunction(sqlite3 *db)
     flags |= SQLITE_INNOCUOUS;
 #endif
     // SQLite calls whichever version suits the database's text encoding.
-    return sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF8 | flags, nullptr,
-                                      likeFunction<false>, nullptr, nullptr, nullptr)
+    return sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF8 | flags, nullptr, likeFunction<false>, nullptr,
+                                      nullptr, nullptr)
         == SQLITE_OK
-        && sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF16 | flags, nullptr,
-                                      likeFunction<true>, nullptr, nullptr, nullptr)
+        && sqlite3_create_function_v2(db, "like", 2, SQLITE_UTF16 | flags, nullptr, likeFunction<true>, nullptr,
+                                      nullptr, nullptr)
         == SQLITE_OK;
 }

@@ -8,7 +8,7 @@ inline const QString BookFileName = QStringLiteral("trevok.mdb");
 
 /// \brief The places the book may be found in, as the platform reports them.
 struct BookPlaces {
-    QString userDataDir;      ///< e.g. ~/.local/share
+    QString userDataDir; ///< e.g. ~/.local/share
     QStringList systemDataDirs; ///< e.g. /usr/local/share, /usr/share
     QString currentDir;
     QString executableDir;

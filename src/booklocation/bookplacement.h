@@ -11,9 +11,9 @@
 /// folder first, so that notes can be written; the original is never
 /// modified. Any other book is used where it was found.
 struct BookPlacement {
-    QString path;          ///< the file to open
-    bool copied = false;   ///< a copy was made for this user
-    QString error;         ///< why a needed copy failed (the original is then opened as it is)
+    QString path; ///< the file to open
+    bool copied = false; ///< a copy was made for this user
+    QString error; ///< why a needed copy failed (the original is then opened as it is)
 };
 
 BookPlacement placeBookForWriting(const QString &found, const BookPlaces &places);

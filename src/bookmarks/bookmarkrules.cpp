@@ -4,10 +4,7 @@
 
 namespace bookmarks {
 
-qint64 numericValue(const QString &text)
-{
-    return leadingNumber(text);
-}
+qint64 numericValue(const QString &text) { return leadingNumber(text); }
 
 std::array<MenuItem, Usable> menuItems(const BookmarkSlots &slots)
 {
@@ -33,13 +30,10 @@ std::optional<int> firstFreeSlot(const BookmarkSlots &slots)
     return std::nullopt;
 }
 
-QString sectionOf(const QVariant &roman)
-{
-    return roman.isNull() ? QStringLiteral(" ") : roman.toString().trimmed();
-}
+QString sectionOf(const QVariant &roman) { return roman.isNull() ? QStringLiteral(" ") : roman.toString().trimmed(); }
 
-void fillSlot(BookmarkSlots &slots, int slot, const QString &description, const QVariant &roman,
-              const QVariant &page, const QVariant &id)
+void fillSlot(BookmarkSlots &slots, int slot, const QString &description, const QVariant &roman, const QVariant &page,
+              const QVariant &id)
 {
     slots.text[slot] = description.trimmed();
     slots.page[slot] = page.toString();
@@ -53,10 +47,7 @@ QString addDialogCaption(const QVariant &roman, const QVariant &page)
         + page.toString().trimmed();
 }
 
-bool shownForEditing(const BookmarkSlots &slots, int slot)
-{
-    return numericValue(slots.ID[slot]) > 0;
-}
+bool shownForEditing(const BookmarkSlots &slots, int slot) { return numericValue(slots.ID[slot]) > 0; }
 
 BookmarkSlots packRows(const BookmarkSlots &opened, const BookmarkSlots &now, const std::array<EditRow, Usable> &rows)
 {

@@ -45,8 +45,8 @@ QString sectionOf(const QVariant &roman);
 
 /// \brief Fills a slot from a section: description trimmed, page as text,
 /// part label as sectionOf gives it, ID as its decimal text.
-void fillSlot(BookmarkSlots &slots, int slot, const QString &description, const QVariant &roman,
-              const QVariant &page, const QVariant &id);
+void fillSlot(BookmarkSlots &slots, int slot, const QString &description, const QVariant &roman, const QVariant &page,
+              const QVariant &id);
 
 /// "Add BookMark to Section: " + trimmed part label + ", page " + trimmed page.
 QString addDialogCaption(const QVariant &roman, const QVariant &page);
@@ -57,9 +57,9 @@ bool shownForEditing(const BookmarkSlots &slots, int slot);
 /// One row of the edit dialog as the user leaves it.
 struct EditRow {
     QString description; ///< the description box, as typed
-    QString section;     ///< the section label's caption
-    QString page;        ///< the page label's caption
-    QString id;          ///< the hidden ID label's caption
+    QString section; ///< the section label's caption
+    QString page; ///< the page label's caption
+    QString id; ///< the hidden ID label's caption
 };
 
 /// \brief The slots after the edit dialog's OK.

@@ -14,8 +14,9 @@
 
 frmAddBookMark::frmAddBookMark(frmMain *main)
     // Owned by the reader: in front of it, no task-bar entry; fixed border without minimise or maximise.
-    : QDialog(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                        | Qt::WindowCloseButtonHint)
+    : QDialog(main,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmAddBookMark"));
@@ -49,8 +50,8 @@ void frmAddBookMark::Form_Load()
 {
     CenterForm(this);
     const RecordSource *source = m_main->recordSource();
-    setWindowTitle(bookmarks::addDialogCaption(source->Fields(QStringLiteral("roman")),
-                                               source->Fields(QStringLiteral("page"))));
+    setWindowTitle(
+        bookmarks::addDialogCaption(source->Fields(QStringLiteral("roman")), source->Fields(QStringLiteral("page"))));
 }
 
 void frmAddBookMark::showEvent(QShowEvent *event)

@@ -29,8 +29,9 @@ QLabel *plainLabel(const QString &text, QWidget *parent, const QString &name)
 
 frmBookMark::frmBookMark(frmMain *main)
     // Owned by the reader: in front of it, no task-bar entry; fixed border without minimise or maximise.
-    : QDialog(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                        | Qt::WindowCloseButtonHint)
+    : QDialog(main,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmBookMark"));

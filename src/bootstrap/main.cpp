@@ -1,6 +1,3 @@
 #include "bootstrap/startup.h"
 
-int main(int argc, char *argv[])
-{
-    return startProgram(argc, argv);
-}
+int main(int argc, char *argv[]) { return startProgram(argc, argv); }

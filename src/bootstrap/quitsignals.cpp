@@ -30,7 +30,7 @@ void closeOnQuitSignals(std::function<void()> close)
         [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
         close();
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

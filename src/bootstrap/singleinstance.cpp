@@ -40,8 +40,8 @@ SingleInstance::SingleInstance(const QString &bookPath, QObject *parent)
     QString canonical = QFileInfo(bookPath).canonicalFilePath();
     if (canonical.isEmpty())
         canonical = QFileInfo(bookPath).absoluteFilePath();
-    const QString key = QString::fromLatin1(
-        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    const QString key =
+        QString::fromLatin1(QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
     const QString base = runtimeFolder() + QStringLiteral("/trevok-") + key;
     m_socketPath = base + QStringLiteral(".socket");
     m_lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));

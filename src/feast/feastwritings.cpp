@@ -73,7 +73,7 @@ QString shortfallQuestion(int found, int requested)
     // Each number stands after a blank of its own, hence the two blanks before the second.
     const auto number = [](int value) { return QLatin1Char(' ') + QString::number(value); };
     return QStringLiteral("Only") + number(found) + QStringLiteral(" Writtings were found, while you requested ")
-           + number(requested) + CrLf + CrLf + QStringLiteral("Continue on?");
+        + number(requested) + CrLf + CrLf + QStringLiteral("Continue on?");
 }
 
 QString listLine(const QVariant &page, const QString &body)
@@ -84,14 +84,14 @@ QString listLine(const QVariant &page, const QString &body)
     opening.replace(QLatin1Char('\r'), QLatin1Char(' '));
     opening.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return QStringLiteral("Page: ") + trimBlanks(page.toString()) + QStringLiteral("    ") + opening
-           + QStringLiteral("...");
+        + QStringLiteral("...");
 }
 
 QString writingBlock(const QString &community, const QString &feastItem, const QVariant &roman, const QString &body,
                      const QVariant &page)
 {
     return community + QStringLiteral("  -  The Feast of ") + feastItem + CrLf + CrLf + trimBlanks(roman.toString())
-           + QStringLiteral("  ") + body + CrLf + CrLf + AppTitle + QStringLiteral(" p.") + page.toString();
+        + QStringLiteral("  ") + body + CrLf + CrLf + AppTitle + QStringLiteral(" p.") + page.toString();
 }
 
 QString fileText(const QStringList &feastLines)
@@ -106,7 +106,7 @@ QString savedMessage(const QString &path)
 {
     return QStringLiteral("Done. Now exit this program and go to your copy of Microsoft Word, or Lotus Word Pro, or "
                           "WordPerfect etc. and load the file: ")
-           + CrLf + CrLf + path + QStringLiteral(" to edit it.");
+        + CrLf + CrLf + path + QStringLiteral(" to edit it.");
 }
 
 } // namespace feast

@@ -1,8 +1,8 @@
 #include "feast/frmfeast.h"
 
+#include "app/busypointer.h"
 #include "app/centerform.h"
 #include "app/interfacefont.h"
-#include "app/busypointer.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/textbox.h"
@@ -80,8 +80,8 @@ void frmFeast::createControls()
     const QFont counterFont = interfaceFont(13.5);
     const QStringList counterNames{QStringLiteral("lblStep"), QStringLiteral("lblStepNumber")};
     for (int i = 0; i < 2; ++i) {
-        auto *label = named(new QLabel(i == 0 ? QStringLiteral("Step") : QStringLiteral("1 of 5"), this),
-                            counterNames[i]);
+        auto *label =
+            named(new QLabel(i == 0 ? QStringLiteral("Step") : QStringLiteral("1 of 5"), this), counterNames[i]);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setFont(counterFont);
@@ -109,16 +109,18 @@ void frmFeast::createControls()
         return b;
     };
     for (int k = 0; k < 4; ++k) {
-        cmdNext.append(button(famFeast[k], QStringLiteral(">> &Next"), QStringLiteral("cmdNext_%1").arg(k), RightButton));
-        cmdPrevious.append(button(famFeast[k + 1], QStringLiteral("<< Previous"), QStringLiteral("cmdPrevious_%1").arg(k),
-                                  LeftButton));
+        cmdNext.append(
+            button(famFeast[k], QStringLiteral(">> &Next"), QStringLiteral("cmdNext_%1").arg(k), RightButton));
+        cmdPrevious.append(button(famFeast[k + 1], QStringLiteral("<< Previous"),
+                                  QStringLiteral("cmdPrevious_%1").arg(k), LeftButton));
         connect(cmdNext[k], &QPushButton::clicked, this, [this, k] { cmdNext_Click(k); });
         connect(cmdPrevious[k], &QPushButton::clicked, this, [this, k] { cmdPrevious_Click(k); });
     }
 
     // Step 1: the community.
-    prompt(famFeast[0], QStringLiteral("Please enter the name of the Assembly administering this Feast. eg 'Local "
-                                       "Spiritual Assembly of the Lumavells of London'"),
+    prompt(famFeast[0],
+           QStringLiteral("Please enter the name of the Assembly administering this Feast. eg 'Local "
+                          "Spiritual Assembly of the Lumavells of London'"),
            720);
     txtCommunityName = named(new TextBox(famFeast[0]), QStringLiteral("txtCommunityName"));
     txtCommunityName->setTabChangesFocus(true);
@@ -133,9 +135,10 @@ void frmFeast::createControls()
     twips::setGeometry(cmbFeastname, 120, 780, 3030, 315);
 
     // Step 3: how many writings.
-    prompt(famFeast[2],
-           QStringLiteral("How many Writings would you like to use? You will be able to change this later if you wish."),
-           720);
+    prompt(
+        famFeast[2],
+        QStringLiteral("How many Writings would you like to use? You will be able to change this later if you wish."),
+        720);
     cmbNumber = named(new QComboBox(famFeast[2]), QStringLiteral("cmbNumber"));
     cmbNumber->setEditable(false);
     cmbNumber->setAccessibleName(QStringLiteral("Number of writings"));
@@ -152,8 +155,9 @@ void frmFeast::createControls()
     connect(txtConcept, &QLineEdit::returnPressed, cmdNext[3], &QPushButton::click);
 
     // Step 5: the output.
-    prompt(famFeast[4], QStringLiteral("How would you like to output the Writings you chose? SAVE TO DISK is strongly "
-                                       "recommended as it gives you more control."),
+    prompt(famFeast[4],
+           QStringLiteral("How would you like to output the Writings you chose? SAVE TO DISK is strongly "
+                          "recommended as it gives you more control."),
            900);
     const QStringList outputCaptions{QStringLiteral("&Print"), QStringLiteral("&Save to Disk")};
     for (int i = 0; i < 2; ++i) {
@@ -175,7 +179,8 @@ void frmFeast::Load()
     datFeast->setDatabaseName(m_main->recordSource()->DatabaseName());
     datFeast->setWholeBook();
     if (!datFeast->Refresh())
-        platform().MsgBox(QStringLiteral("The book could not be opened for the wizard:\r\n\r\n") + datFeast->lastError(),
+        platform().MsgBox(QStringLiteral("The book could not be opened for the wizard:\r\n\r\n")
+                              + datFeast->lastError(),
                           MsgStyle::Exclamation, AppTitle);
 
     txtCommunityName->setText(s.CommunityName);
@@ -227,9 +232,10 @@ void frmFeast::storeCommunityName()
     s.CommunityName = txtCommunityName->text();
     SettingsStore store;
     if (!SaveCommunityName(store, s.CommunityName))
-        platform().MsgBox(QStringLiteral("The community name could not be stored in ") + store.fileName()
-                              + QStringLiteral(".\r\n\r\nIt is kept while the program runs, and stored again when it ends."),
-                          MsgStyle::Exclamation, AppTitle);
+        platform().MsgBox(
+            QStringLiteral("The community name could not be stored in ") + store.fileName()
+                + QStringLiteral(".\r\n\r\nIt is kept while the program runs, and stored again when it ends."),
+            MsgStyle::Exclamation, AppTitle);
 }
 
 void frmFeast::cmdNext_Click(int index)
@@ -269,10 +275,7 @@ void frmFeast::cmdNext_Click(int index)
     }
 }
 
-void frmFeast::cmdPrevious_Click(int index)
-{
-    goToStep(index + 1);
-}
+void frmFeast::cmdPrevious_Click(int index) { goToStep(index + 1); }
 
 bool frmFeast::FindFeastWrittings()
 {
@@ -302,7 +305,7 @@ bool frmFeast::FindFeastWrittings()
     const int requested = cmbNumber->currentIndex() + 1;
     if (found < requested
         && platform().MsgBox(feast::shortfallQuestion(found, requested), MsgStyle::Question | MsgStyle::YesNo, AppTitle)
-               == MsgAnswer::No)
+            == MsgAnswer::No)
         return false;
     return true;
 }
@@ -322,10 +325,7 @@ void frmFeast::cmdOutput_Click(int index)
     }
 }
 
-void frmFeast::cmdcancel_Click()
-{
-    close();
-}
+void frmFeast::cmdcancel_Click() { close(); }
 
 void frmFeast::printWritings()
 {

@@ -1,7 +1,7 @@
 #include "feast/frmfeastselect.h"
 
-#include "app/centerform.h"
 #include "app/busypointer.h"
+#include "app/centerform.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/textbox.h"
@@ -20,8 +20,9 @@
 #include <QVBoxLayout>
 
 frmFeastSelect::frmFeastSelect(frmFeast *wizard)
-    : QDialog(wizard, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::WindowMinMaxButtonsHint)
+    : QDialog(wizard,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::WindowMinMaxButtonsHint)
     , m_wizard(wizard)
 {
     setObjectName(QStringLiteral("frmFeastSelect"));

@@ -14,10 +14,7 @@ std::optional<QString> NoteBinding::editedValue() const
     return m_pane->text();
 }
 
-void NoteBinding::editStored()
-{
-    m_pane->document()->setModified(false);
-}
+void NoteBinding::editStored() { m_pane->document()->setModified(false); }
 
 void NoteBinding::rowChanged(const QVariant &value, bool readable)
 {
@@ -28,7 +25,4 @@ void NoteBinding::rowChanged(const QVariant &value, bool readable)
     m_pane->document()->setModified(false);
 }
 
-void NoteBinding::markEdited()
-{
-    m_pane->document()->setModified(true);
-}
+void NoteBinding::markEdited() { m_pane->document()->setModified(true); }

@@ -40,7 +40,8 @@ frmAbout::frmAbout(QWidget *parent)
     lblTitle->setText(AppTitle + QStringLiteral(": ") + QStringLiteral("Study Tool"));
     cmdClose->setFocus();
 
-    connect(new DeactivateWatch(this, DeactivateWatch::Response::Closes), &DeactivateWatch::Deactivate, this, [this] { reject(); });
+    connect(new DeactivateWatch(this, DeactivateWatch::Response::Closes), &DeactivateWatch::Deactivate, this,
+            [this] { reject(); });
 }
 
 QString otherSoftwareMessage()

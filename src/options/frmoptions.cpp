@@ -172,7 +172,4 @@ void frmoptions::cmdOptions_Click(int index)
     done(index == OptionsOk ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void frmoptions::reject()
-{
-    cmdOptions_Click(OptionsCancel);
-}
+void frmoptions::reject() { cmdOptions_Click(OptionsCancel); }

@@ -69,15 +69,14 @@ bool save(const QString &path, const QByteArray &bytes, QString *reason)
     // made to replace it) is written in place: the one way it can be saved.
     // Everywhere else it is replaced whole, or not at all.
     const QFileInfo target(path);
-    file.setDirectWriteFallback(target.isFile()
-                                && ::faccessat(AT_FDCWD, QFile::encodeName(target.absolutePath()).constData(), W_OK,
-                                               AT_EACCESS)
-                                    != 0);
+    file.setDirectWriteFallback(
+        target.isFile()
+        && ::faccessat(AT_FDCWD, QFile::encodeName(target.absolutePath()).constData(), W_OK, AT_EACCESS) != 0);
     const auto failed = [&file, reason] {
         if (reason)
             *reason = file.error() == QFileDevice::NoError || file.errorString().isEmpty()
-                          ? QStringLiteral("The file could not be written whole.")
-                          : file.errorString();
+                ? QStringLiteral("The file could not be written whole.")
+                : file.errorString();
         file.cancelWriting();
         return false;
     };
@@ -102,7 +101,7 @@ bool save(const QString &path, const QByteArray &bytes, QString *reason)
 QString saveFailedMessage(const QString &path, const QString &reason)
 {
     return QStringLiteral("The file could not be saved:\r\n\r\n") + path + QStringLiteral("\r\n\r\n") + reason
-           + QStringLiteral("\r\n\r\nNothing was written.");
+        + QStringLiteral("\r\n\r\nNothing was written.");
 }
 
 } // namespace ansifile

@@ -11,7 +11,7 @@ bool writeChosenFile(const QString &path, const QByteArray &bytes)
     if (reason.isEmpty() && FileExists(path)
         && platform().MsgBox(QStringLiteral("File Exists. Overwrite it?"), MsgStyle::Question | MsgStyle::YesNo,
                              AppTitle)
-               == MsgAnswer::No)
+            == MsgAnswer::No)
         return false;
     if (reason.isEmpty() && ansifile::save(path, bytes, &reason))
         return true;

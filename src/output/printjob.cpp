@@ -41,10 +41,7 @@ PrintJob::PrintJob(CommonDialog &cdlPrint)
 {
 }
 
-PrintJob::~PrintJob()
-{
-    finish();
-}
+PrintJob::~PrintJob() { finish(); }
 
 bool PrintJob::fail(const QString &reason)
 {
@@ -75,8 +72,8 @@ bool PrintJob::PrintText(const QString &text)
     // The sheet stands at the top left of the printable area, at its true
     // size, made smaller only where the paper's printable area is narrower.
     const QRectF printable = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
-    const qreal scale = qMin<qreal>(1.0, qMin(printable.width() / sheet.windowSize().width(),
-                                              printable.height() / sheet.windowSize().height()));
+    const qreal scale = qMin<qreal>(
+        1.0, qMin(printable.width() / sheet.windowSize().width(), printable.height() / sheet.windowSize().height()));
 
     // A printer that cannot print copies itself is given each sheet that many times.
     const int times = m_printer->supportsMultipleCopies() ? 1 : qMax(1, m_printer->copyCount());

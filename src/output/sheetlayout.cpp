@@ -7,10 +7,7 @@
 
 namespace {
 
-qreal toDevice(int twips, int dpi)
-{
-    return qreal(twips) * dpi / 1440.0;
-}
+qreal toDevice(int twips, int dpi) { return qreal(twips) * dpi / 1440.0; }
 
 } // namespace
 

@@ -105,10 +105,7 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     connect(m_last, &QToolButton::clicked, this, [this] { m_source->MoveLast(); });
 }
 
-QString DataControl::caption() const
-{
-    return m_caption->text();
-}
+QString DataControl::caption() const { return m_caption->text(); }
 
 void DataControl::movePrevious()
 {

@@ -1,8 +1,8 @@
 #include "reader/frmgoto.h"
 
+#include "app/busypointer.h"
 #include "app/centerform.h"
 #include "app/deactivatewatch.h"
-#include "app/busypointer.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/scopedflag.h"
@@ -50,11 +50,12 @@ frmGoto::frmGoto(RecordSource *source, QWidget *parent)
     cmbPage->setFocus();
 
     // It stays in front of the reader until one of its buttons closes it.
-    connect(new DeactivateWatch(this, DeactivateWatch::Response::ComesBack), &DeactivateWatch::Deactivate, this, [this] {
-        platform().Beep();
-        raise();
-        activateWindow();
-    });
+    connect(new DeactivateWatch(this, DeactivateWatch::Response::ComesBack), &DeactivateWatch::Deactivate, this,
+            [this] {
+                platform().Beep();
+                raise();
+                activateWindow();
+            });
 }
 
 void frmGoto::cmdGoto_Click(int index)
@@ -81,7 +82,4 @@ void frmGoto::cmdGoto_Click(int index)
     done(QDialog::Accepted);
 }
 
-void frmGoto::reject()
-{
-    cmdGoto_Click(GotoCancel);
-}
+void frmGoto::reject() { cmdGoto_Click(GotoCancel); }

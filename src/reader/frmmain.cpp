@@ -62,10 +62,7 @@ frmMain::~frmMain()
     recordSource()->bindNote(nullptr);
 }
 
-RecordSource *frmMain::recordSource() const
-{
-    return datMain->Recordset();
-}
+RecordSource *frmMain::recordSource() const { return datMain->Recordset(); }
 
 void frmMain::createControls()
 {
@@ -249,8 +246,9 @@ void frmMain::MainFormResize()
 
     twips::setHeight(txtNote, settings.NoteHeight);
     if (settings.NoteVisible == VbTrue) {
-        twips::setHeight(txtMain, int(twips::height(famHidden) - 1.5 * twips::top(txtMain) - twips::height(txtNote)
-                                      - twips::height(cmdBar)));
+        twips::setHeight(
+            txtMain,
+            int(twips::height(famHidden) - 1.5 * twips::top(txtMain) - twips::height(txtNote) - twips::height(cmdBar)));
         twips::setLeft(txtNote, twips::left(txtMain));
         twips::setWidth(txtNote, twips::width(txtMain));
         twips::setTop(txtNote, twips::top(txtMain) + twips::height(txtMain) + twips::height(cmdBar));

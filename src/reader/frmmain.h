@@ -135,7 +135,13 @@ public:
     QList<QAction *> mnuEdit;
     enum EditItem { EditCopy = 0 };
     QList<QAction *> mnuView;
-    enum ViewItem { ViewTempWindow = 0, ViewHeaders = 1, ViewNoteWindow = 2, ViewSectionsPerPage = 4, ViewFontSize = 5 };
+    enum ViewItem {
+        ViewTempWindow = 0,
+        ViewHeaders = 1,
+        ViewNoteWindow = 2,
+        ViewSectionsPerPage = 4,
+        ViewFontSize = 5
+    };
     /// Items 1 to 10: the number of sections per page.
     QList<QAction *> mnuPara;
     QList<QAction *> mnuFont;

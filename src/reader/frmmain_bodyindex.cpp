@@ -13,8 +13,8 @@ void frmMain::showIndexProgress(qint64 done, qint64 total)
             return;
         // Building takes a while only for a large book; the dialog shows itself
         // once it has run long enough to be worth a look.
-        m_indexProgress = new QProgressDialog(QStringLiteral("Preparing the book for searching..."), QString(), 0,
-                                              1000, this);
+        m_indexProgress =
+            new QProgressDialog(QStringLiteral("Preparing the book for searching..."), QString(), 0, 1000, this);
         m_indexProgress->setWindowTitle(AppTitle);
         m_indexProgress->setWindowModality(Qt::ApplicationModal);
         m_indexProgress->setMinimumDuration(500);

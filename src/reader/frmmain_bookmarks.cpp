@@ -28,12 +28,6 @@ void frmMain::followBookmark(int slot)
     recordSource()->FindFirst(bookmarks::sectionCriteria(state().BookmarkSlots.ID[slot]));
 }
 
-void frmMain::showAddBookmark()
-{
-    showOrRaise(m_addBookmark, this);
-}
+void frmMain::showAddBookmark() { showOrRaise(m_addBookmark, this); }
 
-void frmMain::showEditBookmarks()
-{
-    showOrRaise(m_editBookmarks, this);
-}
+void frmMain::showEditBookmarks() { showOrRaise(m_editBookmarks, this); }

@@ -64,8 +64,7 @@ void frmMain::cmdFind_Click(int index)
     txtFind->setText(rewriteFindText(txtFind->text(), optFind[WholeWordOption]->isChecked()));
     const QString findText = txtFind->text();
     if (isEmptyFindText(findText)) {
-        platform().MsgBox(QStringLiteral("Please enter some text to first look for."), MsgStyle::Information,
-                          AppTitle);
+        platform().MsgBox(QStringLiteral("Please enter some text to first look for."), MsgStyle::Information, AppTitle);
         return;
     }
 

@@ -1,8 +1,6 @@
 #include "reader/frmmain.h"
 
 #include "app/afterfirstpaint.h"
-#include "booklocation/bookcandidates.h"
-#include "booklocation/bookplacement.h"
 #include "app/fileexists.h"
 #include "app/platform.h"
 #include "app/programstate.h"
@@ -10,6 +8,8 @@
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/structurecheck.h"
+#include "booklocation/bookcandidates.h"
+#include "booklocation/bookplacement.h"
 #include "reader/datacontrol.h"
 #include "reader/pagenavigation.h"
 #include "settings/settingsio.h"
@@ -95,8 +95,8 @@ bool frmMain::OpenBook()
         runAfterFirstPaint(txtMain->viewport(), [this] { checkBookAfterFirstPage(); });
         return true;
     }
-    platform().MsgBox(QStringLiteral("Unable to open the book ") + source->DatabaseName()
-                          + QStringLiteral(":\r\n\r\n") + source->lastError(),
+    platform().MsgBox(QStringLiteral("Unable to open the book ") + source->DatabaseName() + QStringLiteral(":\r\n\r\n")
+                          + source->lastError(),
                       MsgStyle::Critical, AppTitle);
     return false;
 }

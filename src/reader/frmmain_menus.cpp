@@ -4,10 +4,10 @@
 #include "app/programstate.h"
 #include "app/showorraise.h"
 #include "app/textbox.h"
-#include "reader/fontsizesteps.h"
-#include "reader/frmgoto.h"
 #include "options/frmabout.h"
 #include "options/frmoptions.h"
+#include "reader/fontsizesteps.h"
+#include "reader/frmgoto.h"
 
 #include <QAction>
 #include <QMenu>
@@ -47,7 +47,7 @@ void frmMain::createMenus()
         }
     };
 
-    const QStringList titles{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+    const QStringList titles{QStringLiteral("&File"),  QStringLiteral("&Edit"),     QStringLiteral("&View"),
                              QStringLiteral("&Tools"), QStringLiteral("&BookMark"), QStringLiteral("&Help")};
     for (int i = 0; i < titles.size(); ++i) {
         QMenu *menu = menuBar()->addMenu(titles[i]);
@@ -62,7 +62,8 @@ void frmMain::createMenus()
            {"-"},
            {"E&xit", QKeySequence(Qt::CTRL | Qt::Key_X)}},
           0, mnuFile, &frmMain::mnuFile_Click);
-    build(mnuMain[EditMenu], "mnuEdit", {{"&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}}, 0, mnuEdit, &frmMain::mnuEdit_Click);
+    build(mnuMain[EditMenu], "mnuEdit", {{"&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}}, 0, mnuEdit,
+          &frmMain::mnuEdit_Click);
     build(mnuMain[ViewMenu], "mnuView",
           {{"&This text in new window...", QKeySequence(Qt::CTRL | Qt::Key_N)},
            {"&Headers Index...", QKeySequence(Qt::CTRL | Qt::Key_H)},
@@ -92,9 +93,8 @@ void frmMain::createMenus()
         if (item)
             item->setCheckable(true);
 
-    build(fontSize, "mnuFont",
-          {{"&Small"}, {"&Medium"}, {"&Large"}, {"&Extra Large"}, {"&Really too large"}}, 0, mnuFont,
-          &frmMain::mnuFont_Click);
+    build(fontSize, "mnuFont", {{"&Small"}, {"&Medium"}, {"&Large"}, {"&Extra Large"}, {"&Really too large"}}, 0,
+          mnuFont, &frmMain::mnuFont_Click);
     for (QAction *item : std::as_const(mnuFont))
         item->setCheckable(true);
 

@@ -169,15 +169,12 @@ bool frmMain::notesStoredBeforeClosing()
     m_noteFailureShown = false;
     if (stored)
         return true;
-    const int answer = platform().MsgBox(
-        QStringLiteral("Your note could not be saved:\n\n") + source->lastError()
-            + QStringLiteral("\n\nKeep the program open, so that it can be saved later?\n\n"
-                             "If you close the program now, what you typed in it is lost."),
-        MsgStyle::YesNo + MsgStyle::Question, AppTitle);
+    const int answer =
+        platform().MsgBox(QStringLiteral("Your note could not be saved:\n\n") + source->lastError()
+                              + QStringLiteral("\n\nKeep the program open, so that it can be saved later?\n\n"
+                                               "If you close the program now, what you typed in it is lost."),
+                          MsgStyle::YesNo + MsgStyle::Question, AppTitle);
     return answer == MsgAnswer::No;
 }
 
-void frmMain::showNoteSearch()
-{
-    showOrRaise(m_noteSearch, this)->txtNoteSearch->setFocus();
-}
+void frmMain::showNoteSearch() { showOrRaise(m_noteSearch, this)->txtNoteSearch->setFocus(); }

@@ -83,8 +83,7 @@ void frmMain::onReposition()
     if (source->NoMatch()) {
         if (state().SilentFind)
             return;
-        platform().MsgBox(QStringLiteral("No more text found with your attributes."), MsgStyle::Information,
-                          AppTitle);
+        platform().MsgBox(QStringLiteral("No more text found with your attributes."), MsgStyle::Information, AppTitle);
     }
     if (source->EOF_() && source->BOF()) {
         platform().MsgBox(

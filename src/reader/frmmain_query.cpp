@@ -27,15 +27,9 @@ void frmMain::cmdQuery_Click(int index)
     }
 }
 
-void frmMain::cmdGoTo_Click()
-{
-    showHeadersIndex();
-}
+void frmMain::cmdGoTo_Click() { showHeadersIndex(); }
 
-void frmMain::showHeadersIndex()
-{
-    showOrRaise(m_headersWindow, this);
-}
+void frmMain::showHeadersIndex() { showOrRaise(m_headersWindow, this); }
 
 frmQuery *frmMain::queryWindow() const
 {

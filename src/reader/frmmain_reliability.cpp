@@ -19,10 +19,7 @@ void frmMain::announceReadOnly()
                       MsgStyle::Information, AppTitle);
 }
 
-void frmMain::rememberCleanBook()
-{
-    cleancheckrecord::rememberClean(recordSource()->DatabaseName());
-}
+void frmMain::rememberCleanBook() { cleancheckrecord::rememberClean(recordSource()->DatabaseName()); }
 
 void frmMain::checkBookAfterFirstPage()
 {
@@ -37,8 +34,8 @@ void frmMain::checkBookAfterFirstPage()
         m_bookCheckedClean = true;
         return;
     }
-    m_structureCheck = std::make_unique<StructureCheck>(source->DatabaseName(), this,
-                                                        [this](const QString &problems) { structureChecked(problems); });
+    m_structureCheck = std::make_unique<StructureCheck>(
+        source->DatabaseName(), this, [this](const QString &problems) { structureChecked(problems); });
 }
 
 void frmMain::structureChecked(const QString &problems)
@@ -53,8 +50,7 @@ void frmMain::structureChecked(const QString &problems)
         return;
     }
     const int answer = platform().MsgBox(
-        QStringLiteral("The book file ") + source->DatabaseName() + QStringLiteral(" is damaged:\r\n\r\n")
-            + problems
+        QStringLiteral("The book file ") + source->DatabaseName() + QStringLiteral(" is damaged:\r\n\r\n") + problems
             + QStringLiteral("\r\n\r\nOpen it read-only, so that nothing more is written to it? Notes cannot "
                              "be saved then.\r\n\r\nNo closes the program."),
         MsgStyle::YesNo + MsgStyle::Critical, AppTitle);

@@ -82,10 +82,7 @@ void frmTempWindow::cmdTemp_Click(int index)
     }
 }
 
-void frmTempWindow::reject()
-{
-    cmdTemp_Click(TempClose);
-}
+void frmTempWindow::reject() { cmdTemp_Click(TempClose); }
 
 bool frmTempWindow::eventFilter(QObject *watched, QEvent *event)
 {

@@ -75,9 +75,8 @@ QString limitPageText(const QString &text)
 
 QString pageCaption(int fromPage, const QString &toPage, const QVariant &roman, bool queryMode)
 {
-    const QString part = roman.isNull() || roman.toString().isEmpty()
-                             ? QString()
-                             : QStringLiteral(" - Section: ") + roman.toString();
+    const QString part =
+        roman.isNull() || roman.toString().isEmpty() ? QString() : QStringLiteral(" - Section: ") + roman.toString();
     const QString from = QString::number(fromPage);
     if (toPage == from || queryMode)
         return AppTitle + part + QStringLiteral("  p.") + from;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QVariant>
 #include <optional>
 
@@ -16,9 +16,9 @@ extern const QString TruncationWarning;
 /// \brief A composed page: its text and the pages its caption names.
 struct ComposedPage {
     QString text;
-    int fromPage = 0;   ///< page of the page's first section
-    QString toPage;     ///< page of the record at which composition stopped
-    QVariant roman;     ///< part label of the first section (null when it has none)
+    int fromPage = 0; ///< page of the page's first section
+    QString toPage; ///< page of the record at which composition stopped
+    QVariant roman; ///< part label of the first section (null when it has none)
     /// The book could not be read (another program holds it locked): nothing was composed.
     bool locked = false;
     /// Why the page could not be read, or why sections were left out of it.

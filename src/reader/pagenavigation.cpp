@@ -2,7 +2,6 @@
 
 #include "bookdb/recordsource.h"
 
-
 QString pageIndicatorCaption(int page)
 {
     // The number keeps the blank of its sign position: two blanks after the word.

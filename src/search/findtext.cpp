@@ -17,10 +17,7 @@ QString rewriteFindText(const QString &boxText, bool wholeWord)
     return wholeWord ? QLatin1Char(' ') + trimmed + QLatin1Char(' ') : trimmed;
 }
 
-bool isEmptyFindText(const QString &findText)
-{
-    return trimBlanks(findText).isEmpty();
-}
+bool isEmptyFindText(const QString &findText) { return trimBlanks(findText).isEmpty(); }
 
 Criteria findCriteria(const QString &findText)
 {

@@ -1,13 +1,13 @@
 #include "search/frmheaders.h"
 
+#include "app/busypointer.h"
 #include "app/centerform.h"
+#include "app/deactivatewatch.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
 #include "reader/frmmain.h"
-#include "app/busypointer.h"
-#include "app/deactivatewatch.h"
 #include "search/headerswalk.h"
 
 #include <QCloseEvent>
@@ -24,12 +24,13 @@ frmHeaders::frmHeaders(frmMain *main)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("All Headers"));
     createControls();
-    connect(new DeactivateWatch(this, DeactivateWatch::Response::ComesBack), &DeactivateWatch::Deactivate, this, [this] {
-        show();
-        raise();
-        activateWindow();
-        platform().Beep();
-    });
+    connect(new DeactivateWatch(this, DeactivateWatch::Response::ComesBack), &DeactivateWatch::Deactivate, this,
+            [this] {
+                show();
+                raise();
+                activateWindow();
+                platform().Beep();
+            });
     Load();
 }
 
@@ -118,10 +119,7 @@ void frmHeaders::goToSelected()
     close();
 }
 
-void frmHeaders::cmdAll_Click()
-{
-    close();
-}
+void frmHeaders::cmdAll_Click() { close(); }
 
 void frmHeaders::closeEvent(QCloseEvent *event)
 {
@@ -129,7 +127,4 @@ void frmHeaders::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmHeaders::reject()
-{
-    cmdAll_Click();
-}
+void frmHeaders::reject() { cmdAll_Click(); }

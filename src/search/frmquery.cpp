@@ -1,13 +1,13 @@
 #include "search/frmquery.h"
 
+#include "app/busypointer.h"
 #include "app/centerform.h"
+#include "app/deactivatewatch.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
 #include "reader/frmmain.h"
-#include "app/busypointer.h"
-#include "app/deactivatewatch.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -35,10 +35,11 @@ frmQuery::frmQuery(frmMain *main)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Query to view only certain paragraphs"));
     createControls();
-    connect(new DeactivateWatch(this, DeactivateWatch::Response::ComesBack), &DeactivateWatch::Deactivate, this, [this] {
-        if (!m_running)
-            reloadInPlace();
-    });
+    connect(new DeactivateWatch(this, DeactivateWatch::Response::ComesBack), &DeactivateWatch::Deactivate, this,
+            [this] {
+                if (!m_running)
+                    reloadInPlace();
+            });
     Load();
 }
 
@@ -135,10 +136,7 @@ void frmQuery::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmQuery::reject()
-{
-    cmdQuery_Click(QueryCancel);
-}
+void frmQuery::reject() { cmdQuery_Click(QueryCancel); }
 
 bool frmQuery::eventFilter(QObject *watched, QEvent *event)
 {

@@ -35,7 +35,7 @@ QString headerItem(int page, const QString &body)
 {
     // A list line holds one line of text: a section's title and its first words read on one line.
     return QStringLiteral(" Page: ") + QString::number(page) + QStringLiteral("  ")
-           + trimBlanks(oneLine(firstCharacters(body, 70))) + QStringLiteral("...");
+        + trimBlanks(oneLine(firstCharacters(body, 70))) + QStringLiteral("...");
 }
 
 HeaderList walkHeaders(RecordSource &source, bool fromFirst)

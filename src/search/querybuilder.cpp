@@ -2,10 +2,7 @@
 
 namespace {
 
-QString pattern(const QString &text)
-{
-    return QLatin1Char('*') + text + QLatin1Char('*');
-}
+QString pattern(const QString &text) { return QLatin1Char('*') + text + QLatin1Char('*'); }
 
 QString connectorText(Connector connector)
 {
@@ -42,7 +39,7 @@ QString querySqlText(const QueryForm &form)
         if (form.texts[k].isEmpty())
             continue;
         sql += QLatin1Char(' ') + connectorText(form.connectors[k - 1]) + QStringLiteral(" BODY LIKE ") + quote
-               + pattern(form.texts[k]) + quote;
+            + pattern(form.texts[k]) + quote;
     }
     return sql;
 }
@@ -52,6 +49,6 @@ QString numberFoundMessage(int count)
     const QString crlf = QStringLiteral("\r\n");
     // The count stands where a sign would, so one blank follows "There were".
     return QStringLiteral("Query Results:") + crlf + crlf + QStringLiteral("There were ") + QString::number(count)
-           + QStringLiteral(" paragraph/sections found.") + crlf + crlf
-           + QStringLiteral("To see a nice list of their headers choose the VIEW menu then the HEADERS INDEX option.");
+        + QStringLiteral(" paragraph/sections found.") + crlf + crlf
+        + QStringLiteral("To see a nice list of their headers choose the VIEW menu then the HEADERS INDEX option.");
 }

@@ -14,10 +14,7 @@ struct DecimalText {
     QStringView fractionDigits;
 };
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 bool allZeros(QStringView digits)
 {
@@ -75,7 +72,7 @@ std::optional<qint64> roundHalfToEven(const DecimalText &number)
     return number.negative ? -magnitude : magnitude;
 }
 
-template <typename Int>
+template<typename Int>
 std::optional<Int> textToInteger(const QString &text)
 {
     const auto number = parseDecimal(text);
@@ -97,21 +94,21 @@ std::optional<qint16> textToStoredBoolean(const QString &text)
 
 using Display = DisplaySettingsRecord;
 
-template <QString Display::*Field>
+template<QString Display::*Field>
 bool loadText(Display &display, const QString &text)
 {
     display.*Field = text;
     return true;
 }
 
-template <QString Display::*Field>
+template<QString Display::*Field>
 QString savedText(const Display &display)
 {
     return display.*Field;
 }
 
 /// A 16-bit value, used only within the range the reader can show.
-template <qint16 Display::*Field, int Minimum = -32768, int Maximum = 32767>
+template<qint16 Display::*Field, int Minimum = -32768, int Maximum = 32767>
 bool loadInt16(Display &display, const QString &text)
 {
     const std::optional<qint16> value = textToInt16(text);
@@ -121,13 +118,13 @@ bool loadInt16(Display &display, const QString &text)
     return true;
 }
 
-template <qint16 Display::*Field>
+template<qint16 Display::*Field>
 QString savedInt16(const Display &display)
 {
     return QString::number(display.*Field);
 }
 
-template <qint32 Display::*Field>
+template<qint32 Display::*Field>
 bool loadInt32(Display &display, const QString &text)
 {
     const std::optional<qint32> value = textToInt32(text);
@@ -137,13 +134,13 @@ bool loadInt32(Display &display, const QString &text)
     return true;
 }
 
-template <qint32 Display::*Field>
+template<qint32 Display::*Field>
 QString savedInt32(const Display &display)
 {
     return QString::number(display.*Field);
 }
 
-template <qint16 Display::*Field>
+template<qint16 Display::*Field>
 bool loadBoolean(Display &display, const QString &text)
 {
     const std::optional<bool> value = textToBoolean(text);
@@ -153,7 +150,7 @@ bool loadBoolean(Display &display, const QString &text)
     return true;
 }
 
-template <qint16 Display::*Field>
+template<qint16 Display::*Field>
 QString savedBoolean(const Display &display)
 {
     return display.*Field != VbFalse ? QStringLiteral("True") : QStringLiteral("False");
@@ -197,22 +194,13 @@ const QLatin1String CommunityNameRead("CommunityName");
 const QLatin1String CommunityNameWritten("Communityname");
 const QLatin1String CommunityNameDefault("The Local Spiritual Assembly of the Lumavells of ");
 
-QString bookmarkKey(const char *name, int slot)
-{
-    return QLatin1String(name) + QString::number(slot);
-}
+QString bookmarkKey(const char *name, int slot) { return QLatin1String(name) + QString::number(slot); }
 
 } // namespace
 
-std::optional<qint16> textToInt16(const QString &text)
-{
-    return textToInteger<qint16>(text);
-}
+std::optional<qint16> textToInt16(const QString &text) { return textToInteger<qint16>(text); }
 
-std::optional<qint32> textToInt32(const QString &text)
-{
-    return textToInteger<qint32>(text);
-}
+std::optional<qint32> textToInt32(const QString &text) { return textToInteger<qint32>(text); }
 
 std::optional<bool> textToBoolean(const QString &text)
 {

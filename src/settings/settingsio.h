@@ -24,8 +24,8 @@ QStringList LoadSettings(const SettingsStore &store, DisplaySettingsRecord &disp
 /// \brief Writes the display settings, the community name and the bookmarks,
 /// then syncs the store.
 /// \return false when the settings file could not be written.
-bool SaveSettings(SettingsStore &store, const DisplaySettingsRecord &display,
-                  const QString &communityName, const BookmarkSlots &bookmarks);
+bool SaveSettings(SettingsStore &store, const DisplaySettingsRecord &display, const QString &communityName,
+                  const BookmarkSlots &bookmarks);
 
 /// \brief Writes the community name at once (the feast wizard keeps it when
 /// the user confirms it), then syncs the store; false when it could not be written.

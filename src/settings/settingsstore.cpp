@@ -11,10 +11,7 @@ namespace {
 /// Every setting of the reader lives in this one group of the INI file.
 const QLatin1String SettingsGroup("Settings");
 
-QString inGroup(const QString &key)
-{
-    return QString(SettingsGroup) + u'/' + key;
-}
+QString inGroup(const QString &key) { return QString(SettingsGroup) + u'/' + key; }
 
 /// The stored value as text. An unquoted INI value holding commas comes back
 /// from QSettings as the list of its items, blanks around them dropped. Our own
@@ -119,7 +116,4 @@ bool SettingsStore::sync()
     return file.exists() && file.isWritable();
 }
 
-QString SettingsStore::fileName() const
-{
-    return m_settings->fileName();
-}
+QString SettingsStore::fileName() const { return m_settings->fileName(); }

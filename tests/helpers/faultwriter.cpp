@@ -79,14 +79,14 @@ int dieInTransaction(const QString &book)
         return 1;
     // A tiny cache makes the engine write changed pages into the file before
     // the commit, so the journal is all that can restore it.
-    if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN;"
-                             "UPDATE tblMain SET note = printf('%.20000c', 'x');"))
+    if (!sqlite::execute(db,
+                         "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN;"
+                         "UPDATE tblMain SET note = printf('%.20000c', 'x');"))
         return 1;
     report("written", 0);
     std::raise(SIGKILL);
     return 1;
 }
-
 
 // A file layer over the system's that kills the process at one chosen moment
 // of a commit: after the book's header was written with the new page count,
@@ -104,10 +104,7 @@ struct File {
     bool headerWritten;
 };
 
-sqlite3_file *real(sqlite3_file *file)
-{
-    return reinterpret_cast<File *>(file)->real;
-}
+sqlite3_file *real(sqlite3_file *file) { return reinterpret_cast<File *>(file)->real; }
 
 int close(sqlite3_file *file)
 {
@@ -142,9 +139,9 @@ int sectorSize(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f))
 int device(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
 
 // Version 1: no shared memory and no memory mapping, which a book in rollback mode does not use.
-const sqlite3_io_methods g_methods = {1,     close,       read,      write,  truncate,    sync,  fileSize,
-                                      lock,  unlock,      checkReserved, fileControl, sectorSize, device,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const sqlite3_io_methods g_methods = {1,       close,   read,          write,       truncate,   sync,   fileSize,
+                                      lock,    unlock,  checkReserved, fileControl, sectorSize, device, nullptr,
+                                      nullptr, nullptr, nullptr,       nullptr,     nullptr};
 
 int open(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
 {

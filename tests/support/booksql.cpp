@@ -22,14 +22,12 @@ bool refuseNoteWrites(const QString &path, const QString &reason)
 {
     QString quoted = reason;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return runSql(path, QStringLiteral("CREATE TRIGGER refuse_notes BEFORE UPDATE OF note ON tblMain "
-                                       "BEGIN SELECT RAISE(ABORT, '%1'); END;")
-                            .arg(quoted));
+    return runSql(path,
+                  QStringLiteral("CREATE TRIGGER refuse_notes BEFORE UPDATE OF note ON tblMain "
+                                 "BEGIN SELECT RAISE(ABORT, '%1'); END;")
+                      .arg(quoted));
 }
 
-bool allowNoteWrites(const QString &path)
-{
-    return runSql(path, QStringLiteral("DROP TRIGGER refuse_notes;"));
-}
+bool allowNoteWrites(const QString &path) { return runSql(path, QStringLiteral("DROP TRIGGER refuse_notes;")); }
 
 } // namespace fixture

@@ -14,10 +14,7 @@ HelperProcess::~HelperProcess()
     }
 }
 
-bool HelperProcess::started()
-{
-    return m_process.waitForStarted(10000);
-}
+bool HelperProcess::started() { return m_process.waitForStarted(10000); }
 
 QByteArray HelperProcess::story()
 {

@@ -28,10 +28,7 @@ bool useAsHome(const QTemporaryDir &home)
 
 ReaderFixture::ReaderFixture() = default;
 
-ReaderFixture::~ReaderFixture()
-{
-    stop();
-}
+ReaderFixture::~ReaderFixture() { stop(); }
 
 bool ReaderFixture::setUp()
 {
@@ -40,10 +37,7 @@ bool ReaderFixture::setUp()
     return useAsHome(m_home);
 }
 
-bool ReaderFixture::start(const QList<BookRow> &rows)
-{
-    return start() && writeBook(rows);
-}
+bool ReaderFixture::start(const QList<BookRow> &rows) { return start() && writeBook(rows); }
 
 bool ReaderFixture::start()
 {
@@ -80,7 +74,4 @@ void ReaderFixture::stop()
     platform.reset();
 }
 
-QString ReaderFixture::filePath(const QString &name) const
-{
-    return m_home.filePath(name);
-}
+QString ReaderFixture::filePath(const QString &name) const { return m_home.filePath(name); }

@@ -1,14 +1,8 @@
 #include "support/scriptedplatform.h"
 
-ScriptedPlatform::ScriptedPlatform()
-{
-    setPlatform(this);
-}
+ScriptedPlatform::ScriptedPlatform() { setPlatform(this); }
 
-ScriptedPlatform::~ScriptedPlatform()
-{
-    setPlatform(nullptr);
-}
+ScriptedPlatform::~ScriptedPlatform() { setPlatform(nullptr); }
 
 int ScriptedPlatform::MsgBox(const QString &text, int style, const QString &caption)
 {
@@ -26,10 +20,7 @@ QStringList ScriptedPlatform::messageTexts() const
     return texts;
 }
 
-void ScriptedPlatform::Beep()
-{
-    ++beeps;
-}
+void ScriptedPlatform::Beep() { ++beeps; }
 
 std::optional<QString> ScriptedPlatform::saveFileName(QWidget *, const QString &title, const QString &filter)
 {

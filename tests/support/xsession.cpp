@@ -31,9 +31,10 @@ bool XSession::start()
     // It must not reset when its last client leaves: a program started in that
     // moment could not connect, and would end before showing any window.
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                    QStringLiteral("-noreset")});
     if (!m_server.waitForStarted()) {
         m_error = m_server.errorString();
         return false;
@@ -65,7 +66,8 @@ QProcessEnvironment XSession::environment(const QString &home) const
     // Without a session bus of the test's own, the program must not start one
     // (D-Bus autolaunch) only to look for an accessibility bus: point it at none.
     if (!env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/trevok-test-bus"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=/nonexistent/trevok-test-bus"));
     return env;
 }
 
@@ -100,8 +102,9 @@ QString XSession::waitForWindow(const QString &namePattern, int timeoutMs) const
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
-        const QString ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                           QStringLiteral("--name"), namePattern});
+        const QString ids =
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern});
         if (!ids.isEmpty())
             return ids.split(QLatin1Char('\n')).constFirst();
         QThread::msleep(100);
@@ -131,6 +134,6 @@ void XSession::type(const QString &text) const
 
 QString XSession::clipboard() const
 {
-    return QString::fromUtf8(
-        runRaw(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}));
+    return QString::fromUtf8(runRaw(QStringLiteral("xclip"),
+                                    {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}));
 }

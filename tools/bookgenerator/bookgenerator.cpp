@@ -23,7 +23,10 @@ using bookgenerator::textLists;
 // A 64-bit splitmix generator: fixed, fast, and the same on every platform.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    explicit Random(std::uint64_t seed)
+        : m_state(seed)
+    {
+    }
 
     std::uint64_t next()
     {
@@ -143,7 +146,11 @@ const Library &library()
 /// Expands templates with one random generator and the current parable's cast.
 class Writer {
 public:
-    explicit Writer(Random &random) : m_random(random), m_lib(library()) {}
+    explicit Writer(Random &random)
+        : m_random(random)
+        , m_lib(library())
+    {
+    }
 
     std::array<QString, VariableCount> cast;
 
@@ -238,7 +245,10 @@ struct Draft {
 /// Writes the sections of each kind from the list library.
 class SectionWriter {
 public:
-    explicit SectionWriter(Random &random) : m_random(random), m_writer(random), m_lib(library())
+    explicit SectionWriter(Random &random)
+        : m_random(random)
+        , m_writer(random)
+        , m_lib(library())
     {
         m_roles = m_lib.words("role");
         m_visitors = m_lib.words("visitor");
@@ -248,13 +258,20 @@ public:
     {
         m_writer.forgetUsed();
         switch (kind) {
-        case Kind::Prayer: return prayer(m_random.between(380, 2200));
-        case Kind::Meditation: return meditation(m_random.between(400, 1900));
-        case Kind::Exhortation: return exhortation(m_random.between(450, 2300));
-        case Kind::Parable: return parable(m_random.between(700, 2300));
-        case Kind::Tablet: return tablet(m_random.between(1200, 2300), false);
-        case Kind::LongTablet: return tablet(m_random.between(3600, 5200), true);
-        case Kind::Verse: return verse();
+        case Kind::Prayer:
+            return prayer(m_random.between(380, 2200));
+        case Kind::Meditation:
+            return meditation(m_random.between(400, 1900));
+        case Kind::Exhortation:
+            return exhortation(m_random.between(450, 2300));
+        case Kind::Parable:
+            return parable(m_random.between(700, 2300));
+        case Kind::Tablet:
+            return tablet(m_random.between(1200, 2300), false);
+        case Kind::LongTablet:
+            return tablet(m_random.between(3600, 5200), true);
+        case Kind::Verse:
+            return verse();
         }
         return {};
     }
@@ -316,11 +333,16 @@ private:
         d.paragraphs.append(any("med_open") + u' ' + any("med_lesson"));
         fill(d, target, 4, [&] {
             switch (m_random.below(6)) {
-            case 0: return any("med_still");
-            case 1: return any("med_dash");
-            case 2: return any("med_finding");
-            case 3: return any("med_lesson");
-            default: return any("med_general");
+            case 0:
+                return any("med_still");
+            case 1:
+                return any("med_dash");
+            case 2:
+                return any("med_finding");
+            case 3:
+                return any("med_lesson");
+            default:
+                return any("med_general");
             }
         });
         return d;
@@ -370,10 +392,17 @@ private:
             d.paragraphs.last() += u' ' + any("tab_letter");
         fill(d, target - 220, 5, [&] {
             switch (m_random.below(7)) {
-            case 0: case 1: case 2: return any("tab_body");
-            case 3: case 4: return any("exhortation");
-            case 5: return any("med_general");
-            default: return any("petition");
+            case 0:
+            case 1:
+            case 2:
+                return any("tab_body");
+            case 3:
+            case 4:
+                return any("exhortation");
+            case 5:
+                return any("med_general");
+            default:
+                return any("petition");
             }
         });
         d.paragraphs.append(any("tab_close"));
@@ -408,7 +437,7 @@ struct Topic {
     int sectionsAtScaleOne;
 };
 const Topic Topics[] = {
-    {"topic_unity", 23},   {"topic_patience", 14},   {"topic_justice", 9},
+    {"topic_unity", 23},    {"topic_patience", 14},   {"topic_justice", 9},
     {"topic_radiance", 31}, {"topic_fellowship", 17}, {"orenvald", 8},
 };
 
@@ -459,7 +488,7 @@ Kind pickKind(Random &random, bool partTwo)
     // Part One leans to prayers and meditations, Part Two to counsel and letters.
     static const int PartOneWeights[] = {36, 25, 14, 12, 7, 6};
     static const int PartTwoWeights[] = {16, 15, 27, 20, 16, 6};
-    static const Kind Kinds[] = {Kind::Prayer, Kind::Meditation, Kind::Exhortation,
+    static const Kind Kinds[] = {Kind::Prayer,  Kind::Meditation, Kind::Exhortation,
                                  Kind::Parable, Kind::Tablet,     Kind::Verse};
     const int *weights = partTwo ? PartTwoWeights : PartOneWeights;
     int roll = random.below(100);

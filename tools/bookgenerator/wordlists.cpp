@@ -401,9 +401,6 @@ const RawList TextLists[] = {
 
 } // namespace
 
-std::span<const RawList> textLists()
-{
-    return TextLists;
-}
+std::span<const RawList> textLists() { return TextLists; }
 
 } // namespace bookgenerator

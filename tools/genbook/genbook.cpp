@@ -1,8 +1,8 @@
 // genbook <scale> <out.txt>: writes the generated book as source text.
 // "genbook 1 data/trevok.txt" regenerates the shipped book's source.
 
-#include "bookgenerator/bookgenerator.h"
 #include "bookdb/booksource.h"
+#include "bookgenerator/bookgenerator.h"
 
 #include <QSaveFile>
 #include <QString>

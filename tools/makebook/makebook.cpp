@@ -61,7 +61,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (rows.isEmpty()) {
-        report(QStringLiteral("makebook: %1: no section found (a section starts with a line like [page 3])").arg(source));
+        report(
+            QStringLiteral("makebook: %1: no section found (a section starts with a line like [page 3])").arg(source));
         return 1;
     }
 
@@ -69,7 +70,8 @@ int main(int argc, char *argv[])
     QString notesError;
     if (!readNotes(output, &notes, &notesError)) {
         report(QStringLiteral("makebook: %1: the notes of the existing book could not be read (%2); "
-                              "move it away to build a new one").arg(output, notesError));
+                              "move it away to build a new one")
+                   .arg(output, notesError));
         return 1;
     }
     for (BookRow &row : rows) {
