@@ -84,14 +84,6 @@ std::optional<Int> textToInteger(const QString &text)
     return static_cast<Int>(*value);
 }
 
-std::optional<qint16> textToStoredBoolean(const QString &text)
-{
-    const auto value = textToBoolean(text);
-    if (!value)
-        return std::nullopt;
-    return *value ? VbTrue : VbFalse;
-}
-
 using Display = DisplaySettingsRecord;
 
 template<QString Display::*Field>
