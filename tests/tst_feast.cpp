@@ -11,6 +11,7 @@
 #include "settings/settingsstore.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
+#include "support/pdfsheets.h"
 #include "support/readerfixture.h"
 
 #include <QAction>
@@ -537,22 +538,13 @@ private Q_SLOTS:
         QCOMPARE(m_reader.main->feastWizard(), wizard);
 
         const QString pdf = path(QStringLiteral("feast.pdf"));
-        m_reader.platform->printerAnswers.enqueue([pdf](QPrinter *printer) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            printer->setCopyCount(1);
-            return true;
-        });
+        m_reader.platform->printerAnswers.enqueue(fixture::printToPdf(pdf));
         wizard->cmdOutput[0]->click();
         QVERIFY(m_reader.platform->messages.isEmpty());
         QCOMPARE(m_reader.main->feastWizard(), wizard);
         QCOMPARE(wizard->CurrentStep, 5);
 
-        QProcess pdftotext;
-        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(pdftotext.waitForFinished(60000));
-        QStringList sheets = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
-        QCOMPARE(sheets.takeLast().trimmed(), QString());
+        const QStringList sheets = fixture::pdfSheets(pdf);
         QCOMPARE(sheets.size(), 3);
         const QStringList sources{QStringLiteral("The Trevokan p.3"), QStringLiteral("The Trevokan p.9"),
                                   QStringLiteral("The Trevokan p.12")};
@@ -562,6 +554,26 @@ private Q_SLOTS:
                      qPrintable(sheets[i]));
             QVERIFY2(sheets[i].trimmed().endsWith(sources[i]), qPrintable(sheets[i]));
         }
+    }
+
+    void previewShowsTheSheetsPrintGives()
+    {
+        if (!fixture::canReadPdf())
+            QSKIP("pdftotext (poppler-utils) is needed to read printed sheets back");
+        frmFeast *wizard = wizardWithThreeWritings();
+        QVERIFY(wizard);
+        const QString printed = path(QStringLiteral("printed.pdf"));
+        const QString previewed = path(QStringLiteral("previewed.pdf"));
+        m_reader.platform->printerAnswers.enqueue(fixture::printToPdf(printed));
+        wizard->cmdOutput[frmFeast::OutputPrint]->click();
+        m_reader.platform->previewFiles.enqueue(previewed);
+        wizard->cmdPreview->click();
+
+        QCOMPARE(m_reader.platform->previews, 1);
+        QCOMPARE(fixture::pdfSheets(previewed).size(), 3);
+        QCOMPARE(fixture::pdfSheets(previewed), fixture::pdfSheets(printed));
+        QCOMPARE(wizard->CurrentStep, 5);
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 };
 

@@ -10,9 +10,11 @@
 #include "reader/pagecomposer.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
+#include "support/pdfsheets.h"
 #include "support/readerfixture.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,16 +56,7 @@ int pageCount(const QString &pdf)
     return -1;
 }
 
-/// A printer dialog answered with OK, printing to a PDF file.
-std::function<bool(QPrinter *)> printToPdf(const QString &pdf, int copies = 1)
-{
-    return [pdf, copies](QPrinter *printer) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        printer->setCopyCount(copies);
-        return true;
-    };
-}
+using fixture::printToPdf;
 
 /// Lowers the largest file this process may write, for as long as it lives,
 /// so that a write beyond it fails as on a full disk.
@@ -280,6 +273,29 @@ private Q_SLOTS:
         const QStringList sheets = poppler(QStringLiteral("pdftotext"), pdf).split(QLatin1Char('\f'));
         for (int i = 0; i < 3; ++i)
             QVERIFY(sheets.at(i).contains(QStringLiteral("The Trevokan p.3")));
+    }
+
+    void previewShowsTheSheetPrintGives()
+    {
+        if (!fixture::canReadPdf())
+            QSKIP("pdftotext (poppler-utils) is needed to read printed sheets back");
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        const QString printed = path(QStringLiteral("printed.pdf"));
+        const QString previewed = path(QStringLiteral("previewed.pdf"));
+        m_reader.platform->printerAnswers.enqueue(fixture::printToPdf(printed));
+        main->mnuFile[frmMain::FilePrint]->trigger();
+        m_reader.platform->previewFiles.enqueue(previewed);
+        main->mnuFilePreview->trigger();
+
+        QCOMPARE(m_reader.platform->previews, 1);
+        const QStringList sheets = fixture::pdfSheets(previewed);
+        QCOMPARE(sheets.size(), 1);
+        QCOMPARE(sheets, fixture::pdfSheets(printed));
+        QVERIFY(sheets[0].contains(QStringLiteral("The Trevokan p.3")));
+        // It stands right after Print in the File menu.
+        const QList<QAction *> items = main->mnuMain[frmMain::FileMenu]->actions();
+        QCOMPARE(items.indexOf(main->mnuFilePreview), items.indexOf(main->mnuFile[frmMain::FilePrint]) + 1);
     }
 
     void cancelInThePrinterDialogPrintsNothing()

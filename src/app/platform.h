@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QPrinter;
@@ -42,6 +43,11 @@ public:
     virtual std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
     /// The printer dialog, which sets up printer; false on Cancel.
     virtual bool printerDialog(QWidget *parent, QPrinter *printer) = 0;
+    /// The print preview of printer's sheets, which paint draws (on the printer
+    /// it is given, each time the preview needs them); returns when it is closed.
+    virtual void printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint) = 0;
+    /// The open-file dialog; nothing on Cancel. filter is in the "Text File (*.txt)|*.txt" form.
+    virtual std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
     virtual std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial) = 0;
     virtual std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial) = 0;
 };

@@ -167,6 +167,12 @@ void frmFeast::createControls()
         cmdOutput.append(b);
     }
     cmdcancel = button(famFeast[4], QStringLiteral("&Cancel"), QStringLiteral("cmdcancel"), RightButton);
+    // Between Previous and Cancel: the sheets that Print would give.
+    cmdPreview = named(new QPushButton(QStringLiteral("Pre&view"), famFeast[4]), QStringLiteral("cmdPreview"));
+    twips::setGeometry(cmdPreview, LeftButton + ButtonWidth + 45, RowTop, RightButton - LeftButton - ButtonWidth - 90,
+                       ButtonHeight);
+    connect(cmdPreview, &QPushButton::clicked, this,
+            [this] { PreviewSheets(this, *m_main->cdlPrint, state().FeastLines.mid(1)); });
     connect(cmdcancel, &QPushButton::clicked, this, &frmFeast::cmdcancel_Click);
 
     datFeast = new RecordSource(this);

@@ -51,6 +51,8 @@ public:
     QList<QPushButton *> cmdOutput;
     enum OutputButton { OutputPrint, OutputSave };
     QPushButton *cmdcancel = nullptr;
+    /// The print preview of the chosen writings, one sheet each.
+    QPushButton *cmdPreview = nullptr;
     RecordSource *datFeast = nullptr;
 
     /// The selection window opened by the last search, while it is open.

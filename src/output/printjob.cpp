@@ -1,5 +1,6 @@
 #include "output/printjob.h"
 
+#include "app/platform.h"
 #include "output/commondialog.h"
 #include "output/sheetlayout.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QStringList>
 
 namespace {
 
@@ -35,9 +37,26 @@ void SetupPrinter(CommonDialog &cdlPrint)
     printer->setPageOrientation(QPageLayout::Portrait);
 }
 
+void PreviewSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts)
+{
+    SetupPrinter(cdlPrint);
+    platform().printPreview(parent, cdlPrint.printer(), [&texts](QPrinter *printer) {
+        PrintJob job(printer);
+        for (const QString &text : texts)
+            if (!job.PrintText(text))
+                return;
+        job.finish();
+    });
+}
+
 PrintJob::PrintJob(CommonDialog &cdlPrint)
-    : m_dialog(cdlPrint)
+    : m_dialog(&cdlPrint)
     , m_printer(cdlPrint.printer())
+{
+}
+
+PrintJob::PrintJob(QPrinter *printer)
+    : m_printer(printer)
 {
 }
 
@@ -54,7 +73,8 @@ bool PrintJob::fail(const QString &reason)
 
 bool PrintJob::begin()
 {
-    SetupPrinter(m_dialog);
+    if (m_dialog)
+        SetupPrinter(*m_dialog);
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_printer))
         return fail(startFailureReason(m_printer));
@@ -76,7 +96,8 @@ bool PrintJob::PrintText(const QString &text)
         1.0, qMin(printable.width() / sheet.windowSize().width(), printable.height() / sheet.windowSize().height()));
 
     // A printer that cannot print copies itself is given each sheet that many times.
-    const int times = m_printer->supportsMultipleCopies() ? 1 : qMax(1, m_printer->copyCount());
+    // A preview shows each sheet once.
+    const int times = !m_dialog || m_printer->supportsMultipleCopies() ? 1 : qMax(1, m_printer->copyCount());
     for (int i = 0; i < times; ++i) {
         if (m_sheets > 0 && !m_printer->newPage())
             return fail(QStringLiteral("The printer did not take the next sheet."));

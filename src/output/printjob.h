@@ -1,15 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class CommonDialog;
 class QPainter;
 class QPrinter;
+class QWidget;
 
 /// \brief Sets the printer up for a sheet: portrait, and the number of copies
 /// chosen in the last printer dialog of \a cdlPrint.
 void SetupPrinter(CommonDialog &cdlPrint);
+
+/// \brief Shows the print preview of sheets, one for each text, drawn by the
+/// code that prints them, on the printer of \a cdlPrint.
+void PreviewSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts);
 
 /// \brief One print job on the printer that the printer dialog of \a cdlPrint
 /// set up. Each PrintText is one sheet (laid out as SheetLayout says), printed
@@ -18,6 +24,9 @@ void SetupPrinter(CommonDialog &cdlPrint);
 class PrintJob {
 public:
     explicit PrintJob(CommonDialog &cdlPrint);
+    /// \brief A job that draws each sheet once on a printer made ready by
+    /// someone else: the print preview's pages.
+    explicit PrintJob(QPrinter *printer);
     ~PrintJob();
     PrintJob(const PrintJob &) = delete;
     PrintJob &operator=(const PrintJob &) = delete;
@@ -34,7 +43,7 @@ private:
     bool begin();
     bool fail(const QString &reason);
 
-    CommonDialog &m_dialog;
+    CommonDialog *m_dialog = nullptr;
     QPrinter *m_printer;
     std::unique_ptr<QPainter> m_painter;
     int m_sheets = 0;

@@ -84,6 +84,8 @@ public:
     bool SearchCurrentTxtBox(const QString &locate);
     /// Prints the page shown with its source line, after the printer dialog.
     void PrintPage();
+    /// Shows the sheet that printing the page would give.
+    void PrintPreview();
     /// Saves the caption, the page shown and its note to a text file the user names.
     void ExportText();
 
@@ -132,6 +134,8 @@ public:
     enum MainMenu { FileMenu, EditMenu, ViewMenu, ToolsMenu, BookMarkMenu, HelpMenu };
     QList<QAction *> mnuFile;
     enum FileItem { FilePrint = 0, FileExport = 2, FileExit = 4 };
+    /// File > Print Preview, right after Print; no item of the menu's array.
+    QAction *mnuFilePreview = nullptr;
     QList<QAction *> mnuEdit;
     enum EditItem { EditCopy = 0 };
     QList<QAction *> mnuView;

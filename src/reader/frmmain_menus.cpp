@@ -62,6 +62,10 @@ void frmMain::createMenus()
            {"-"},
            {"E&xit", QKeySequence(Qt::CTRL | Qt::Key_X)}},
           0, mnuFile, &frmMain::mnuFile_Click);
+    mnuFilePreview = new QAction(QStringLiteral("Print Pre&view"), this);
+    mnuFilePreview->setObjectName(QStringLiteral("mnuFilePreview"));
+    connect(mnuFilePreview, &QAction::triggered, this, &frmMain::PrintPreview);
+    mnuMain[FileMenu]->insertAction(mnuFile[FilePrint + 1], mnuFilePreview);
     build(mnuMain[EditMenu], "mnuEdit", {{"&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}}, 0, mnuEdit,
           &frmMain::mnuEdit_Click);
     build(mnuMain[ViewMenu], "mnuView",

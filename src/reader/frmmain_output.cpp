@@ -20,6 +20,12 @@ void frmMain::PrintPage()
         platform().MsgBox(job.failureMessage(), MsgStyle::Exclamation, AppTitle);
 }
 
+void frmMain::PrintPreview()
+{
+    const QString page = recordSource()->Fields(QStringLiteral("page")).toString();
+    PreviewSheets(this, *cdlPrint, {pagetext::printText(txtMain->text(), page)});
+}
+
 void frmMain::ExportText()
 {
     cdlPrint->Filter = QStringLiteral("Text File (*.txt)|*.txt");

@@ -1,5 +1,7 @@
 #include "support/scriptedplatform.h"
 
+#include <QPrinter>
+
 ScriptedPlatform::ScriptedPlatform() { setPlatform(this); }
 
 ScriptedPlatform::~ScriptedPlatform() { setPlatform(nullptr); }
@@ -32,6 +34,28 @@ std::optional<QString> ScriptedPlatform::saveFileName(QWidget *, const QString &
 bool ScriptedPlatform::printerDialog(QWidget *, QPrinter *printer)
 {
     return !printerAnswers.isEmpty() && printerAnswers.dequeue()(printer);
+}
+
+void ScriptedPlatform::printPreview(QWidget *, QPrinter *printer, const std::function<void(QPrinter *)> &paint)
+{
+    ++previews;
+    if (previewFiles.isEmpty())
+        return;
+    // The preview draws on the printer it was given, as the dialog's pages do;
+    // the printer is left as the program set it up.
+    const QString file = previewFiles.dequeue();
+    const QString outputBefore = printer->outputFileName();
+    const QPrinter::OutputFormat formatBefore = printer->outputFormat();
+    printer->setOutputFileName(file);
+    paint(printer);
+    printer->setOutputFormat(formatBefore);
+    printer->setOutputFileName(outputBefore);
+}
+
+std::optional<QString> ScriptedPlatform::openFileName(QWidget *, const QString &title, const QString &)
+{
+    openFileTitles.append(title);
+    return openFileAnswers.isEmpty() ? std::nullopt : openFileAnswers.dequeue();
 }
 
 std::optional<QFont> ScriptedPlatform::fontDialog(QWidget *, const QFont &initial)

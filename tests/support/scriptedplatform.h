@@ -27,6 +27,8 @@ public:
     void Beep() override;
     std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter) override;
     bool printerDialog(QWidget *parent, QPrinter *printer) override;
+    void printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint) override;
+    std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &filter) override;
     std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial) override;
     std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial) override;
 
@@ -40,6 +42,12 @@ public:
     QQueue<std::optional<QString>> saveFileAnswers;
     /// Each answer sets up the printer (output file, copies) and accepts, or returns false to cancel.
     QQueue<std::function<bool(QPrinter *)>> printerAnswers;
+    /// Each print preview draws its sheets into a PDF file named here, as a
+    /// person would look at them; without one it is closed unseen.
+    QQueue<QString> previewFiles;
+    int previews = 0;
+    QQueue<std::optional<QString>> openFileAnswers;
+    QStringList openFileTitles;
     QQueue<std::optional<QFont>> fontAnswers;
     QQueue<std::optional<QColor>> colorAnswers;
 
