@@ -434,6 +434,42 @@ NoteWrite RecordSource::storeNote(qint64 id, const QString &note, bool waitForLo
 
 bool RecordSource::writeNote(qint64 id, const QString &note) { return storeNote(id, note, true).stored; }
 
+bool RecordSource::writeNotes(const QMap<qint64, QString> &notes)
+{
+    flushNote();
+    if (!ensureOpen())
+        return false;
+    sqlite3 *db = m_db.get();
+    QString error;
+    if (!sqlite::execute(db, "BEGIN IMMEDIATE", &error)) {
+        m_lastError = sqlite::explainedError(db, error);
+        return false;
+    }
+    sqlite::Statement update(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+    for (auto note = notes.cbegin(); note != notes.cend(); ++note) {
+        update.bindText(1, note.value());
+        update.bindInt(2, note.key());
+        if (!update.exec()) {
+            m_lastError = sqlite::explainedError(db, update.error());
+            sqlite::execute(db, "ROLLBACK");
+            return false;
+        }
+    }
+    update = sqlite::Statement();
+    if (!sqlite::execute(db, "COMMIT", &error)) {
+        m_lastError = sqlite::explainedError(db, error);
+        sqlite::execute(db, "ROLLBACK");
+        return false;
+    }
+    m_lastError.clear();
+    if (const auto stored = notes.constFind(m_row.ID); stored != notes.cend() && hasCurrentRow()) {
+        m_row.note = *stored;
+        if (m_noteBinding)
+            m_noteBinding->rowChanged(*stored, m_rowReadable);
+    }
+    return true;
+}
+
 bool RecordSource::flushNote()
 {
     const std::optional<QString> edited =

@@ -9,6 +9,7 @@
 #include "bookdb/notesaver.h"
 #include "bookdb/sqlite.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -144,6 +145,10 @@ public:
     bool hasUnsavedNotes() const { return !m_notes.isEmpty(); }
     /// Stores a note for a row in its own committed transaction.
     bool writeNote(qint64 id, const QString &note);
+    /// \brief Stores notes for several rows in one committed transaction, all or
+    /// none; the note pane shows a stored note of the current row at once.
+    /// False (see lastError) when the book would not take them.
+    bool writeNotes(const QMap<qint64, QString> &notes);
 
     /// Starts opening the book on a helper thread, so that the first call that
     /// needs it finds it open or nearly so; the source must not be in use on

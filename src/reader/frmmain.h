@@ -21,6 +21,7 @@ class frmBookMark;
 class frmFeast;
 class frmGoto;
 class frmHeaders;
+class frmMyNotes;
 class frmNoteSearch;
 class frmQuery;
 class frmTempWindow;
@@ -49,6 +50,7 @@ class QTimer;
 /// - frmmain_find.cpp: the frame "Text to look for";
 /// - frmmain_query.cpp: the frames "Query" and "To Section...";
 /// - frmmain_notes.cpp: when notes are stored, and the note search window;
+/// - frmmain_mynotes.cpp: the My Notes window, exporting and importing all notes;
 /// - frmmain_bookmarks.cpp: the bookmark items and dialogs;
 /// - frmmain_output.cpp: printing and exporting the page;
 /// - frmmain_feast.cpp: the feast wizard;
@@ -136,6 +138,11 @@ public:
     enum FileItem { FilePrint = 0, FileExport = 2, FileExit = 4 };
     /// File > Print Preview, right after Print; no item of the menu's array.
     QAction *mnuFilePreview = nullptr;
+    /// The notes taken together (frmmain_mynotes.cpp), after the items of their menus.
+    QAction *mnuViewMyNotes = nullptr;
+    QAction *mnuFileExportNotesText = nullptr;
+    QAction *mnuFileExportNotesHtml = nullptr;
+    QAction *mnuFileImportNotes = nullptr;
     QList<QAction *> mnuEdit;
     enum EditItem { EditCopy = 0 };
     QList<QAction *> mnuView;
@@ -243,6 +250,14 @@ private:
     /// Set while a failed store is reported or closing asks about it: no further store is tried meanwhile.
     bool m_noteFailureShown = false;
     QPointer<frmNoteSearch> m_noteSearch;
+
+    // All notes (frmmain_mynotes.cpp).
+    void createNotesItems();
+    /// Saves every note of the book to a text file or a web page the user names.
+    void exportNotes(bool asWebPage);
+    /// Reads notes back from a notes text file into the book.
+    void importNotes();
+    QPointer<frmMyNotes> m_myNotes;
 
     // Bookmarks (frmmain_bookmarks.cpp).
     void showAddBookmark();

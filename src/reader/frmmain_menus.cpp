@@ -118,6 +118,8 @@ void frmMain::createMenus()
     for (int i = FirstBookmarkItem; i <= LastBookmarkItem; ++i)
         mnuBookMark[i]->setVisible(false);
 
+    createNotesItems();
+
     build(mnuMain[HelpMenu], "mnuHelp", {{"Other Lumavell Software you can get!"}, {"-"}, {"&About..."}}, 0, mnuHelp,
           &frmMain::mnuHelp_Click);
 }

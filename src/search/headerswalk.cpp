@@ -31,11 +31,16 @@ QString oneLine(QString text)
 
 } // namespace
 
-QString headerItem(int page, const QString &body)
+QString sectionBeginning(const QString &body)
 {
     // A list line holds one line of text: a section's title and its first words read on one line.
-    return QStringLiteral(" Page: ") + QString::number(page) + QStringLiteral("  ")
-        + trimBlanks(oneLine(firstCharacters(body, 70))) + QStringLiteral("...");
+    return trimBlanks(oneLine(firstCharacters(body, 70)));
+}
+
+QString headerItem(int page, const QString &body)
+{
+    return QStringLiteral(" Page: ") + QString::number(page) + QStringLiteral("  ") + sectionBeginning(body)
+        + QStringLiteral("...");
 }
 
 HeaderList walkHeaders(RecordSource &source, bool fromFirst)

@@ -9,6 +9,10 @@ class RecordSource;
 /// The most sections the headers index lists.
 constexpr int HeaderLimit = 500;
 
+/// \brief A section's first 70 characters (a CR LF pair counting two), each line
+/// break in them shown as one blank, without the blanks at their ends.
+QString sectionBeginning(const QString &body);
+
 /// \brief One line of the headers index: " Page: 12  The first words of the section...".
 ///
 /// The first 70 characters of the body (a CR LF pair counting two), each line

@@ -1,0 +1,220 @@
+// All the reader's notes together: the My Notes window, exporting them to a
+// file and importing them back.
+#include "app/programstate.h"
+#include "app/textbox.h"
+#include "bookdb/recordsource.h"
+#include "notes/frmmynotes.h"
+#include "notes/notescollection.h"
+#include "reader/frmmain.h"
+#include "search/frmquery.h"
+#include "support/booksql.h"
+#include "support/files.h"
+#include "support/fixturebook.h"
+#include "support/readerfixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+/// A note that a careless format would lose: lines, empty lines, a line that
+/// looks like a heading, markup, other scripts, and a line break at its end.
+const QString HardNote = QStringLiteral("First line of a long thought\r\n\r\nSection 2, page 4: not a heading\r\n"
+                                        "<b>tags</b> & “quotes” — ünïcode 🌟\r\n");
+
+QList<BookRow> book()
+{
+    QList<BookRow> rows;
+    for (int id = 1; id <= 8; ++id)
+        rows.append(fixture::row(id, 2 + id, QStringLiteral("Section %1 speaks of %2 and much more besides.")
+                                                 .arg(id)
+                                                 .arg(id % 2 ? "hope" : "unity")));
+    rows[1].note = QStringLiteral("A note on unity.");
+    rows[2].note = QStringLiteral(" "); // a note the user cleared
+    rows[4].note = HardNote;
+    rows[7].note = QStringLiteral("The last note.");
+    return rows;
+}
+
+} // namespace
+
+class TestMyNotes : public QObject {
+    Q_OBJECT
+
+private:
+    ReaderFixture m_reader;
+
+    frmMain *main() const { return m_reader.main.get(); }
+
+    frmMyNotes *openMyNotes()
+    {
+        main()->mnuViewMyNotes->trigger();
+        return main()->findChild<frmMyNotes *>();
+    }
+
+    QStringList rows(const frmMyNotes *window) const
+    {
+        QStringList rows;
+        for (int i = 0; i < window->lstNotes->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = window->lstNotes->topLevelItem(i);
+            rows.append(item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char('|') + item->text(2));
+        }
+        return rows;
+    }
+
+    QString exportNotes(bool html)
+    {
+        const QString file = m_reader.filePath(html ? QStringLiteral("notes.html") : QStringLiteral("notes.txt"));
+        QFile::remove(file);
+        m_reader.platform->saveFileAnswers.enqueue(file);
+        (html ? main()->mnuFileExportNotesHtml : main()->mnuFileExportNotesText)->trigger();
+        return file;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_reader.setUp()); }
+    void init() { QVERIFY(m_reader.start(book())); }
+    void cleanup() { m_reader.stop(); }
+
+    void myNotesListsTheNotesInReadingOrderAndGoesToOne()
+    {
+        QVERIFY(m_reader.open());
+        frmMyNotes *window = openMyNotes();
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("My Notes"));
+        QCOMPARE(rows(window), (QStringList{
+                                   QStringLiteral("4|Section 2 speaks of unity and much more besides.|A note on unity."),
+                                   QStringLiteral("7|Section 5 speaks of hope and much more besides.|First line of a long thought"),
+                                   QStringLiteral("10|Section 8 speaks of unity and much more besides.|The last note."),
+                               }));
+        QCOMPARE(window->NoteIds, (QList<qint64>{2, 5, 8}));
+
+        // Enter on a row goes to its section and closes the window.
+        window->lstNotes->setCurrentItem(window->lstNotes->topLevelItem(1));
+        window->lstNotes->setFocus();
+        QTest::keyClick(window->lstNotes, Qt::Key_Return);
+        QCOMPARE(main()->recordSource()->currentId(), qint64(5));
+        QTRY_VERIFY(!main()->findChild<frmMyNotes *>());
+        QCOMPARE(main()->txtNote->text(), HardNote);
+        QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void myNotesFollowsTheQueryAndTheNoteBeingTyped()
+    {
+        QVERIFY(m_reader.open());
+        // A note typed a moment ago is in the list too.
+        main()->txtNote->setFocus();
+        QTest::keyClicks(main()->txtNote, "Just typed.");
+        main()->cmdQuery[frmMain::QueryButtonIndex]->click();
+        auto *query = main()->findChild<frmQuery *>();
+        QVERIFY(query);
+        query->txtQuery[0]->setText(QStringLiteral("unity"));
+        query->cmdQuery[frmQuery::QueryOk]->click();
+        m_reader.platform->messages.clear();
+
+        frmMyNotes *window = openMyNotes();
+        QVERIFY(window);
+        QCOMPARE(window->NoteIds, (QList<qint64>{2, 8}));
+        QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void notesExportedAsTextComeBackByImport_data()
+    {
+        QTest::addColumn<QString>("changeBeforeImport");
+        QTest::addColumn<QList<std::optional<QString>>>("notesAfter");
+        QTest::addColumn<QString>("told");
+        const std::optional<QString> none;
+        const QString marker = notescollection::ImportedMarker;
+        QTest::addRow("notes lost: all restored")
+            << "clear" << QList<std::optional<QString>>{QStringLiteral("A note on unity."), HardNote, QStringLiteral("The last note.")}
+            << "3 added to sections that had no note.";
+        QTest::addRow("the same notes: nothing changes")
+            << "nothing" << QList<std::optional<QString>>{QStringLiteral("A note on unity."), HardNote, QStringLiteral("The last note.")}
+            << "3 already in the book.";
+        QTest::addRow("a note changed since: both kept")
+            << "change"
+            << QList<std::optional<QString>>{QStringLiteral("Changed since.\r\n\r\n") + marker
+                                                 + QStringLiteral("\r\nA note on unity."),
+                                             HardNote, QStringLiteral("The last note.")}
+            << "1 kept beside a different note already there";
+        QTest::addRow("a section gone: the others restored")
+            << "remove" << QList<std::optional<QString>>{none, HardNote, QStringLiteral("The last note.")}
+            << "1 left out: their sections are not in this book.";
+    }
+
+    void notesExportedAsTextComeBackByImport()
+    {
+        QFETCH(QString, changeBeforeImport);
+        QFETCH(QList<std::optional<QString>>, notesAfter);
+        QFETCH(QString, told);
+        QVERIFY(m_reader.open());
+        const QString file = exportNotes(false);
+        QVERIFY(m_reader.platform->messages.isEmpty());
+        QVERIFY(fixture::readFile(file).startsWith("The Trevokan: notes, as of "));
+        main()->close();
+
+        if (changeBeforeImport == QLatin1String("clear"))
+            QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("UPDATE tblMain SET note = NULL")));
+        else if (changeBeforeImport == QLatin1String("change"))
+            QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("UPDATE tblMain SET note = 'Changed since.' WHERE ID = 2")));
+        else if (changeBeforeImport == QLatin1String("remove"))
+            QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("DELETE FROM tblMain WHERE ID = 2")));
+        QVERIFY(m_reader.open());
+        m_reader.platform->openFileAnswers.enqueue(file);
+        main()->mnuFileImportNotes->trigger();
+
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QVERIFY2(m_reader.platform->messages[0].text.contains(told), qPrintable(m_reader.platform->messages[0].text));
+        const QList<int> ids{2, 5, 8};
+        for (int i = 0; i < ids.size(); ++i)
+            QCOMPARE(fixture::readNote(m_reader.book, ids[i]),
+                     notesAfter[i] ? QVariant(*notesAfter[i]) : QVariant());
+        // The note pane shows what the book now holds.
+        main()->recordSource()->setBookmark(8);
+        QCOMPARE(main()->txtNote->text(), QStringLiteral("The last note."));
+    }
+
+    void notesExportedAsAWebPageAreEscaped()
+    {
+        QVERIFY(m_reader.open());
+        const QString html = QString::fromUtf8(fixture::readFile(exportNotes(true)));
+        QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
+        QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+        QVERIFY(html.contains(QStringLiteral("&lt;b&gt;tags&lt;/b&gt; &amp; “quotes” — ünïcode 🌟")));
+        QVERIFY(html.contains(QStringLiteral("Page 4 <span class=\"section\">Section 2 speaks of unity")));
+        QVERIFY(!html.contains(QStringLiteral("<b>tags")));
+    }
+
+    void importOfAFileThatHoldsNoNotesChangesNothing()
+    {
+        QVERIFY(m_reader.open());
+        const QString file = m_reader.filePath(QStringLiteral("other.txt"));
+        QVERIFY(fixture::writeFile(file, "Some other text\r\nSection 2, page 4: x\r\n    overwrite me\r\n"));
+        m_reader.platform->openFileAnswers.enqueue(file);
+        main()->mnuFileImportNotes->trigger();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QCOMPARE(m_reader.platform->messages[0].style, MsgStyle::Exclamation);
+        QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("Nothing was changed")));
+        QCOMPARE(fixture::readNote(m_reader.book, 2).toString(), QStringLiteral("A note on unity."));
+    }
+
+    void newItemsStandAfterTheMenusOwnItems()
+    {
+        QVERIFY(m_reader.open());
+        const QList<QAction *> view = main()->mnuMain[frmMain::ViewMenu]->actions();
+        QVERIFY(view.indexOf(main()->mnuViewMyNotes) > view.indexOf(main()->mnuView[frmMain::ViewFontSize]));
+        QVERIFY(view[view.indexOf(main()->mnuViewMyNotes) - 1]->isSeparator());
+        const QList<QAction *> file = main()->mnuMain[frmMain::FileMenu]->actions();
+        QVERIFY(file.indexOf(main()->mnuFileExportNotesText) > file.indexOf(main()->mnuFile[frmMain::FileExit]));
+        QVERIFY(file[file.indexOf(main()->mnuFileExportNotesText) - 1]->isSeparator());
+    }
+};
+
+QTEST_MAIN(TestMyNotes)
+#include "tst_mynotes.moc"
