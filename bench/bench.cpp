@@ -8,12 +8,16 @@
 #include "bookdb/sqlite.h"
 #include "bookgenerator/bookgenerator.h"
 #include "feast/feastwritings.h"
+#include "notes/frmmynotes.h"
+#include "notes/notesmodel.h"
+#include "reader/frmmain.h"
 #include "reader/pagecomposer.h"
 #include "search/findtext.h"
 #include "search/headerswalk.h"
 #include "search/querybuilder.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTreeView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -472,6 +476,52 @@ double startupTable(const char *where, const QString &display, const QString &ba
     return std::max(shippedRatio, largeRatio);
 }
 
+/// The 100x book with a note on every tenth section, made once beside it.
+QString ensureNotesBook(const QString &buildDir, const QString &large)
+{
+    const QString path = QDir(buildDir).filePath(QStringLiteral("bench-100x-notes.mdb"));
+    if (QFileInfo::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    QFile::copy(large, building);
+    QFile::setPermissions(building, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(building.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite::DbHandle db(raw);
+    QString error;
+    if (!sqlite::execute(raw, "UPDATE tblMain SET note = 'A note of the reader on section ' || ID || "
+                              "', written while reading, of a line or two.' WHERE ID % 10 = 0",
+                         &error)) {
+        std::fprintf(stderr, "cannot write notes into %s: %s\n", qPrintable(building), qPrintable(error));
+        std::exit(1);
+    }
+    db.reset();
+    QFile::rename(building, path);
+    return path;
+}
+
+/// Opening the My Notes window, until it has painted, on a book full of notes.
+void benchMyNotes(const QString &book)
+{
+    frmMain main;
+    RecordSource *source = main.recordSource();
+    source->setDatabaseName(book);
+    source->setWholeBook();
+    source->Refresh();
+    int listed = 0;
+    const Stats opened = measure(Repetitions, [&] {
+        frmMyNotes window(&main);
+        window.show();
+        QCoreApplication::processEvents();
+        listed = window.notes->rowCount();
+    });
+    printHeader(QStringLiteral("My Notes on the 100x book with a note on every tenth section (%1 notes)").arg(listed));
+    std::printf("%-46s %10.3f %10.3f %10.3f   target 100 ms: %s\n", "open the My Notes window, until painted",
+                opened.median, opened.min, opened.max, opened.median <= 100 ? "met" : "NOT MET");
+    std::fflush(stdout);
+}
+
 void benchStartup(const QString &buildDir, const QString &shipped, const QString &large)
 {
     const QString probe = QDir(buildDir).filePath(QStringLiteral("bench/trevok_startupprobe"));
@@ -517,7 +567,10 @@ void benchStartup(const QString &buildDir, const QString &shipped, const QString
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The My Notes window is measured offscreen; start-up runs set their own platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     // Absolute: the start-up runs work in folders of their own.
     const QString buildDir = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1])
                                            : QCoreApplication::applicationDirPath() + QStringLiteral("/.."))
@@ -539,6 +592,7 @@ int main(int argc, char *argv[])
     if (argc < 3 || QByteArray(argv[2]) != "startup") {
         benchBook(QStringLiteral("shipped book"), shippedCopy);
         benchBook(QStringLiteral("100x book"), large);
+        benchMyNotes(ensureNotesBook(buildDir, large));
     }
     benchStartup(buildDir, shippedCopy, large);
     return 0;

@@ -302,7 +302,8 @@ void TestBookSource::writeBookReadsBackExactly()
     QCOMPARE(queryColumn(db.get(),
                          "SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
                          "AND name NOT GLOB 'tblMain_fts*' ORDER BY name"),
-             (QStringList{QStringLiteral("CREATE INDEX idx_page ON tblMain(page)"),
+             (QStringList{QStringLiteral("CREATE INDEX idx_notes ON tblMain(ID) WHERE length(note) > 1"),
+                          QStringLiteral("CREATE INDEX idx_page ON tblMain(page)"),
                           QStringLiteral("CREATE INDEX idx_roman ON tblMain(roman, ID)"),
                           QStringLiteral("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER NOT NULL, "
                                          "roman TEXT, body TEXT NOT NULL, note TEXT)")}));

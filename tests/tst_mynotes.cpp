@@ -4,6 +4,7 @@
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmmynotes.h"
+#include "notes/notesmodel.h"
 #include "notes/notescollection.h"
 #include "reader/frmmain.h"
 #include "search/frmquery.h"
@@ -19,7 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -61,10 +62,10 @@ private:
     QStringList rows(const frmMyNotes *window) const
     {
         QStringList rows;
-        for (int i = 0; i < window->lstNotes->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *item = window->lstNotes->topLevelItem(i);
-            rows.append(item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char('|') + item->text(2));
-        }
+        const QAbstractItemModel *model = window->lstNotes->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            rows.append(model->index(i, 0).data().toString() + QLatin1Char('|') + model->index(i, 1).data().toString()
+                        + QLatin1Char('|') + model->index(i, 2).data().toString());
         return rows;
     }
 
@@ -93,10 +94,10 @@ private Q_SLOTS:
                                    QStringLiteral("7|Section 5 speaks of hope and much more besides.|First line of a long thought"),
                                    QStringLiteral("10|Section 8 speaks of unity and much more besides.|The last note."),
                                }));
-        QCOMPARE(window->NoteIds, (QList<qint64>{2, 5, 8}));
+        QCOMPARE(window->notes->ids(), (QList<qint64>{2, 5, 8}));
 
         // Enter on a row goes to its section and closes the window.
-        window->lstNotes->setCurrentItem(window->lstNotes->topLevelItem(1));
+        window->lstNotes->setCurrentIndex(window->lstNotes->model()->index(1, 0));
         window->lstNotes->setFocus();
         QTest::keyClick(window->lstNotes, Qt::Key_Return);
         QCOMPARE(main()->recordSource()->currentId(), qint64(5));
@@ -120,7 +121,7 @@ private Q_SLOTS:
 
         frmMyNotes *window = openMyNotes();
         QVERIFY(window);
-        QCOMPARE(window->NoteIds, (QList<qint64>{2, 8}));
+        QCOMPARE(window->notes->ids(), (QList<qint64>{2, 8}));
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
 

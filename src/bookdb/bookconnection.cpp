@@ -1,6 +1,7 @@
 #include "bookdb/bookconnection.h"
 
 #include "bookdb/bodyindex.h"
+#include "bookdb/bookschema.h"
 #include "bookdb/bookfile.h"
 #include "bookdb/booktiming.h"
 #include "bookdb/sqlitelike.h"
@@ -104,6 +105,10 @@ BookConnection openBookConnection(const QString &path, bool readOnly)
         opened.error = problem;
         return opened;
     }
+    // A book from before the notes' index gets it now, where it can be written;
+    // without it the notes are found by reading every section.
+    if (!sqlite3_db_readonly(db, "main"))
+        sqlite::execute(db, NotesIndexSql);
     opened.indexCurrent = bodyindex::isCurrent(db);
     // From here on the window's thread uses the connection: it never waits long for a lock.
     sqlite3_busy_timeout(db, bookTiming().waitMs);

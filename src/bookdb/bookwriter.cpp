@@ -1,6 +1,7 @@
 #include "bookdb/bookwriter.h"
 
 #include "bookdb/bodyindex.h"
+#include "bookdb/bookschema.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -128,7 +129,7 @@ bool fillBook(sqlite3 *db, const QList<BookRow> &rows, QString *error)
     if (!insertRows(db, rows, error))
         return false;
     // Indexes after the rows: one sort instead of a b-tree insert per row.
-    if (!exec(db, PageIndexSql, error) || !exec(db, RomanIndexSql, error))
+    if (!exec(db, PageIndexSql, error) || !exec(db, RomanIndexSql, error) || !exec(db, NotesIndexSql, error))
         return false;
     // The body index ships with the book, so no reader builds it on first open.
     QString reason;

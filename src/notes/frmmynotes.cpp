@@ -6,13 +6,13 @@
 #include "app/programstate.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
-#include "notes/notescollection.h"
+#include "notes/notesmodel.h"
 #include "reader/frmmain.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 frmMyNotes::frmMyNotes(frmMain *main)
     : QDialog(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -35,19 +35,19 @@ void frmMyNotes::createControls()
     famNotes->setObjectName(QStringLiteral("famNotes"));
     twips::setGeometry(famNotes, 120, 90, 8895, 4800);
 
-    lstNotes = new QTreeWidget(famNotes);
+    lstNotes = new QTreeView(famNotes);
     lstNotes->setObjectName(QStringLiteral("lstNotes"));
     lstNotes->setAccessibleName(QStringLiteral("Notes"));
     lstNotes->setRootIsDecorated(false);
+    lstNotes->setItemsExpandable(false);
+    // Rows of one height: the view asks only for the rows it shows.
     lstNotes->setUniformRowHeights(true);
     lstNotes->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstNotes->setHeaderLabels({QStringLiteral("Page"), QStringLiteral("Section"), QStringLiteral("Note")});
+    lstNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstNotes->header()->setStretchLastSection(true);
-    lstNotes->setColumnWidth(0, twips::toPixels(720));
-    lstNotes->setColumnWidth(1, twips::toPixels(3900));
     twips::setGeometry(lstNotes, 120, 285, 8655, 4395);
     // Double-click and Enter both activate a row.
-    connect(lstNotes, &QTreeWidget::itemActivated, this, [this] { goToSelected(); });
+    connect(lstNotes, &QTreeView::activated, this, [this] { goToSelected(); });
 
     cmdGo = new QPushButton(QStringLiteral("&Go to this section"), this);
     cmdGo->setObjectName(QStringLiteral("cmdGo"));
@@ -64,37 +64,30 @@ void frmMyNotes::createControls()
 void frmMyNotes::fillList()
 {
     RecordSource *source = m_main->recordSource();
-    notescollection::Read read;
     {
         const BusyPointer busy;
         // The note being typed is one of the notes.
         source->flushNote();
-        read = notescollection::readNotes(*source);
+        notes = new NotesModel(*source, this);
     }
-    if (!read.error.isEmpty()) {
-        platform().MsgBox(QStringLiteral("The notes could not be read:\r\n\r\n") + read.error, MsgStyle::Exclamation,
-                          AppTitle);
+    lstNotes->setModel(notes);
+    lstNotes->setColumnWidth(NotesModel::PageColumn, twips::toPixels(720));
+    lstNotes->setColumnWidth(NotesModel::SectionColumn, twips::toPixels(3900));
+    if (!notes->error().isEmpty()) {
+        platform().MsgBox(QStringLiteral("The notes could not be read:\r\n\r\n") + notes->error(),
+                          MsgStyle::Exclamation, AppTitle);
         return;
     }
-    QList<QTreeWidgetItem *> items;
-    items.reserve(read.entries.size());
-    NoteIds.reserve(read.entries.size());
-    for (const notescollection::Entry &entry : std::as_const(read.entries)) {
-        items.append(new QTreeWidgetItem(
-            {QString::number(entry.page), entry.sectionStart, notescollection::noteStart(entry.note)}));
-        NoteIds.append(entry.id);
-    }
-    lstNotes->addTopLevelItems(items);
-    if (!items.isEmpty())
-        lstNotes->setCurrentItem(items.constFirst());
+    if (notes->rowCount() > 0)
+        lstNotes->setCurrentIndex(notes->index(0, 0));
     lstNotes->setFocus();
 }
 
 void frmMyNotes::goToSelected()
 {
-    const int index = lstNotes->indexOfTopLevelItem(lstNotes->currentItem());
-    if (index < 0 || index >= NoteIds.size())
+    const QModelIndex current = lstNotes->currentIndex();
+    if (!current.isValid())
         return;
-    m_main->recordSource()->FindFirst(Criteria::equals(BookField::ID, NoteIds[index]));
+    m_main->recordSource()->FindFirst(Criteria::equals(BookField::ID, notes->id(current.row())));
     close();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QDialog>
-#include <QList>
 
+class NotesModel;
 class QGroupBox;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 class frmMain;
 
 /// \brief "My Notes": every section that has a note, in reading order, with
@@ -14,7 +14,7 @@ class frmMain;
 /// It follows the query shown, if any. Double-click, Enter or "Go to this
 /// section" goes to the chosen section (the page is composed from it) and
 /// closes the window, as the headers index does. The list is read when the
-/// window opens.
+/// window opens (each row's texts when it is first shown).
 class frmMyNotes : public QDialog {
     Q_OBJECT
 public:
@@ -22,11 +22,11 @@ public:
 
     QGroupBox *famNotes = nullptr;
     /// Columns: page, the section's first words, the note's first words.
-    QTreeWidget *lstNotes = nullptr;
+    QTreeView *lstNotes = nullptr;
     QPushButton *cmdGo = nullptr;
     QPushButton *cmdClose = nullptr;
-    /// The section ID of each row of lstNotes.
-    QList<qint64> NoteIds;
+    /// The rows of lstNotes, with the section ID of each.
+    NotesModel *notes = nullptr;
 
 private:
     void createControls();

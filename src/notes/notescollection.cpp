@@ -1,5 +1,6 @@
 #include "notes/notescollection.h"
 
+#include "bookdb/bookschema.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/sqlite.h"
 #include "search/headerswalk.h"
@@ -44,8 +45,9 @@ Read readNotes(const RecordSource &source, bool onlyShown)
     }
     // Only the first words of a section are shown, whatever its length.
     sqlite::Statement select(db, QStringLiteral("SELECT ID, page, substr(body, 1, %1), note FROM tblMain "
-                                                "WHERE length(note) > 1 ORDER BY ID")
-                                     .arg(SectionStartLength * 2));
+                                                "WHERE %2 ORDER BY ID")
+                                     .arg(SectionStartLength * 2)
+                                     .arg(QLatin1String(HasNoteSql)));
     const bool whole = !onlyShown || source.isWholeBook();
     while (select.step()) {
         const qint64 id = select.columnInt(0);
