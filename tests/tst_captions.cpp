@@ -231,6 +231,8 @@ private:
             main->mnuHelp[2]->trigger();
         else if (name == QLatin1String("frmQuery"))
             main->cmdQuery[0]->click();
+        else if (name == QLatin1String("frmMyNotes"))
+            main->mnuViewMyNotes->trigger();
         else if (name.startsWith(QLatin1String("frmFeast")))
             main->mnuTools[6]->trigger();
         if (name == QLatin1String("frmFeastSelect")) {
@@ -281,7 +283,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window");
         for (const char *window :
              {"frmMain", "frmSplash", "frmoptions", "frmAbout", "frmGoto", "frmQuery", "frmHeaders", "frmAddBookMark",
-              "frmBookMark", "frmNoteSearch", "frmFeast", "frmFeastSelect", "frmTempWindow"})
+              "frmBookMark", "frmNoteSearch", "frmFeast", "frmFeastSelect", "frmTempWindow", "frmMyNotes"})
             QTest::addRow("%s", window) << QString::fromLatin1(window);
     }
 
