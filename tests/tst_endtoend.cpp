@@ -137,6 +137,39 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QStringEncoder(QStringEncoder::Latin1).encode(expected));
     }
 
+    void findWithTheKeys()
+    {
+        m_x.focus(m_window);
+        m_x.key(QStringLiteral("ctrl+f"));
+        m_x.type(QStringLiteral("page 50."));
+        m_x.key(QStringLiteral("F3"));
+        QVERIFY(captionBecomes(QStringLiteral("The Trevokan  pp.50-51")));
+    }
+
+    void exportAllNotes()
+    {
+        m_x.focus(m_window);
+        atspi({QStringLiteral("focus"), QStringLiteral("Note")});
+        m_x.type(QStringLiteral("A note typed here."));
+        const QString path = m_root.filePath(QStringLiteral("notes.txt"));
+        // File > Export All Notes as Text, chosen as a screen reader's user chooses it.
+        atspi({QStringLiteral("activate"), QStringLiteral("Export All Notes as Text...")});
+        const QString dialog = m_x.waitForWindow(QStringLiteral("^Save all notes as text$"));
+        QVERIFY(!dialog.isEmpty());
+        m_x.focus(dialog);
+        m_x.key(QStringLiteral("ctrl+a"));
+        m_x.type(path);
+        m_x.key(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.startsWith(QStringLiteral("The Trevokan: notes, as of ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\r\nSection 48, page 50: Section on page 50....\r\n"
+                                              "    A note typed here.\r\n")),
+                 qPrintable(text));
+    }
+
     void closingSavesTheSettings()
     {
         m_x.focus(m_window);

@@ -5,6 +5,7 @@
   atspi.py text NAME        the text of the control named NAME
   atspi.py focus NAME       gives the keyboard focus to the control named NAME
   atspi.py extents NAME     where the control named NAME is drawn: "x y width height" on the screen
+  atspi.py activate NAME    does what the control (or menu item) named NAME does when chosen
 """
 import sys
 import time
@@ -52,6 +53,8 @@ def main():
     elif command == "extents":
         box = named(sys.argv[2]).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         print(box.x, box.y, box.width, box.height)
+    elif command == "activate":
+        named(sys.argv[2]).queryAction().doAction(0)
     else:
         sys.exit("unknown command " + command)
 
