@@ -305,8 +305,17 @@ void TestBookSource::writeBookReadsBackExactly()
              (QStringList{QStringLiteral("CREATE INDEX idx_notes ON tblMain(ID) WHERE length(note) > 1"),
                           QStringLiteral("CREATE INDEX idx_page ON tblMain(page)"),
                           QStringLiteral("CREATE INDEX idx_roman ON tblMain(roman, ID)"),
+                          QStringLiteral("CREATE TABLE tblEdition(edition TEXT NOT NULL)"),
                           QStringLiteral("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER NOT NULL, "
                                          "roman TEXT, body TEXT NOT NULL, note TEXT)")}));
+    // The edition names the text: the same rows give the same one, a changed text another.
+    QCOMPARE(queryColumn(db.get(), "SELECT edition FROM tblEdition"), QStringList{bookEdition(rows)});
+    QList<BookRow> changed = rows;
+    changed.last().body += QLatin1Char('.');
+    QVERIFY(bookEdition(changed) != bookEdition(rows));
+    changed = rows;
+    changed.last().note = QStringLiteral("a note is no part of the text");
+    QCOMPARE(bookEdition(changed), bookEdition(rows));
     // The stored type matters to readers that test for NULL vs ''.
     QCOMPARE(queryColumn(db.get(), "SELECT typeof(roman) FROM tblMain ORDER BY ID"),
              (QStringList{"text", "text", "null", "null", "text", "null"}));

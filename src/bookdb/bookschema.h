@@ -8,5 +8,10 @@
 inline constexpr const char *NotesIndexSql =
     "CREATE INDEX IF NOT EXISTS idx_notes ON tblMain(ID) WHERE length(note) > 1";
 
+/// \brief The edition of the book's text: one row, set when the book is made
+/// from its source and never changed after. A user's copy of an installed book
+/// carries the edition it was copied from, so that a new edition is recognised.
+inline constexpr const char *EditionTableSql = "CREATE TABLE tblEdition(edition TEXT NOT NULL)";
+
 /// The condition that picks the sections that have a note, as the index states it.
 inline constexpr const char *HasNoteSql = "length(note) > 1";

@@ -4,6 +4,7 @@
 #include "bookdb/bookschema.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -118,6 +119,17 @@ bool insertRows(sqlite3 *db, const QList<BookRow> &rows, QString *error)
     return true;
 }
 
+bool insertEdition(sqlite3 *db, const QString &edition, QString *error)
+{
+    sqlite3_stmt *raw = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO tblEdition(edition) VALUES(?)", -1, &raw, nullptr);
+    Statement insert(raw);
+    const QByteArray text = edition.toUtf8();
+    if (!raw || bindText(raw, 1, &text) != SQLITE_OK || sqlite3_step(raw) != SQLITE_DONE)
+        return fail(error, QStringLiteral("cannot record the edition: %1").arg(engineError(db)));
+    return true;
+}
+
 bool fillBook(sqlite3 *db, const QList<BookRow> &rows, QString *error)
 {
     // A failed build throws the whole file away, so it needs no rollback
@@ -127,6 +139,8 @@ bool fillBook(sqlite3 *db, const QList<BookRow> &rows, QString *error)
         || !exec(db, "BEGIN", error) || !exec(db, TableSql, error))
         return false;
     if (!insertRows(db, rows, error))
+        return false;
+    if (!exec(db, EditionTableSql, error) || !insertEdition(db, bookEdition(rows), error))
         return false;
     // Indexes after the rows: one sort instead of a b-tree insert per row.
     if (!exec(db, PageIndexSql, error) || !exec(db, RomanIndexSql, error) || !exec(db, NotesIndexSql, error))
@@ -152,6 +166,21 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
 }
 
 } // namespace
+
+QString bookEdition(const QList<BookRow> &rows)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (const BookRow &row : rows) {
+        // Each field with its length, so that no two texts give the same bytes.
+        const QByteArray fields[] = {QByteArray::number(row.ID), QByteArray::number(row.page),
+                                     row.roman ? "+" + row.roman->toUtf8() : QByteArray("-"), row.body.toUtf8()};
+        for (const QByteArray &field : fields) {
+            digest.addData(QByteArray::number(field.size()) + ':');
+            digest.addData(field);
+        }
+    }
+    return QString::fromLatin1(digest.result().toHex());
+}
 
 bool writeBook(const QString &path, const QList<BookRow> &rows, QString *error)
 {

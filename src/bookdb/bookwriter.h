@@ -12,5 +12,9 @@
 /// built under a temporary name next to path and renamed into place only when
 /// complete, so an existing book is replaced whole or left untouched. Returns
 /// false with the reason in *error on failure (for example a duplicate ID or a
-/// directory that does not exist).
+/// directory that does not exist). The book's edition is bookEdition(rows).
 bool writeBook(const QString &path, const QList<BookRow> &rows, QString *error = nullptr);
+
+/// \brief The edition of a book's text: a digest of every section's ID, page,
+/// part label and text (notes aside), the same for the same text on every machine.
+QString bookEdition(const QList<BookRow> &rows);
