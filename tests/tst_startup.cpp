@@ -5,6 +5,8 @@
 #include "booklocation/bookcandidates.h"
 #include "booklocation/bookplacement.h"
 #include "reader/frmmain.h"
+#include "support/editions.h"
+#include "support/fixturebook.h"
 #include "support/scriptedplatform.h"
 
 #include <QCoreApplication>
@@ -149,6 +151,31 @@ private Q_SLOTS:
         QCOMPARE(copy.readAll(), QByteArray("the installed book with a note"));
         QVERIFY(book.open(QIODevice::ReadOnly));
         QCOMPARE(book.readAll(), QByteArray("the installed book"));
+    }
+
+    void aNewEditionIsTakenWhenTheBookOpensAndToldOnce()
+    {
+        // The user's copy of the first edition, with notes; the second edition installed since.
+        QVERIFY(QDir().mkpath(place(QStringLiteral("user/trevok"))) && QDir().mkpath(place(QStringLiteral("usr/trevok"))));
+        QVERIFY(fixture::writeBook(place(QStringLiteral("user/trevok/trevok.mdb")), fixture::firstEdition()));
+        QVERIFY(fixture::writeBook(place(QStringLiteral("usr/trevok/trevok.mdb")), fixture::secondEdition()));
+        ScriptedPlatform platform;
+        frmMain main;
+        QVERIFY(main.Load() && main.OpenBook());
+        RecordSource *source = main.recordSource();
+        QCOMPARE(source->DatabaseName(), place(QStringLiteral("user/trevok/trevok.mdb")));
+        QCOMPARE(source->ids().toList(), (QList<qint64>{1, 2, 3, 4, 6, 7}));
+        source->setBookmark(3);
+        QCOMPARE(source->Fields(QStringLiteral("note")).toString(), fixture::firstEdition()[2].note.value());
+        QVERIFY(platform.messages.isEmpty());
+
+        main.checkBookAfterFirstPage();
+        QCOMPARE(platform.messages.size(), 1);
+        QCOMPARE(platform.messages[0].style, int(MsgStyle::Information));
+        QVERIFY2(platform.messages[0].text.contains(QStringLiteral("2 of your notes were carried over")),
+                 qPrintable(platform.messages[0].text));
+        main.checkBookAfterFirstPage();
+        QCOMPARE(platform.messages.size(), 1);
     }
 
     void noBookGivesTheCriticalMessage()

@@ -26,7 +26,8 @@ bool isInstalledCopy(const QString &path, const BookPlaces &places)
     return !places.executableDir.isEmpty() && isUnder(path, places.executableDir + QStringLiteral("/../share"));
 }
 
-/// Copies source to target through a temporary file, so that target is never a half copy.
+} // namespace
+
 bool copyWhole(const QString &source, const QString &target, QString *error)
 {
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
@@ -67,11 +68,17 @@ bool copyWhole(const QString &source, const QString &target, QString *error)
     return true;
 }
 
-} // namespace
-
 QString userBookPath(const BookPlaces &places)
 {
     return QDir::cleanPath(places.userDataDir) + QStringLiteral("/trevok/") + BookFileName;
+}
+
+QString installedBook(const BookPlaces &places)
+{
+    for (const QString &candidate : bookCandidates(places))
+        if (isInstalledCopy(candidate, places) && QFileInfo(candidate).isFile())
+            return candidate;
+    return QString();
 }
 
 BookPlacement placeBookForWriting(const QString &found, const BookPlaces &places)

@@ -20,3 +20,12 @@ BookPlacement placeBookForWriting(const QString &found, const BookPlaces &places
 
 /// The user's own copy of the book.
 QString userBookPath(const BookPlaces &places);
+
+/// The installed book (in a system data folder or the installation's share
+/// folder) that would be found first; empty when none is installed.
+QString installedBook(const BookPlaces &places);
+
+/// \brief Copies source to target through a temporary file beside target, so
+/// that target is never a half copy; the copy is the user's alone to read and
+/// write. False with the reason in *error when that failed.
+bool copyWhole(const QString &source, const QString &target, QString *error);

@@ -88,9 +88,11 @@ QString noteStart(const QString &note, int length)
     return first.size() > length ? first.left(length) + QStringLiteral("...") : first;
 }
 
-QString notesText(const QList<Entry> &entries, const QDate &date)
+QString notesText(const QList<Entry> &entries, const QDate &date, const QString &intro)
 {
     QString text = Heading + QStringLiteral(", as of ") + dateText(date) + CrLf;
+    if (!intro.isEmpty())
+        text += intro + CrLf;
     for (const Entry &entry : entries) {
         text += CrLf + QStringLiteral("Section %1, page %2: ").arg(entry.id).arg(entry.page) + entry.sectionStart
             + QStringLiteral("...") + CrLf;

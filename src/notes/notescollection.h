@@ -47,8 +47,9 @@ QString noteStart(const QString &note, int length = 70);
 
 /// \brief The notes as a text file, to keep or to read back: a heading, then
 /// for each note a line "Section <ID>, page <page>: <first words>" and the
-/// note's lines each indented by four blanks. Lines end in CR LF.
-QString notesText(const QList<Entry> &entries, const QDate &date);
+/// note's lines each indented by four blanks. Lines end in CR LF. An intro,
+/// when given, stands on the lines after the heading (a reading ignores it).
+QString notesText(const QList<Entry> &entries, const QDate &date, const QString &intro = QString());
 
 /// \brief The notes as a web page (HTML, UTF-8): each note under its page and
 /// the first words of its section.

@@ -284,6 +284,11 @@ private:
     void structureChecked(const QString &problems);
     // Runs on a thread of its own, so that a large book is usable while it is read through.
     std::unique_ptr<StructureCheck> m_structureCheck;
+    /// An installed book of a newer edition than the user's copy, taken when the book opens.
+    QString m_newEdition;
+    /// What taking it did, to be told once the first page is shown.
+    QString m_editionNews;
+    bool m_editionUpgraded = false;
     bool m_readOnlyAnnounced = false;
     bool m_bookCheckedClean = false;
 };

@@ -1,6 +1,7 @@
 #include "reader/frmmain.h"
 
 #include "app/afterfirstpaint.h"
+#include "app/busypointer.h"
 #include "app/fileexists.h"
 #include "app/platform.h"
 #include "app/programstate.h"
@@ -10,6 +11,7 @@
 #include "bookdb/structurecheck.h"
 #include "booklocation/bookcandidates.h"
 #include "booklocation/bookplacement.h"
+#include "booklocation/editionupgrade.h"
 #include "reader/datacontrol.h"
 #include "reader/pagenavigation.h"
 #include "settings/settingsio.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -30,8 +33,10 @@ bool frmMain::Load()
     InitTables();
     if (!LoadDataBase())
         return false;
-    // The book opens on a helper thread while the window is made ready and shown.
-    recordSource()->openInBackground();
+    // The book opens on a helper thread while the window is made ready and
+    // shown; a copy that takes a new edition first opens when that is done.
+    if (m_newEdition.isEmpty())
+        recordSource()->openInBackground();
 
     cmbGoto->addItem(s.PartList[1]);
     cmbGoto->addItem(s.PartList[2]);
@@ -72,9 +77,15 @@ bool frmMain::LoadDataBase()
     for (const QString &candidate : candidates) {
         if (FileExists(candidate)) {
             // An installed or read-only book is read from the user's own copy, so notes can be written.
-            recordSource()->setDatabaseName(placeBookForWriting(candidate, places).path);
-            if (FileExists(recordSource()->DatabaseName()))
+            const QString path = placeBookForWriting(candidate, places).path;
+            recordSource()->setDatabaseName(path);
+            if (FileExists(path)) {
+                // The user's copy of an installed book takes a new edition when one is installed.
+                const QString installed = installedBook(places);
+                if (path == userBookPath(places) && !installed.isEmpty() && editionupgrade::isNewer(installed, path))
+                    m_newEdition = installed;
                 return true;
+            }
         }
     }
     platform().MsgBox(QStringLiteral("Unable to find: ") + BookFileName
@@ -86,6 +97,15 @@ bool frmMain::LoadDataBase()
 bool frmMain::OpenBook()
 {
     RecordSource *source = recordSource();
+    if (!m_newEdition.isEmpty()) {
+        // Before the book is opened: its file is replaced whole, or not at all.
+        const BusyPointer busy;
+        const editionupgrade::Result result =
+            editionupgrade::upgrade(m_newEdition, source->DatabaseName(), QDate::currentDate());
+        m_editionNews = editionupgrade::resultMessage(source->DatabaseName(), result);
+        m_editionUpgraded = result.upgraded;
+        m_newEdition.clear();
+    }
     source->setWholeBook();
     source->setIndexProgress([this](qint64 done, qint64 total) { showIndexProgress(done, total); });
     const RecordSource::CallerReports reported(*source);

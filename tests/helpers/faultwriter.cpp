@@ -3,9 +3,11 @@
 // Each step is reported on stdout once it is committed.
 #include "bookdb/recordsource.h"
 #include "bookdb/sqlite.h"
+#include "booklocation/editionupgrade.h"
 #include "settings/settingsstore.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QString>
 #include <QThread>
 
@@ -169,6 +171,17 @@ void install()
 
 } // namespace killafterheader
 
+/// Takes a new edition into a user's copy and dies after the given step of it.
+int dieUpgrading(const QString &installed, const QString &userCopy, int lastStep)
+{
+    editionupgrade::upgrade(installed, userCopy, QDate(2026, 12, 14), [lastStep](editionupgrade::Step step) {
+        report("step", int(step));
+        if (int(step) == lastStep)
+            std::raise(SIGKILL);
+    });
+    return 0;
+}
+
 /// Commits a note of a megabyte and dies while the commit extends the file.
 int dieExtendingTheFile(const QString &book)
 {
@@ -201,5 +214,7 @@ int main(int argc, char *argv[])
         return dieInTransaction(args[2]);
     if (mode == QLatin1String("crash-extending"))
         return dieExtendingTheFile(args[2]);
+    if (mode == QLatin1String("crash-upgrading") && args.size() == 5)
+        return dieUpgrading(args[2], args[3], args[4].toInt());
     return 2;
 }
