@@ -69,6 +69,12 @@ private Q_SLOTS:
         QVERIFY(main->mnuBookMark[3]->isVisible());
         QCOMPARE(main->mnuBookMark[3]->text(), QStringLiteral("Part One Dawn"));
         QVERIFY(!main->mnuBookMark[4]->isVisible());
+        // The separators of the menus draw as lines, with no caption to show as a heading.
+        for (const QList<QAction *> *menu : {&main->mnuFile, &main->mnuView, &main->mnuTools, &main->mnuBookMark,
+                                             &main->mnuHelp})
+            for (const QAction *item : *menu)
+                if (item && item->isSeparator())
+                    QVERIFY2(item->text().isEmpty(), qPrintable(item->objectName()));
 
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(main->frameGeometry().topLeft(), screen.topLeft());

@@ -36,6 +36,8 @@ void frmMain::createMenus()
             auto *action = new QAction(QString::fromUtf8(item.caption), this);
             action->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(arrayName)).arg(index));
             if (QByteArray(item.caption) == "-") {
+                // A separator draws as a line; a caption on it would show as a heading.
+                action->setText(QString());
                 action->setSeparator(true);
             } else {
                 action->setShortcut(item.shortcut);
