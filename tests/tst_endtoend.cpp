@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringEncoder>
@@ -29,6 +30,19 @@ private:
     }
 
     QString caption() const { return m_x.windowName(m_window); }
+
+    /// Types path into the save dialog of this title, as a person would, and waits for the file.
+    bool saveAs(const QString &title, const QString &path) const
+    {
+        const QString dialog = m_x.waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'));
+        if (dialog.isEmpty())
+            return false;
+        m_x.focus(dialog);
+        m_x.key(QStringLiteral("ctrl+a"));
+        m_x.type(path);
+        m_x.key(QStringLiteral("Return"));
+        return QTest::qWaitFor([&path] { return QFile::exists(path); }, 10000);
+    }
 
     /// Waits for the main window's caption to become text.
     bool captionBecomes(const QString &text) const
@@ -123,13 +137,7 @@ private Q_SLOTS:
         const QString path = m_root.filePath(QStringLiteral("page45.txt"));
         m_x.focus(m_window);
         m_x.key(QStringLiteral("ctrl+t"));
-        const QString dialog = m_x.waitForWindow(QStringLiteral("^Save current page as text$"));
-        QVERIFY(!dialog.isEmpty());
-        m_x.focus(dialog);
-        m_x.key(QStringLiteral("ctrl+a"));
-        m_x.type(path);
-        m_x.key(QStringLiteral("Return"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+        QVERIFY(saveAs(QStringLiteral("Save current page as text"), path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString expected = pagetext::exportText(QStringLiteral("The Trevokan  pp.45-46"),
@@ -154,13 +162,7 @@ private Q_SLOTS:
         const QString path = m_root.filePath(QStringLiteral("notes.txt"));
         // File > Export All Notes as Text, chosen as a screen reader's user chooses it.
         atspi({QStringLiteral("activate"), QStringLiteral("Export All Notes as Text...")});
-        const QString dialog = m_x.waitForWindow(QStringLiteral("^Save all notes as text$"));
-        QVERIFY(!dialog.isEmpty());
-        m_x.focus(dialog);
-        m_x.key(QStringLiteral("ctrl+a"));
-        m_x.type(path);
-        m_x.key(QStringLiteral("Return"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+        QVERIFY(saveAs(QStringLiteral("Save all notes as text"), path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
