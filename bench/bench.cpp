@@ -17,7 +17,6 @@
 #include "search/querybuilder.h"
 
 #include <QApplication>
-#include <QTreeView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTreeView>
 
 #include <algorithm>
 #include <csignal>
@@ -490,8 +490,9 @@ QString ensureNotesBook(const QString &buildDir, const QString &large)
     sqlite3_open_v2(building.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     sqlite::DbHandle db(raw);
     QString error;
-    if (!sqlite::execute(raw, "UPDATE tblMain SET note = 'A note of the reader on section ' || ID || "
-                              "', written while reading, of a line or two.' WHERE ID % 10 = 0",
+    if (!sqlite::execute(raw,
+                         "UPDATE tblMain SET note = 'A note of the reader on section ' || ID || "
+                         "', written while reading, of a line or two.' WHERE ID % 10 = 0",
                          &error)) {
         std::fprintf(stderr, "cannot write notes into %s: %s\n", qPrintable(building), qPrintable(error));
         std::exit(1);

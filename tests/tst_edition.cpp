@@ -40,8 +40,8 @@ QMap<qint64, QString> setAsideIn(const QString &folder)
     QMap<qint64, QString> notes;
     for (const QString &name : QDir(folder).entryList({QStringLiteral("trevok-notes-set-aside-*.txt")})) {
         QString error;
-        const auto read = notescollection::parseNotesText(
-            QString::fromUtf8(fixture::readFile(QDir(folder).filePath(name))), &error);
+        const auto read =
+            notescollection::parseNotesText(QString::fromUtf8(fixture::readFile(QDir(folder).filePath(name))), &error);
         if (read)
             for (const notescollection::FileNote &note : *read)
                 notes.insert(note.id, note.note);
@@ -102,8 +102,8 @@ private Q_SLOTS:
         QCOMPARE(result.backup, m_userFolder + QStringLiteral("/trevok-2026-12-14.mdb"));
         QCOMPARE(notesIn(result.backup), before);
         QCOMPARE(QDir(m_userFolder).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("trevok-2026-12-14.mdb"), QStringLiteral("trevok-notes-set-aside-2026-12-14.txt"),
-                              QStringLiteral("trevok.mdb")}));
+                 (QStringList{QStringLiteral("trevok-2026-12-14.mdb"),
+                              QStringLiteral("trevok-notes-set-aside-2026-12-14.txt"), QStringLiteral("trevok.mdb")}));
         // Taken once: the next start finds nothing new.
         QVERIFY(!editionupgrade::isNewer(m_installed, m_copy));
         const QString message = editionupgrade::resultMessage(m_copy, result);
@@ -132,7 +132,8 @@ private Q_SLOTS:
         // The copy is the old one or the whole new one, a sound book either way.
         const std::optional<QString> edition = editionupgrade::editionOf(m_copy);
         const bool replaced = step == int(editionupgrade::Step::Replaced);
-        QCOMPARE(edition, std::optional<QString>(bookEdition(replaced ? fixture::secondEdition() : fixture::firstEdition())));
+        QCOMPARE(edition,
+                 std::optional<QString>(bookEdition(replaced ? fixture::secondEdition() : fixture::firstEdition())));
         QCOMPARE(notesIn(m_copy).size(), replaced ? 2 : 4);
         QVERIFY(!QFileInfo::exists(m_copy + QStringLiteral("-journal")));
 
@@ -154,14 +155,17 @@ private Q_SLOTS:
         // The folder becomes another user's; as root the upgrade runs as a reader would.
         if (root)
             QCOMPARE(::chown(QFile::encodeName(m_copy).constData(), 65534, 65534), 0);
-        QVERIFY(QFile::setPermissions(m_userFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                                        | QFileDevice::ReadOther | QFileDevice::ExeOther));
-        for (QString folder = QFileInfo(m_userFolder).path(); folder.startsWith(m_dir.path()); folder = QFileInfo(folder).path())
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                              | QFileDevice::ExeGroup | QFileDevice::ExeOther);
-        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        QVERIFY(QFile::setPermissions(m_userFolder,
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        for (QString folder = QFileInfo(m_userFolder).path(); folder.startsWith(m_dir.path());
+             folder = QFileInfo(folder).path())
+            QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        QFile::setPermissions(m_dir.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                  | QFileDevice::ExeGroup | QFileDevice::ExeOther);
         if (root)
             QCOMPARE(::seteuid(65534), 0);
         const editionupgrade::Result result = editionupgrade::upgrade(m_installed, m_copy, Today);
@@ -181,11 +185,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("recognisable");
-        QTest::addRow("the same") << "A word of justice." << "A word of justice." << true;
-        QTest::addRow("a word corrected") << "Patience is a garden that the seasons tend." << "Patience is a garden which the seasons tend." << true;
-        QTest::addRow("letter case and stops") << "The Lamp, lit." << "the lamp lit" << true;
-        QTest::addRow("another text") << "The traveller asked the way." << "Of rivers that run to the sea." << false;
-        QTest::addRow("emptied") << "Something was here." << "" << false;
+        QTest::addRow("the same") << "A word of justice."
+                                  << "A word of justice." << true;
+        QTest::addRow("a word corrected") << "Patience is a garden that the seasons tend."
+                                          << "Patience is a garden which the seasons tend." << true;
+        QTest::addRow("letter case and stops") << "The Lamp, lit."
+                                               << "the lamp lit" << true;
+        QTest::addRow("another text") << "The traveller asked the way."
+                                      << "Of rivers that run to the sea." << false;
+        QTest::addRow("emptied") << "Something was here."
+                                 << "" << false;
     }
 
     void recognisingASectionsText()

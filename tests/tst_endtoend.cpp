@@ -34,7 +34,8 @@ private:
     /// Types path into the save dialog of this title, as a person would, and waits for the file.
     bool saveAs(const QString &title, const QString &path) const
     {
-        const QString dialog = m_x.waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'));
+        const QString dialog =
+            m_x.waitForWindow(QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'));
         if (dialog.isEmpty())
             return false;
         m_x.focus(dialog);

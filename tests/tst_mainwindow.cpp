@@ -70,8 +70,8 @@ private Q_SLOTS:
         QCOMPARE(main->mnuBookMark[3]->text(), QStringLiteral("Part One Dawn"));
         QVERIFY(!main->mnuBookMark[4]->isVisible());
         // The separators of the menus draw as lines, with no caption to show as a heading.
-        for (const QList<QAction *> *menu : {&main->mnuFile, &main->mnuView, &main->mnuTools, &main->mnuBookMark,
-                                             &main->mnuHelp})
+        for (const QList<QAction *> *menu :
+             {&main->mnuFile, &main->mnuView, &main->mnuTools, &main->mnuBookMark, &main->mnuHelp})
             for (const QAction *item : *menu)
                 if (item && item->isSeparator())
                     QVERIFY2(item->text().isEmpty(), qPrintable(item->objectName()));

@@ -4,8 +4,8 @@
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmmynotes.h"
-#include "notes/notesmodel.h"
 #include "notes/notescollection.h"
+#include "notes/notesmodel.h"
 #include "reader/frmmain.h"
 #include "search/frmquery.h"
 #include "support/booksql.h"
@@ -33,9 +33,9 @@ QList<BookRow> book()
 {
     QList<BookRow> rows;
     for (int id = 1; id <= 8; ++id)
-        rows.append(fixture::row(id, 2 + id, QStringLiteral("Section %1 speaks of %2 and much more besides.")
-                                                 .arg(id)
-                                                 .arg(id % 2 ? "hope" : "unity")));
+        rows.append(fixture::row(
+            id, 2 + id,
+            QStringLiteral("Section %1 speaks of %2 and much more besides.").arg(id).arg(id % 2 ? "hope" : "unity")));
     rows[1].note = QStringLiteral("A note on unity.");
     rows[2].note = QStringLiteral(" "); // a note the user cleared
     rows[4].note = HardNote;
@@ -89,11 +89,12 @@ private Q_SLOTS:
         frmMyNotes *window = openMyNotes();
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("My Notes"));
-        QCOMPARE(rows(window), (QStringList{
-                                   QStringLiteral("4|Section 2 speaks of unity and much more besides.|A note on unity."),
-                                   QStringLiteral("7|Section 5 speaks of hope and much more besides.|First line of a long thought"),
-                                   QStringLiteral("10|Section 8 speaks of unity and much more besides.|The last note."),
-                               }));
+        QCOMPARE(rows(window),
+                 (QStringList{
+                     QStringLiteral("4|Section 2 speaks of unity and much more besides.|A note on unity."),
+                     QStringLiteral("7|Section 5 speaks of hope and much more besides.|First line of a long thought"),
+                     QStringLiteral("10|Section 8 speaks of unity and much more besides.|The last note."),
+                 }));
         QCOMPARE(window->notes->ids(), (QList<qint64>{2, 5, 8}));
 
         // Enter on a row goes to its section and closes the window.
@@ -133,10 +134,14 @@ private Q_SLOTS:
         const std::optional<QString> none;
         const QString marker = notescollection::ImportedMarker;
         QTest::addRow("notes lost: all restored")
-            << "clear" << QList<std::optional<QString>>{QStringLiteral("A note on unity."), HardNote, QStringLiteral("The last note.")}
+            << "clear"
+            << QList<std::optional<QString>>{QStringLiteral("A note on unity."), HardNote,
+                                             QStringLiteral("The last note.")}
             << "3 added to sections that had no note.";
         QTest::addRow("the same notes: nothing changes")
-            << "nothing" << QList<std::optional<QString>>{QStringLiteral("A note on unity."), HardNote, QStringLiteral("The last note.")}
+            << "nothing"
+            << QList<std::optional<QString>>{QStringLiteral("A note on unity."), HardNote,
+                                             QStringLiteral("The last note.")}
             << "3 already in the book.";
         QTest::addRow("a note changed since: both kept")
             << "change"
@@ -163,7 +168,8 @@ private Q_SLOTS:
         if (changeBeforeImport == QLatin1String("clear"))
             QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("UPDATE tblMain SET note = NULL")));
         else if (changeBeforeImport == QLatin1String("change"))
-            QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("UPDATE tblMain SET note = 'Changed since.' WHERE ID = 2")));
+            QVERIFY(fixture::runSql(m_reader.book,
+                                    QStringLiteral("UPDATE tblMain SET note = 'Changed since.' WHERE ID = 2")));
         else if (changeBeforeImport == QLatin1String("remove"))
             QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("DELETE FROM tblMain WHERE ID = 2")));
         QVERIFY(m_reader.open());
@@ -174,8 +180,7 @@ private Q_SLOTS:
         QVERIFY2(m_reader.platform->messages[0].text.contains(told), qPrintable(m_reader.platform->messages[0].text));
         const QList<int> ids{2, 5, 8};
         for (int i = 0; i < ids.size(); ++i)
-            QCOMPARE(fixture::readNote(m_reader.book, ids[i]),
-                     notesAfter[i] ? QVariant(*notesAfter[i]) : QVariant());
+            QCOMPARE(fixture::readNote(m_reader.book, ids[i]), notesAfter[i] ? QVariant(*notesAfter[i]) : QVariant());
         // The note pane shows what the book now holds.
         main()->recordSource()->setBookmark(8);
         QCOMPARE(main()->txtNote->text(), QStringLiteral("The last note."));

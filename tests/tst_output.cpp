@@ -14,12 +14,12 @@
 #include "support/readerfixture.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>

@@ -156,7 +156,8 @@ private Q_SLOTS:
     void aNewEditionIsTakenWhenTheBookOpensAndToldOnce()
     {
         // The user's copy of the first edition, with notes; the second edition installed since.
-        QVERIFY(QDir().mkpath(place(QStringLiteral("user/trevok"))) && QDir().mkpath(place(QStringLiteral("usr/trevok"))));
+        QVERIFY(QDir().mkpath(place(QStringLiteral("user/trevok")))
+                && QDir().mkpath(place(QStringLiteral("usr/trevok"))));
         QVERIFY(fixture::writeBook(place(QStringLiteral("user/trevok/trevok.mdb")), fixture::firstEdition()));
         QVERIFY(fixture::writeBook(place(QStringLiteral("usr/trevok/trevok.mdb")), fixture::secondEdition()));
         ScriptedPlatform platform;

@@ -108,9 +108,8 @@ bool QtPlatform::printerDialog(QWidget *parent, QPrinter *printer)
 void QtPlatform::printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint)
 {
     QPrintPreviewDialog dialog(printer, parent);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter *target) {
-        paint(target);
-    });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter *target) { paint(target); });
     dialog.exec();
 }
 

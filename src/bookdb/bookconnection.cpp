@@ -1,8 +1,8 @@
 #include "bookdb/bookconnection.h"
 
 #include "bookdb/bodyindex.h"
-#include "bookdb/bookschema.h"
 #include "bookdb/bookfile.h"
+#include "bookdb/bookschema.h"
 #include "bookdb/booktiming.h"
 #include "bookdb/sqlitelike.h"
 

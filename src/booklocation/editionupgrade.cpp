@@ -1,8 +1,8 @@
 #include "booklocation/editionupgrade.h"
 
-#include "booklocation/bookplacement.h"
 #include "bookdb/bookschema.h"
 #include "bookdb/sqlite.h"
+#include "booklocation/bookplacement.h"
 #include "notes/notescollection.h"
 #include "search/headerswalk.h"
 
@@ -51,8 +51,9 @@ std::optional<QList<OldNote>> readOldNotes(const QString &userCopy, QString *err
     sqlite::DbHandle db = openBook(userCopy, SQLITE_OPEN_READWRITE, error);
     if (!db)
         return std::nullopt;
-    sqlite::Statement select(db.get(), QStringLiteral("SELECT ID, page, body, note FROM tblMain WHERE %1 ORDER BY ID")
-                                           .arg(QLatin1String(HasNoteSql)));
+    sqlite::Statement select(
+        db.get(),
+        QStringLiteral("SELECT ID, page, body, note FROM tblMain WHERE %1 ORDER BY ID").arg(QLatin1String(HasNoteSql)));
     QList<OldNote> notes;
     while (select.step())
         notes.append({select.columnInt(0), int(select.columnInt(1)), select.columnText(2), select.columnText(3)});
@@ -222,7 +223,8 @@ Result upgrade(const QString &installed, const QString &userCopy, const QDate &t
 
     const QString date = today.toString(Qt::ISODate);
     if (!setAside->isEmpty()) {
-        result.setAsideFile = unusedName(folder, QStringLiteral("trevok-notes-set-aside-") + date, QStringLiteral(".txt"));
+        result.setAsideFile =
+            unusedName(folder, QStringLiteral("trevok-notes-set-aside-") + date, QStringLiteral(".txt"));
         if (!writeSetAside(result.setAsideFile, *setAside, today, &result.error)) {
             QFile::remove(staging);
             return result;

@@ -19,11 +19,11 @@ bool isNewer(const QString &installed, const QString &userCopy);
 /// The steps of an upgrade, in order; a crash after any of them leaves the old
 /// copy or the complete new one in the copy's place.
 enum class Step {
-    NotesRead,       ///< the notes of the old copy are read
-    NewCopyWritten,  ///< the new edition, with the notes carried over, waits under a name of its own
+    NotesRead, ///< the notes of the old copy are read
+    NewCopyWritten, ///< the new edition, with the notes carried over, waits under a name of its own
     SetAsideWritten, ///< the notes that could not be carried over are in a text file
-    BackupMade,      ///< the old copy has a dated name too
-    Replaced,        ///< the new copy has the copy's name
+    BackupMade, ///< the old copy has a dated name too
+    Replaced, ///< the new copy has the copy's name
 };
 
 /// What an upgrade did.

@@ -17,10 +17,7 @@ const QString Heading = QStringLiteral("The Trevokan: notes");
 const QString Indent = QStringLiteral("    ");
 const QString CrLf = QStringLiteral("\r\n");
 
-QString dateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("d MMMM yyyy"));
-}
+QString dateText(const QDate &date) { return QLocale::c().toString(date, QStringLiteral("d MMMM yyyy")); }
 
 /// A note's lines, whatever line breaks it was typed with.
 QStringList noteLines(const QString &note)
@@ -35,7 +32,7 @@ QStringList noteLines(const QString &note)
 
 const QString ImportedMarker = QStringLiteral("---- Imported note ----");
 
-Read readNotes(const RecordSource &source, bool onlyShown)
+Read readNotes(const RecordSource &source)
 {
     Read read;
     sqlite3 *db = source.handle();
@@ -44,18 +41,14 @@ Read readNotes(const RecordSource &source, bool onlyShown)
         return read;
     }
     // Only the first words of a section are shown, whatever its length.
-    sqlite::Statement select(db, QStringLiteral("SELECT ID, page, substr(body, 1, %1), note FROM tblMain "
-                                                "WHERE %2 ORDER BY ID")
-                                     .arg(SectionStartLength * 2)
-                                     .arg(QLatin1String(HasNoteSql)));
-    const bool whole = !onlyShown || source.isWholeBook();
-    while (select.step()) {
-        const qint64 id = select.columnInt(0);
-        if (!whole && source.ids().indexOf(id) < 0)
-            continue;
-        read.entries.append({id, int(select.columnInt(1)), sectionBeginning(select.columnText(2)),
+    sqlite::Statement select(db,
+                             QStringLiteral("SELECT ID, page, substr(body, 1, %1), note FROM tblMain "
+                                            "WHERE %2 ORDER BY ID")
+                                 .arg(SectionStartLength * 2)
+                                 .arg(QLatin1String(HasNoteSql)));
+    while (select.step())
+        read.entries.append({select.columnInt(0), int(select.columnInt(1)), sectionBeginning(select.columnText(2)),
                              select.columnText(3)});
-    }
     if (!select.isValid() || !select.error().isEmpty()) {
         read.entries.clear();
         read.error = sqlite::explainedError(db, select.error());

@@ -33,10 +33,10 @@ struct Read {
     QString error;
 };
 
-/// \brief Every section that has a note, in reading order: of the query shown
-/// when \a onlyShown and a query is shown, otherwise of the whole book. A note
-/// counts when it has more than one character (a cleared note is kept as one blank).
-Read readNotes(const RecordSource &source, bool onlyShown = true);
+/// \brief Every section of the book that has a note, in reading order, whatever
+/// query is shown. A note counts when it has more than one character (a
+/// cleared note is kept as one blank).
+Read readNotes(const RecordSource &source);
 
 /// \brief Every section's note by ID (null for a section without one), for
 /// planning an import; nothing (and the reason in *error) when the book cannot be read.

@@ -40,9 +40,10 @@ const NotesModel::Row &NotesModel::row(int index) const
     if (found != m_rows.end())
         return *found;
     Row row;
-    sqlite::Statement select(m_source.handle(), QStringLiteral("SELECT page, substr(body, 1, %1), note FROM tblMain "
-                                                               "WHERE ID = ?")
-                                                    .arg(notescollection::SectionStartLength * 2));
+    sqlite::Statement select(m_source.handle(),
+                             QStringLiteral("SELECT page, substr(body, 1, %1), note FROM tblMain "
+                                            "WHERE ID = ?")
+                                 .arg(notescollection::SectionStartLength * 2));
     select.bindInt(1, id);
     if (select.step()) {
         row.page = QString::number(select.columnInt(0));

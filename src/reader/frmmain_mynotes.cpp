@@ -43,7 +43,7 @@ void frmMain::exportNotes(bool asWebPage)
 {
     RecordSource *source = recordSource();
     source->flushNote();
-    const notescollection::Read read = notescollection::readNotes(*source, false);
+    const notescollection::Read read = notescollection::readNotes(*source);
     if (!read.error.isEmpty()) {
         platform().MsgBox(QStringLiteral("The notes could not be read:\r\n\r\n") + read.error, MsgStyle::Exclamation,
                           AppTitle);
@@ -53,26 +53,27 @@ void frmMain::exportNotes(bool asWebPage)
         platform().MsgBox(QStringLiteral("There are no notes to export yet."), MsgStyle::Information, AppTitle);
         return;
     }
-    cdlPrint->Filter = asWebPage ? QStringLiteral("Web Page (*.html)|*.html") : QStringLiteral("Text File (*.txt)|*.txt");
-    cdlPrint->DialogTitle = asWebPage ? QStringLiteral("Save all notes as a web page")
-                                      : QStringLiteral("Save all notes as text");
+    cdlPrint->Filter =
+        asWebPage ? QStringLiteral("Web Page (*.html)|*.html") : QStringLiteral("Text File (*.txt)|*.txt");
+    cdlPrint->DialogTitle =
+        asWebPage ? QStringLiteral("Save all notes as a web page") : QStringLiteral("Save all notes as text");
     if (!cdlPrint->ShowSave(this))
         return;
     const QDate today = QDate::currentDate();
-    const QString text = asWebPage ? notescollection::notesHtml(read.entries, today)
-                                   : notescollection::notesText(read.entries, today);
+    const QString text =
+        asWebPage ? notescollection::notesHtml(read.entries, today) : notescollection::notesText(read.entries, today);
     writeChosenFile(cdlPrint->FileName, text.toUtf8());
 }
 
 void frmMain::importNotes()
 {
-    const std::optional<QString> path = platform().openFileName(this, QStringLiteral("Import notes"),
-                                                                 QStringLiteral("Text File (*.txt)|*.txt"));
+    const std::optional<QString> path =
+        platform().openFileName(this, QStringLiteral("Import notes"), QStringLiteral("Text File (*.txt)|*.txt"));
     if (!path)
         return;
     const auto refuse = [this, &path](const QString &reason) {
-        platform().MsgBox(QStringLiteral("The notes could not be imported from ") + *path
-                              + QStringLiteral(":\r\n\r\n") + reason + QStringLiteral("\r\n\r\nNothing was changed."),
+        platform().MsgBox(QStringLiteral("The notes could not be imported from ") + *path + QStringLiteral(":\r\n\r\n")
+                              + reason + QStringLiteral("\r\n\r\nNothing was changed."),
                           MsgStyle::Exclamation, AppTitle);
     };
     QFile file(*path);

@@ -7,7 +7,8 @@ namespace fixture {
 QList<BookRow> firstEdition()
 {
     QList<BookRow> rows{
-        row(1, 3, QStringLiteral("Part One"), QStringLiteral("The lamp is lit at evening and its light falls on every face.")),
+        row(1, 3, QStringLiteral("Part One"),
+            QStringLiteral("The lamp is lit at evening and its light falls on every face.")),
         row(2, 3, QStringLiteral("Unity is the work of many hands joined in one purpose.")),
         row(3, 4, QStringLiteral("Patience is a garden that the seasons tend, and the gardener waits.")),
         row(4, 5, QStringLiteral("The traveller asked the way, and the shepherd pointed to the hills.")),
@@ -25,7 +26,8 @@ QList<BookRow> firstEdition()
 QList<BookRow> secondEdition()
 {
     return {
-        row(1, 3, QStringLiteral("Part One"), QStringLiteral("The lamp is lit at evening and its light falls on every face.")),
+        row(1, 3, QStringLiteral("Part One"),
+            QStringLiteral("The lamp is lit at evening and its light falls on every face.")),
         row(2, 3, QStringLiteral("Unity is the work of many hands joined in one purpose.")),
         row(3, 4, QStringLiteral("Patience is a garden which the seasons tend, and the gardener waits.")),
         row(4, 5, QStringLiteral("Of rivers: they run to the sea and are never full, yet the sea is content.")),

@@ -29,9 +29,6 @@ QStringList pdfSheets(const QString &pdf)
     return sheets;
 }
 
-bool canReadPdf()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
+bool canReadPdf() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
 
 } // namespace fixture
