@@ -299,15 +299,17 @@ void TestBookSource::writeBookReadsBackExactly()
     compareRows(readRows(db.get()), rows);
     // The body index ships with the book, current.
     QVERIFY(bodyindex::isCurrent(db.get()));
-    QCOMPARE(queryColumn(db.get(),
-                         "SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
-                         "AND name NOT GLOB 'tblMain_fts*' ORDER BY name"),
-             (QStringList{QStringLiteral("CREATE INDEX idx_notes ON tblMain(ID) WHERE length(note) > 1"),
-                          QStringLiteral("CREATE INDEX idx_page ON tblMain(page)"),
-                          QStringLiteral("CREATE INDEX idx_roman ON tblMain(roman, ID)"),
-                          QStringLiteral("CREATE TABLE tblEdition(edition TEXT NOT NULL)"),
-                          QStringLiteral("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER NOT NULL, "
-                                         "roman TEXT, body TEXT NOT NULL, note TEXT)")}));
+    QCOMPARE(
+        queryColumn(db.get(),
+                    "SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                    "AND name NOT GLOB 'tblMain_fts*' ORDER BY name"),
+        (QStringList{QStringLiteral("CREATE INDEX idx_note_text ON tblMain(ID) WHERE trim(note, ' ' || char(9, 10, "
+                                    "13)) <> ''"),
+                     QStringLiteral("CREATE INDEX idx_page ON tblMain(page)"),
+                     QStringLiteral("CREATE INDEX idx_roman ON tblMain(roman, ID)"),
+                     QStringLiteral("CREATE TABLE tblEdition(edition TEXT NOT NULL)"),
+                     QStringLiteral("CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER NOT NULL, "
+                                    "roman TEXT, body TEXT NOT NULL, note TEXT)")}));
     // The edition names the text: the same rows give the same one, a changed text another.
     QCOMPARE(queryColumn(db.get(), "SELECT edition FROM tblEdition"), QStringList{bookEdition(rows)});
     QList<BookRow> changed = rows;

@@ -1,0 +1,219 @@
+#include "bookdb/editionstore.h"
+
+#include "bookdb/bookschema.h"
+#include "bookdb/booktiming.h"
+#include "bookdb/sectionalignment.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QStringList>
+
+namespace editionstore {
+
+namespace {
+
+bool failed(sqlite3 *db, const QString &message, QString *error)
+{
+    if (error)
+        *error = sqlite::explainedError(db, message.isEmpty() ? sqlite::errorText(db) : message);
+    return false;
+}
+
+/// Whether the book holds a table of that name (a copy made before it has none).
+bool hasTable(sqlite3 *db, const char *name)
+{
+    sqlite::Statement select(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    select.bindText(1, QString::fromLatin1(name));
+    return select.step();
+}
+
+QString movesText(const QMap<qint64, qint64> &moves)
+{
+    QStringList pairs;
+    for (auto move = moves.cbegin(); move != moves.cend(); ++move)
+        pairs.append(QStringLiteral("%1>%2").arg(move.key()).arg(move.value()));
+    return pairs.join(u' ');
+}
+
+QMap<qint64, qint64> movesFrom(const QString &text)
+{
+    QMap<qint64, qint64> moves;
+    for (const QString &pair : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList sides = pair.split(u'>');
+        bool fromOk = false;
+        bool toOk = false;
+        if (sides.size() == 2) {
+            const qint64 from = sides[0].toLongLong(&fromOk);
+            const qint64 to = sides[1].toLongLong(&toOk);
+            if (fromOk && toOk)
+                moves.insert(from, to);
+        }
+    }
+    return moves;
+}
+
+} // namespace
+
+sqlite::DbHandle open(const QString &path, bool forWriting, QString *error)
+{
+    sqlite3 *raw = nullptr;
+    const int flags = forWriting ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    sqlite::DbHandle db(raw);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = sqlite::explainedError(raw, sqlite::errorText(raw));
+        db.reset();
+        return db;
+    }
+    sqlite3_busy_timeout(raw, bookTiming().openWaitMs);
+    return db;
+}
+
+std::optional<Sections> readSections(sqlite3 *db, QString *error, const std::function<void(int)> &progress)
+{
+    qint64 total = 0;
+    {
+        sqlite::Statement count(db, QStringLiteral("SELECT count(*) FROM tblMain"));
+        if (!count.step()) {
+            failed(db, count.error(), error);
+            return std::nullopt;
+        }
+        total = count.columnInt(0);
+    }
+    Sections sections;
+    sections.ids.reserve(total);
+    sections.keys.reserve(total);
+    sections.pages.reserve(total);
+    sqlite::Statement select(db, QStringLiteral("SELECT ID, page, body, note FROM tblMain ORDER BY ID"));
+    int told = -1;
+    while (select.step()) {
+        const qint64 id = select.columnInt(0);
+        sections.ids.append(id);
+        sections.pages.append(int(select.columnInt(1)));
+        sections.keys.append(sectionalignment::textKey(select.columnText(2)));
+        if (!select.columnIsNull(3)) {
+            const QString note = select.columnText(3);
+            if (isNote(note))
+                sections.notes.insert(id, note);
+        }
+        if (progress && total > 0) {
+            const int share = int(sections.ids.size() * 100 / total);
+            if (share != told)
+                progress(told = share);
+        }
+    }
+    if (!select.isValid() || !select.error().isEmpty()) {
+        failed(db, select.error(), error);
+        return std::nullopt;
+    }
+    return sections;
+}
+
+std::optional<QString> textDigest(sqlite3 *db, QString *error)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    sqlite::Statement select(db, QStringLiteral("SELECT page, roman, body FROM tblMain ORDER BY ID"));
+    while (select.step()) {
+        // Each field with its length, so that no two books give the same bytes.
+        const QByteArray fields[] = {QByteArray::number(select.columnInt(0)),
+                                     select.columnIsNull(1) ? QByteArray("-") : "+" + select.columnText(1).toUtf8(),
+                                     select.columnText(2).toUtf8()};
+        for (const QByteArray &field : fields) {
+            digest.addData(QByteArray::number(field.size()) + ':');
+            digest.addData(field);
+        }
+    }
+    if (!select.isValid() || !select.error().isEmpty()) {
+        failed(db, select.error(), error);
+        return std::nullopt;
+    }
+    return QString::fromLatin1(digest.result().toHex());
+}
+
+QStringList openings(sqlite3 *db)
+{
+    QStringList openings;
+    sqlite::Statement select(db, QStringLiteral("SELECT substr(body, 1, 140) FROM tblMain ORDER BY ID"));
+    while (select.step())
+        openings.append(select.columnText(0));
+    if (!select.error().isEmpty())
+        openings.clear();
+    return openings;
+}
+
+std::optional<QString> body(sqlite3 *db, qint64 id)
+{
+    sqlite::Statement select(db, QStringLiteral("SELECT body FROM tblMain WHERE ID = ?"));
+    select.bindInt(1, id);
+    if (!select.step())
+        return std::nullopt;
+    return select.columnText(0);
+}
+
+QString recordedOrigin(sqlite3 *db)
+{
+    if (!hasTable(db, "tblOrigin"))
+        return QString();
+    sqlite::Statement select(db, QStringLiteral("SELECT identity FROM tblOrigin LIMIT 1"));
+    return select.step() ? select.columnText(0) : QString();
+}
+
+bool recordOrigin(sqlite3 *db, const QString &identity, QString *error)
+{
+    if (!sqlite::execute(db, OriginTableSql, error))
+        return false;
+    sqlite::Statement clear(db, QStringLiteral("DELETE FROM tblOrigin"));
+    sqlite::Statement insert(db, QStringLiteral("INSERT INTO tblOrigin(identity) VALUES(?)"));
+    insert.bindText(1, identity);
+    if (!clear.exec())
+        return failed(db, clear.error(), error);
+    if (!insert.exec())
+        return failed(db, insert.error(), error);
+    return true;
+}
+
+bool writeNews(sqlite3 *db, const News &news, QString *error)
+{
+    if (!sqlite::execute(db, EditionNewsTableSql, error))
+        return false;
+    sqlite::Statement insert(db,
+                             QStringLiteral("INSERT INTO tblEditionNews(message, folder, moves, token) "
+                                            "VALUES(?, ?, ?, ?)"));
+    insert.bindText(1, news.message);
+    insert.bindText(2, news.folder);
+    insert.bindText(3, movesText(news.moves));
+    insert.bindText(4, news.token);
+    return insert.exec() || failed(db, insert.error(), error);
+}
+
+std::optional<News> readNews(sqlite3 *db)
+{
+    if (!hasTable(db, "tblEditionNews"))
+        return std::nullopt;
+    sqlite::Statement select(db, QStringLiteral("SELECT message, folder, moves, token FROM tblEditionNews LIMIT 1"));
+    if (!select.step())
+        return std::nullopt;
+    return News{select.columnText(0), select.columnText(1), movesFrom(select.columnText(2)), select.columnText(3)};
+}
+
+bool clearNews(sqlite3 *db, QString *error)
+{
+    if (!hasTable(db, "tblEditionNews"))
+        return true;
+    return sqlite::execute(db, "DROP TABLE tblEditionNews", error);
+}
+
+bool storeNotes(sqlite3 *db, const QMap<qint64, QString> &notes, QString *error)
+{
+    sqlite::Statement update(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+    for (auto note = notes.cbegin(); note != notes.cend(); ++note) {
+        update.bindText(1, note.value());
+        update.bindInt(2, note.key());
+        if (!update.exec())
+            return failed(db, update.error(), error);
+    }
+    return true;
+}
+
+} // namespace editionstore
