@@ -1,9 +1,20 @@
-// A new edition of the installed book taken into the user's copy: every note
-// carried over or set aside, and a crash at any moment loses nothing.
+// A new edition of the installed book taken into the user's copy, and notes
+// imported from a file: every note stands beside the text it was written
+// beside, or is set aside, never beside another section's text; a crash or a
+// lock is never taken for a new edition.
+#include "bookdb/bookschema.h"
+#include "bookdb/booksource.h"
+#include "bookdb/booktiming.h"
 #include "bookdb/bookwriter.h"
+#include "bookdb/editionstore.h"
+#include "bookdb/recordsource.h"
+#include "bookdb/sectionalignment.h"
 #include "bookdb/sqlite.h"
 #include "booklocation/editionupgrade.h"
 #include "notes/notescollection.h"
+#include "notes/notesimport.h"
+#include "search/headerswalk.h"
+#include "support/booksql.h"
 #include "support/editions.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
@@ -12,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,42 +33,253 @@ namespace {
 
 const QDate Today(2026, 12, 14);
 
-/// Every note of a book file by section ID (notes of one character are none).
+/// Every note of a book file by section ID (blanks alone are none).
 QMap<qint64, QString> notesIn(const QString &book)
 {
     QMap<qint64, QString> notes;
     sqlite3 *raw = nullptr;
     sqlite3_open_v2(book.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     sqlite::DbHandle db(raw);
-    sqlite::Statement select(raw, QStringLiteral("SELECT ID, note FROM tblMain WHERE length(note) > 1"));
+    sqlite::Statement select(raw, QStringLiteral("SELECT ID, note FROM tblMain WHERE note IS NOT NULL"));
     while (select.step())
-        notes.insert(select.columnInt(0), select.columnText(1));
+        if (isNote(select.columnText(1)))
+            notes.insert(select.columnInt(0), select.columnText(1));
     return notes;
 }
 
 /// The notes of every set-aside file in folder.
-QMap<qint64, QString> setAsideIn(const QString &folder)
+QStringList setAsideIn(const QString &folder)
 {
-    QMap<qint64, QString> notes;
+    QStringList notes;
     for (const QString &name : QDir(folder).entryList({QStringLiteral("trevok-notes-set-aside-*.txt")})) {
         QString error;
         const auto read =
             notescollection::parseNotesText(QString::fromUtf8(fixture::readFile(QDir(folder).filePath(name))), &error);
         if (read)
-            for (const notescollection::FileNote &note : *read)
-                notes.insert(note.id, note.note);
+            for (const notescollection::Entry &entry : read->entries)
+                notes.append(entry.note);
     }
+    notes.sort();
     return notes;
 }
 
-QMap<qint64, QString> firstEditionNotes()
-{
+/// How the new edition was made.
+enum class MadeBy {
+    BookTool, ///< numbered afresh in book order, as the book tool does: IDs shift
+    SqlNoStamp, ///< text changed in place by another tool, the edition stamp dropped
+    SqlStaleStamp, ///< the same, the old edition stamp left in
+};
+
+/// One section as an edit goes through the book, with what must happen to its note.
+struct Tracked {
+    BookRow row;
+    std::optional<QString> note;
+    bool corrected = false;
+};
+
+/// An old edition with notes, a new one, and where every note must end.
+struct EditionCase {
+    QList<BookRow> before;
+    QList<BookRow> after;
+    /// New section ID to the note it must hold.
     QMap<qint64, QString> notes;
-    for (const BookRow &row : fixture::firstEdition())
-        if (row.note && row.note->size() > 1)
-            notes.insert(row.ID, *row.note);
-    return notes;
+    QStringList setAside;
+    int unchanged = 0;
+    int corrected = 0;
+    MadeBy madeBy = MadeBy::BookTool;
+};
+
+/// Builds a case from an old edition and the edits that make the new one.
+class CaseBuilder {
+public:
+    CaseBuilder(const QList<BookRow> &before, MadeBy madeBy)
+    {
+        m_case.before = before;
+        m_case.madeBy = madeBy;
+        for (const BookRow &row : before)
+            m_sections.append({row, row.note && isNote(*row.note) ? row.note : std::nullopt, false});
+        for (Tracked &section : m_sections)
+            section.row.note.reset();
+    }
+
+    CaseBuilder &remove(int index)
+    {
+        setAside(m_sections[index]);
+        m_sections.removeAt(index);
+        return *this;
+    }
+    CaseBuilder &insert(int index, const QString &body)
+    {
+        const int page = m_sections[qMin(index, int(m_sections.size()) - 1)].row.page;
+        m_sections.insert(index, {fixture::row(0, page, body), std::nullopt, false});
+        return *this;
+    }
+    CaseBuilder &correct(int index, const QString &from, const QString &to)
+    {
+        Tracked &section = m_sections[index];
+        Q_ASSERT(section.row.body.contains(from));
+        section.row.body.replace(section.row.body.indexOf(from), from.size(), to);
+        section.corrected = true;
+        return *this;
+    }
+    CaseBuilder &rewrite(int index, const QString &body)
+    {
+        setAside(m_sections[index]);
+        m_sections[index].row.body = body;
+        return *this;
+    }
+
+    EditionCase build()
+    {
+        qint64 next = 0;
+        for (const BookRow &row : m_case.before)
+            next = qMax(next, row.ID);
+        for (qsizetype i = 0; i < m_sections.size(); ++i) {
+            Tracked &section = m_sections[i];
+            if (m_case.madeBy == MadeBy::BookTool)
+                section.row.ID = i + 1;
+            else if (section.row.ID == 0)
+                section.row.ID = ++next;
+            m_case.after.append(section.row);
+            if (!section.note)
+                continue;
+            m_case.notes.insert(section.row.ID, *section.note);
+            ++(section.corrected ? m_case.corrected : m_case.unchanged);
+        }
+        m_case.setAside.sort();
+        return m_case;
+    }
+
+private:
+    void setAside(Tracked &section)
+    {
+        if (section.note)
+            m_case.setAside.append(*section.note);
+        section.note.reset();
+    }
+
+    QList<Tracked> m_sections;
+    EditionCase m_case;
+};
+
+/// The shipped book's sections, as the book tool reads its source text.
+QList<BookRow> shippedBook()
+{
+    static const QList<BookRow> rows = [] {
+        QList<BookRow> read;
+        readBookSourceFile(QStringLiteral(TREVOK_SOURCE_TEXT), &read);
+        return read;
+    }();
+    return rows;
 }
+
+/// The shipped book with notes the way a reader keeps them, one of a single character among them.
+QList<BookRow> shippedBookWithNotes()
+{
+    QList<BookRow> rows = shippedBook();
+    for (int i : {0, 40, 41, 299, 300, 301, 700, 899, 1200, 1499})
+        rows[i].note = QStringLiteral("My note on section %1:\r\nit moved me.").arg(i + 1);
+    rows[500].note = QStringLiteral("?");
+    rows[501].note = QStringLiteral("★");
+    rows[502].note = QStringLiteral(" "); // cleared
+    return rows;
+}
+
+/// A word of a section's text that the edits below correct: its fifth.
+QString fifthWord(const QString &body) { return body.split(u' ').value(4); }
+
+/// A book of sections made of the same few words, so that texts differ only in their order.
+QList<BookRow> fewWordsBook()
+{
+    const QStringList words{QStringLiteral("light"), QStringLiteral("unity"), QStringLiteral("peace"),
+                            QStringLiteral("song"), QStringLiteral("path")};
+    QList<BookRow> rows;
+    quint32 seed = 7;
+    for (int id = 1; id <= 40; ++id) {
+        QStringList text;
+        for (int w = 0; w < 14; ++w) {
+            seed = seed * 1103515245 + 12345;
+            text.append(words[(seed >> 16) % words.size()]);
+        }
+        rows.append(fixture::row(id, 3 + id / 4, text.join(u' ') + u'.'));
+        if (id % 3 == 0)
+            rows.last().note = QStringLiteral("Few words, note %1.").arg(id);
+    }
+    return rows;
+}
+
+/// A book in which two sections share their text, each with a note of its own.
+QList<BookRow> twinsBook()
+{
+    QList<BookRow> rows;
+    for (int id = 1; id <= 10; ++id)
+        rows.append(fixture::row(id, 3 + id, QStringLiteral("Section %1 tells of the garden and its keeper.").arg(id)));
+    rows[3].body = rows[6].body = QStringLiteral("Blessed is the one who tends the lamp.");
+    rows[3].note = QStringLiteral("The first of the twins.");
+    rows[6].note = QStringLiteral("The second of the twins.");
+    rows[8].note = QStringLiteral("After the twins.");
+    return rows;
+}
+
+EditionCase editionCase(const QString &name)
+{
+    const QList<BookRow> shipped = shippedBookWithNotes();
+    if (name == QLatin1String("book tool: sections inserted and removed, one corrected, one rewritten")) {
+        CaseBuilder edit(shipped, MadeBy::BookTool);
+        // From the end backwards, so that each index names the section of the old edition.
+        edit.insert(1400, QStringLiteral("A new passage near the end."))
+            .remove(1200)
+            .rewrite(899, QStringLiteral("This section was written anew and says something else entirely."))
+            .insert(750, QStringLiteral("A passage added in the middle."))
+            .correct(300, fifthWord(shipped[300].body), QStringLiteral("corrected"))
+            .remove(120)
+            .insert(41, QStringLiteral("A passage between two noted sections."))
+            .insert(5, QStringLiteral("A passage added near the start."));
+        return edit.build();
+    }
+    if (name == QLatin1String("plain SQL edit, no stamp") || name == QLatin1String("plain SQL edit, stale stamp")) {
+        CaseBuilder edit(shipped, name.contains(QLatin1String("stale")) ? MadeBy::SqlStaleStamp : MadeBy::SqlNoStamp);
+        edit.insert(1500, QStringLiteral("An appendix."))
+            .rewrite(899, QStringLiteral("Rewritten by hand."))
+            .correct(300, fifthWord(shipped[300].body), QStringLiteral("corrected"))
+            .remove(41);
+        return edit.build();
+    }
+    if (name == QLatin1String("two sections with the same text")) {
+        CaseBuilder edit(twinsBook(), MadeBy::BookTool);
+        edit.remove(5).insert(1, QStringLiteral("An opening added."));
+        return edit.build();
+    }
+    CaseBuilder edit(fewWordsBook(), MadeBy::BookTool);
+    const QList<BookRow> few = fewWordsBook();
+    const QString first = few[17].body.section(u' ', 0, 0);
+    edit.remove(26)
+        .correct(17, first, first == QLatin1String("song") ? QStringLiteral("path") : QStringLiteral("song"))
+        .insert(8, QStringLiteral("unity peace song light path light."))
+        .remove(2);
+    return edit.build();
+}
+
+/// Writes a case's new edition to path as its tool would have made it.
+bool writeNewEdition(const EditionCase &edition, const QString &path)
+{
+    if (!fixture::writeBook(path, edition.after))
+        return false;
+    if (edition.madeBy == MadeBy::SqlNoStamp)
+        return fixture::runSql(path, QStringLiteral("DELETE FROM tblEdition"));
+    if (edition.madeBy == MadeBy::SqlStaleStamp)
+        return fixture::runSql(path,
+                               QStringLiteral("UPDATE tblEdition SET edition = '%1'").arg(bookEdition(edition.before)));
+    return true;
+}
+
+const QStringList CaseNames{
+    QStringLiteral("book tool: sections inserted and removed, one corrected, one rewritten"),
+    QStringLiteral("plain SQL edit, no stamp"),
+    QStringLiteral("plain SQL edit, stale stamp"),
+    QStringLiteral("two sections with the same text"),
+    QStringLiteral("sections made of the same few words"),
+};
 
 } // namespace
 
@@ -69,46 +292,165 @@ private:
     QString m_userFolder;
     QString m_copy;
 
-private Q_SLOTS:
-    void init()
+    void useFolders(const QString &root)
     {
-        const QString root = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
-                                            + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         QDir(root).removeRecursively();
         m_installed = root + QStringLiteral("/system/trevok/trevok.mdb");
         m_userFolder = root + QStringLiteral("/data/trevok");
         m_copy = m_userFolder + QStringLiteral("/trevok.mdb");
         QVERIFY(QDir().mkpath(QFileInfo(m_installed).path()) && QDir().mkpath(m_userFolder));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        useFolders(m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
+                                  + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
         QVERIFY(fixture::writeBook(m_installed, fixture::secondEdition()));
         QVERIFY(fixture::writeBook(m_copy, fixture::firstEdition()));
     }
 
-    void notesGoToTheirSectionsOrAreSetAside()
+    void everyNoteStandsBesideItsTextOrIsSetAside_data()
     {
-        QVERIFY(editionupgrade::isNewer(m_installed, m_copy));
-        const editionupgrade::Result result = editionupgrade::upgrade(m_installed, m_copy, Today);
-        QVERIFY2(result.upgraded, qPrintable(result.error));
-        QCOMPARE(result.carried, 2);
-        QCOMPARE(result.setAside, 2);
+        QTest::addColumn<QString>("name");
+        for (const QString &name : CaseNames)
+            QTest::addRow("%s", qPrintable(name)) << name;
+    }
 
-        // The copy holds the new text, with the notes whose sections are still recognisable.
-        QCOMPARE(editionupgrade::editionOf(m_copy), std::optional<QString>(bookEdition(fixture::secondEdition())));
-        const QMap<qint64, QString> before = firstEditionNotes();
-        QCOMPARE(notesIn(m_copy), (QMap<qint64, QString>{{2, before[2]}, {3, before[3]}}));
-        // The rest waits in a file the import reads: 4 was rewritten, 5 is gone.
-        QCOMPARE(result.setAsideFile, m_userFolder + QStringLiteral("/trevok-notes-set-aside-2026-12-14.txt"));
-        QCOMPARE(setAsideIn(m_userFolder), (QMap<qint64, QString>{{4, before[4]}, {5, before[5]}}));
-        // And the old copy, whole, beside it.
-        QCOMPARE(result.backup, m_userFolder + QStringLiteral("/trevok-2026-12-14.mdb"));
-        QCOMPARE(notesIn(result.backup), before);
-        QCOMPARE(QDir(m_userFolder).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("trevok-2026-12-14.mdb"),
-                              QStringLiteral("trevok-notes-set-aside-2026-12-14.txt"), QStringLiteral("trevok.mdb")}));
-        // Taken once: the next start finds nothing new.
-        QVERIFY(!editionupgrade::isNewer(m_installed, m_copy));
-        const QString message = editionupgrade::resultMessage(m_copy, result);
-        QVERIFY(message.contains(QStringLiteral("2 of your notes were carried over")));
-        QVERIFY(message.contains(result.setAsideFile) && message.contains(result.backup));
+    void everyNoteStandsBesideItsTextOrIsSetAside()
+    {
+        QFETCH(QString, name);
+        const EditionCase edition = editionCase(name);
+        QVERIFY(fixture::writeBook(m_copy, edition.before));
+        QVERIFY(writeNewEdition(edition, m_installed));
+        QCOMPARE(editionupgrade::check(m_installed, m_copy).edition, editionupgrade::Edition::New);
+
+        const editionupgrade::Result result = editionupgrade::upgrade(m_installed, m_copy, {}, Today);
+        QVERIFY2(result.upgraded, qPrintable(result.error));
+        QCOMPARE(notesIn(m_copy), edition.notes);
+        QCOMPARE(setAsideIn(m_userFolder), edition.setAside);
+        QCOMPARE(result.unchanged, edition.unchanged);
+        QCOMPARE(result.correctedPages.size(), edition.corrected);
+        QCOMPARE(result.setAside, edition.setAside.size());
+        const QString message = editionupgrade::resultMessage(result);
+        QVERIFY2(message.contains(QStringLiteral("%1 of your %2 notes stand beside their text")
+                                      .arg(edition.unchanged)
+                                      .arg(edition.notes.size() + edition.setAside.size())),
+                 qPrintable(message));
+        if (!edition.setAside.isEmpty())
+            QVERIFY(message.contains(QStringLiteral("%1 could not be placed").arg(edition.setAside.size())));
+        // Taken once: the next start finds the same text, and from then on looks at no text at all.
+        QVERIFY(editionupgrade::unchangedSinceLastLook(m_installed, m_copy));
+        QCOMPARE(editionupgrade::check(m_installed, m_copy).edition, editionupgrade::Edition::Same);
+    }
+
+    void importPlacesEveryNoteBesideItsTextOrSetsItAside_data() { everyNoteStandsBesideItsTextOrIsSetAside_data(); }
+
+    void importPlacesEveryNoteBesideItsTextOrSetsItAside()
+    {
+        QFETCH(QString, name);
+        const EditionCase edition = editionCase(name);
+        // The notes exported from the old edition...
+        QVERIFY(fixture::writeBook(m_copy, edition.before));
+        RecordSource old;
+        old.setDatabaseName(m_copy);
+        QVERIFY(old.Refresh());
+        const notescollection::Read exported = notescollection::readNotes(old);
+        QVERIFY(exported.error.isEmpty());
+        QString error;
+        const auto file = notescollection::parseNotesText(notescollection::notesText(exported.entries, Today), &error);
+        QVERIFY(file);
+        QCOMPARE(file->entries, exported.entries);
+        old.close();
+
+        // ... imported into the new one, which has none.
+        QVERIFY(writeNewEdition(edition, m_installed));
+        sqlite::DbHandle book = editionstore::open(m_installed, false, &error);
+        const std::optional<editionstore::Sections> sections = editionstore::readSections(book.get(), &error);
+        QVERIFY(sections);
+        const QStringList openings = editionstore::openings(book.get());
+        const notesimport::ImportPlan plan = notesimport::planImport(
+            *sections, [&](int index) { return sectionBeginning(openings.value(index)); }, *file);
+
+        QCOMPARE(plan.toStore, edition.notes);
+        QStringList setAside;
+        for (const notescollection::Entry &entry : plan.setAside)
+            setAside.append(entry.note);
+        setAside.sort();
+        QCOMPARE(setAside, edition.setAside);
+        QCOMPARE(plan.added, edition.unchanged + edition.corrected);
+        QCOMPARE(plan.correctedPages.size(), edition.corrected);
+        QVERIFY(plan.unreadableLines.isEmpty());
+    }
+
+    void anOlderNotesFileIsPlacedByItsSectionsFirstWords()
+    {
+        // A file written before notes named their text: the first words decide, the ID only between equals.
+        const QByteArray older = "The Trevokan: notes, as of 1 December 2026\r\n\r\n"
+                                 "Section 2, page 3: Unity is the work of many hands joined in one purpose....\r\n"
+                                 "    Many hands.\r\n\r\n"
+                                 "Section 5, page 6: A word of justice spoken in the market outweighs a house of "
+                                 "gold....\r\n    Justice.\r\n";
+        QString error;
+        const auto file = notescollection::parseNotesText(QString::fromUtf8(older), &error);
+        QVERIFY(file);
+        QList<BookRow> shifted = fixture::firstEdition();
+        shifted.prepend(fixture::row(0, 3, QStringLiteral("A new opening.")));
+        for (int i = 0; i < shifted.size(); ++i) {
+            shifted[i].ID = i + 1;
+            shifted[i].note.reset();
+        }
+        QVERIFY(fixture::writeBook(m_installed, shifted));
+        sqlite::DbHandle book = editionstore::open(m_installed, false, &error);
+        const auto sections = editionstore::readSections(book.get(), &error);
+        const QStringList openings = editionstore::openings(book.get());
+        const notesimport::ImportPlan plan = notesimport::planImport(
+            *sections, [&](int index) { return sectionBeginning(openings.value(index)); }, *file);
+        QCOMPARE(plan.toStore,
+                 (QMap<qint64, QString>{{3, QStringLiteral("Many hands.")}, {6, QStringLiteral("Justice.")}}));
+    }
+
+    void everyEntryOfAFileIsCountedOnce()
+    {
+        const QByteArray text = "The Trevokan: notes, as of 1 December 2026\r\n\r\n"
+                                "Section 0, page 3: Unity is the work of many hands joined in one purpose....\r\n"
+                                "    Placed by its words, whatever its number.\r\n\r\n"
+                                "Section 99999999999999999999, page 3: Nowhere in this book....\r\n"
+                                "    Set aside.\r\n\r\n"
+                                "Section -5, page 3: \r\n"
+                                "    Empty words.\r\n"
+                                "This line is no part of any note.\r\n"
+                                "Section 6, page 7: The second part opens with a song of morning....\r\n"
+                                "    x\r\n"
+                                "Section 6, page 7: The second part opens with a song of morning....\r\n"
+                                "    \r\n";
+        QString error;
+        const auto file = notescollection::parseNotesText(QString::fromUtf8(text), &error);
+        QVERIFY(file);
+        QCOMPARE(file->entries.size(), 5);
+        QCOMPARE(file->unreadableLines, QList<int>{11});
+        QCOMPARE(file->entries[2].note, QStringLiteral("Empty words."));
+
+        QList<BookRow> rows = fixture::firstEdition();
+        rows[5].note = QStringLiteral("y"); // one character is a note of the reader's
+        QVERIFY(fixture::writeBook(m_installed, rows));
+        sqlite::DbHandle book = editionstore::open(m_installed, false, &error);
+        const auto sections = editionstore::readSections(book.get(), &error);
+        const QStringList openings = editionstore::openings(book.get());
+        const notesimport::ImportPlan plan = notesimport::planImport(
+            *sections, [&](int index) { return sectionBeginning(openings.value(index)); }, *file);
+        QCOMPARE(plan.keptBeside + plan.alreadyThere + plan.added, 2);
+        QCOMPARE(plan.keptBeside, 2); // beside "On unity: many hands." and beside "y"
+        QCOMPARE(plan.setAside.size(), 2);
+        QCOMPARE(plan.empty, 1);
+        QCOMPARE(plan.toStore.value(6),
+                 QStringLiteral("y\r\n\r\n") + notesimport::ImportedMarker + QStringLiteral("\r\nx"));
+        const QString message =
+            notesimport::importMessage(QStringLiteral("notes.txt"), plan, QStringLiteral("aside.txt"));
+        QVERIFY(message.contains(QStringLiteral("2 kept beside")));
+        QVERIFY(message.contains(QStringLiteral("2 set aside")));
+        QVERIFY(message.contains(QStringLiteral("1 left out: they hold no text.")));
+        QVERIFY(message.contains(QStringLiteral("(line 11)")));
     }
 
     void aCrashAtAnyStepLosesNoNote_data()
@@ -124,28 +466,79 @@ private Q_SLOTS:
     void aCrashAtAnyStepLosesNoNote()
     {
         QFETCH(int, step);
+        const QMap<qint64, QString> before = notesIn(m_copy);
         {
             HelperProcess upgrading({QStringLiteral("crash-upgrading"), m_installed, m_copy, QString::number(step)});
             QVERIFY(upgrading.started());
             QVERIFY(!upgrading.finish());
         }
         // The copy is the old one or the whole new one, a sound book either way.
-        const std::optional<QString> edition = editionupgrade::editionOf(m_copy);
         const bool replaced = step == int(editionupgrade::Step::Replaced);
-        QCOMPARE(edition,
-                 std::optional<QString>(bookEdition(replaced ? fixture::secondEdition() : fixture::firstEdition())));
         QCOMPARE(notesIn(m_copy).size(), replaced ? 2 : 4);
         QVERIFY(!QFileInfo::exists(m_copy + QStringLiteral("-journal")));
 
-        // The next start finishes the work, and every note is in the copy or set aside.
-        QCOMPARE(editionupgrade::isNewer(m_installed, m_copy), !replaced);
+        // The next start finishes the work, or finds it done and still has the news to tell.
+        QCOMPARE(editionupgrade::check(m_installed, m_copy).edition,
+                 replaced ? editionupgrade::Edition::Same : editionupgrade::Edition::New);
         if (!replaced)
-            QVERIFY(editionupgrade::upgrade(m_installed, m_copy, Today).upgraded);
-        QVERIFY(!editionupgrade::isNewer(m_installed, m_copy));
-        QMap<qint64, QString> kept = notesIn(m_copy);
-        kept.insert(setAsideIn(m_userFolder));
-        QCOMPARE(kept, firstEditionNotes());
+            QVERIFY(editionupgrade::upgrade(m_installed, m_copy, {}, Today).upgraded);
+        sqlite::DbHandle copy = editionstore::open(m_copy, false, nullptr);
+        const std::optional<editionstore::News> news = editionstore::readNews(copy.get());
+        QVERIFY(news);
+        QVERIFY(news->message.contains(QStringLiteral("could not be placed")));
+        QCOMPARE(news->folder, m_userFolder);
+        QStringList kept = notesIn(m_copy).values();
+        kept.append(setAsideIn(m_userFolder));
+        kept.sort();
+        kept.removeDuplicates();
+        QStringList all = before.values();
+        all.sort();
+        QCOMPARE(kept, all);
         QVERIFY(!QFileInfo::exists(m_copy + QStringLiteral(".new")));
+    }
+
+    void aCopyThatCannotBeReadYetIsNoNewEdition_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addRow("a journal left by a crash") << "crash";
+        QTest::addRow("another program's lock, let go soon") << "short lock";
+        QTest::addRow("another program's lock, held on") << "long lock";
+    }
+
+    void aCopyThatCannotBeReadYetIsNoNewEdition()
+    {
+        QFETCH(QString, fault);
+        // The installed book holds the copy's own text, made by another tool: nothing to take.
+        QVERIFY(fixture::writeBook(m_installed, fixture::firstEdition()));
+        QVERIFY(fixture::runSql(m_installed, QStringLiteral("UPDATE tblMain SET note = NULL")));
+        const QMap<qint64, QString> notesBefore = notesIn(m_copy);
+        const BookTiming saved = bookTiming();
+        bookTiming().openWaitMs = 1000;
+        std::unique_ptr<HelperProcess> other;
+        if (fault == QLatin1String("crash")) {
+            HelperProcess crash({QStringLiteral("crash"), m_copy});
+            QVERIFY(crash.started());
+            QVERIFY(!crash.finish());
+            QVERIFY(QFileInfo::exists(m_copy + QStringLiteral("-journal")));
+        } else {
+            other = std::make_unique<HelperProcess>(
+                QStringList{QStringLiteral("lock"), m_copy,
+                            fault == QLatin1String("short lock") ? QStringLiteral("300") : QStringLiteral("4000")});
+            QVERIFY(other->started() && other->waitFor("locked"));
+        }
+        const editionupgrade::Check checked = editionupgrade::check(m_installed, m_copy);
+        bookTiming() = saved;
+        if (fault == QLatin1String("long lock")) {
+            QCOMPARE(checked.edition, editionupgrade::Edition::Unknown);
+            QVERIFY(
+                editionupgrade::failureMessage(m_copy, checked.error).contains(QStringLiteral("nothing was changed")));
+        } else {
+            QCOMPARE(checked.edition, editionupgrade::Edition::Same);
+        }
+        if (other)
+            QVERIFY(other->finish());
+        QCOMPARE(notesIn(m_copy), notesBefore);
+        QCOMPARE(QDir(m_userFolder).entryList(QDir::Files), QStringList{QStringLiteral("trevok.mdb")});
     }
 
     void aFolderThatCannotBeWrittenKeepsTheOldCopy()
@@ -168,7 +561,7 @@ private Q_SLOTS:
                                   | QFileDevice::ExeGroup | QFileDevice::ExeOther);
         if (root)
             QCOMPARE(::seteuid(65534), 0);
-        const editionupgrade::Result result = editionupgrade::upgrade(m_installed, m_copy, Today);
+        const editionupgrade::Result result = editionupgrade::upgrade(m_installed, m_copy, {}, Today);
         if (root)
             QCOMPARE(::seteuid(0), 0);
         QFile::setPermissions(m_userFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -177,7 +570,7 @@ private Q_SLOTS:
         QVERIFY(!result.error.isEmpty());
         QCOMPARE(fixture::readFile(m_copy), before);
         QCOMPARE(QDir(m_userFolder).entryList(QDir::Files), QStringList{QStringLiteral("trevok.mdb")});
-        QVERIFY(editionupgrade::resultMessage(m_copy, result).contains(QStringLiteral("no note is lost")));
+        QVERIFY(editionupgrade::failureMessage(m_copy, result.error).contains(QStringLiteral("no note is lost")));
     }
 
     void recognisingASectionsText_data()
@@ -193,6 +586,8 @@ private Q_SLOTS:
                                                << "the lamp lit" << true;
         QTest::addRow("another text") << "The traveller asked the way."
                                       << "Of rivers that run to the sea." << false;
+        QTest::addRow("the same words in another order") << "light unity peace song path light unity"
+                                                         << "path song light unity light peace unity" << false;
         QTest::addRow("emptied") << "Something was here."
                                  << "" << false;
     }
@@ -202,7 +597,15 @@ private Q_SLOTS:
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(bool, recognisable);
-        QCOMPARE(editionupgrade::stillRecognisable(before, after), recognisable);
+        QCOMPARE(sectionalignment::stillRecognisable(before, after), recognisable);
+    }
+
+    void blanksAloneDoNotChangeASectionsText()
+    {
+        QCOMPARE(sectionalignment::textKey(QStringLiteral("One  line,\r\nand the next. ")),
+                 sectionalignment::textKey(QStringLiteral("One line, and the next.")));
+        QVERIFY(sectionalignment::textKey(QStringLiteral("One line."))
+                != sectionalignment::textKey(QStringLiteral("One lime.")));
     }
 };
 

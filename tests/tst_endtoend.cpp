@@ -168,9 +168,12 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY2(text.startsWith(QStringLiteral("The Trevokan: notes, as of ")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("\r\nSection 48, page 50: Section on page 50....\r\n"
-                                              "    A note typed here.\r\n")),
-                 qPrintable(text));
+        // The note under its section's heading, the line naming its text between them.
+        static const QRegularExpression entry(
+            QStringLiteral("\r\nSection 48, page 50: Section on page 50\\.\\.\\.\\.\r\n"
+                           "  \\[text [0-9a-f]{16} after [0-9a-f]{16} before "
+                           "[0-9a-f]{16}\\]\r\n    A note typed here\\.\r\n"));
+        QVERIFY2(text.contains(entry), qPrintable(text));
     }
 
     void closingSavesTheSettings()

@@ -4,7 +4,7 @@
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmmynotes.h"
-#include "notes/notescollection.h"
+#include "notes/notesimport.h"
 #include "notes/notesmodel.h"
 #include "reader/frmmain.h"
 #include "search/frmquery.h"
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QTest::addColumn<QList<std::optional<QString>>>("notesAfter");
         QTest::addColumn<QString>("told");
         const std::optional<QString> none;
-        const QString marker = notescollection::ImportedMarker;
+        const QString marker = notesimport::ImportedMarker;
         QTest::addRow("notes lost: all restored")
             << "clear"
             << QList<std::optional<QString>>{QStringLiteral("A note on unity."), HardNote,
@@ -151,7 +151,7 @@ private Q_SLOTS:
             << "1 kept beside a different note already there";
         QTest::addRow("a section gone: the others restored")
             << "remove" << QList<std::optional<QString>>{none, HardNote, QStringLiteral("The last note.")}
-            << "1 left out: their sections are not in this book.";
+            << "1 set aside: the text they were written beside is not in this book.";
     }
 
     void notesExportedAsTextComeBackByImport()

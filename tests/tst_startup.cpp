@@ -4,12 +4,15 @@
 #include "bookdb/recordsource.h"
 #include "booklocation/bookcandidates.h"
 #include "booklocation/bookplacement.h"
+#include "booklocation/editionupgrade.h"
+#include "bookmarks/bookmarkrules.h"
 #include "reader/frmmain.h"
 #include "support/editions.h"
 #include "support/fixturebook.h"
 #include "support/scriptedplatform.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -36,6 +39,7 @@ private Q_SLOTS:
         QDir(m_root.path()).removeRecursively();
         QVERIFY(QDir().mkpath(place(QStringLiteral("cwd"))));
         qputenv("XDG_DATA_HOME", place(QStringLiteral("user")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", place(QStringLiteral("config")).toUtf8());
         qputenv("XDG_DATA_DIRS",
                 (place(QStringLiteral("local")) + QLatin1Char(':') + place(QStringLiteral("usr"))).toUtf8());
         QVERIFY(QDir::setCurrent(place(QStringLiteral("cwd"))));
@@ -153,30 +157,71 @@ private Q_SLOTS:
         QCOMPARE(book.readAll(), QByteArray("the installed book"));
     }
 
+    void aNewEditionIsTakenWhenTheBookOpensAndToldOnce_data()
+    {
+        QTest::addColumn<bool>("cutShort");
+        QTest::addRow("taken at this start") << false;
+        QTest::addRow("taken by a start killed once the copy was replaced") << true;
+    }
+
     void aNewEditionIsTakenWhenTheBookOpensAndToldOnce()
     {
-        // The user's copy of the first edition, with notes; the second edition installed since.
-        QVERIFY(QDir().mkpath(place(QStringLiteral("user/trevok")))
-                && QDir().mkpath(place(QStringLiteral("usr/trevok"))));
-        QVERIFY(fixture::writeBook(place(QStringLiteral("user/trevok/trevok.mdb")), fixture::firstEdition()));
-        QVERIFY(fixture::writeBook(place(QStringLiteral("usr/trevok/trevok.mdb")), fixture::secondEdition()));
-        ScriptedPlatform platform;
-        frmMain main;
-        QVERIFY(main.Load() && main.OpenBook());
-        RecordSource *source = main.recordSource();
-        QCOMPARE(source->DatabaseName(), place(QStringLiteral("user/trevok/trevok.mdb")));
-        QCOMPARE(source->ids().toList(), (QList<qint64>{1, 2, 3, 4, 6, 7}));
-        source->setBookmark(3);
-        QCOMPARE(source->Fields(QStringLiteral("note")).toString(), fixture::firstEdition()[2].note.value());
-        QVERIFY(platform.messages.isEmpty());
+        QFETCH(bool, cutShort);
+        // The user's copy of the first edition, with notes and bookmarks; since
+        // then a new edition is installed whose sections are numbered afresh.
+        const QString copy = place(QStringLiteral("user/trevok/trevok.mdb"));
+        const QString installed = place(QStringLiteral("usr/trevok/trevok.mdb"));
+        QVERIFY(QDir().mkpath(QFileInfo(copy).path()) && QDir().mkpath(QFileInfo(installed).path()));
+        QVERIFY(fixture::writeBook(copy, fixture::firstEdition()));
+        QList<BookRow> renumbered = fixture::secondEdition();
+        renumbered.prepend(fixture::row(0, 3, QStringLiteral("A foreword added in this edition.")));
+        for (int i = 0; i < renumbered.size(); ++i)
+            renumbered[i].ID = i + 1;
+        QVERIFY(fixture::writeBook(installed, renumbered));
+        ProgramState &s = state();
+        s.BookmarkSlots.text[0] = QStringLiteral("Unity");
+        s.BookmarkSlots.ID[0] = QStringLiteral("2");
+        s.BookmarkSlots.text[1] = QStringLiteral("Justice");
+        s.BookmarkSlots.ID[1] = QStringLiteral("5");
+        s.DisplaySettings.OpenAtLastSection = VbTrue;
+        s.DisplaySettings.LastSectionID = QStringLiteral("3");
+        if (cutShort) {
+            // The copy was replaced, but the start that did it never told.
+            QVERIFY(editionupgrade::upgrade(installed, copy, {2, 5, 3}, QDate::currentDate()).upgraded);
+        }
 
-        main.checkBookAfterFirstPage();
+        ScriptedPlatform platform;
+        {
+            frmMain main;
+            QVERIFY(main.Load() && main.OpenBook());
+            RecordSource *source = main.recordSource();
+            QCOMPARE(source->DatabaseName(), copy);
+            QCOMPARE(source->ids().toList(), (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
+            // The bookmarks and the last section read follow their text.
+            QCOMPARE(s.BookmarkSlots.ID[0], QStringLiteral("3"));
+            QCOMPARE(s.BookmarkSlots.ID[1], bookmarks::NeedsNewPlaceId);
+            QCOMPARE(source->currentId(), qint64(4));
+            QCOMPARE(source->Fields(QStringLiteral("note")).toString(), fixture::firstEdition()[2].note.value());
+            QVERIFY(platform.messages.isEmpty());
+
+            main.checkBookAfterFirstPage();
+            QCOMPARE(platform.messages.size(), 1);
+            QCOMPARE(platform.messages[0].style, MsgStyle::YesNo + MsgStyle::Information);
+            const QString &told = platform.messages[0].text;
+            QVERIFY2(told.contains(QStringLiteral("1 of your 4 notes stand beside their text")), qPrintable(told));
+            QVERIFY(told.contains(QStringLiteral("The notes on page 4 now stand beside text that was corrected")));
+            QVERIFY(told.contains(QStringLiteral("2 could not be placed")));
+            QVERIFY(told.contains(QStringLiteral("1 of your bookmarks need a new place")));
+            QCOMPARE(platform.openedFolders, QStringList{QFileInfo(copy).path()});
+            main.checkBookAfterFirstPage();
+            QCOMPARE(platform.messages.size(), 1);
+        }
+        // Told once: the next start says nothing, and moves no bookmark again.
+        frmMain again;
+        QVERIFY(again.Load() && again.OpenBook());
+        again.checkBookAfterFirstPage();
         QCOMPARE(platform.messages.size(), 1);
-        QCOMPARE(platform.messages[0].style, int(MsgStyle::Information));
-        QVERIFY2(platform.messages[0].text.contains(QStringLiteral("2 of your notes were carried over")),
-                 qPrintable(platform.messages[0].text));
-        main.checkBookAfterFirstPage();
-        QCOMPARE(platform.messages.size(), 1);
+        QCOMPARE(s.BookmarkSlots.ID[0], QStringLiteral("3"));
     }
 
     void noBookGivesTheCriticalMessage()

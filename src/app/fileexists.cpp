@@ -1,5 +1,6 @@
 #include "app/fileexists.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,4 +32,12 @@ bool FileExists(const QString &path)
         return true;
     return file.error() == QFileDevice::PermissionsError;
 #endif
+}
+
+QString unusedFileName(const QString &folder, const QString &base, const QString &extension)
+{
+    QString name = QDir(folder).filePath(base + extension);
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = QDir(folder).filePath(QStringLiteral("%1-%2%3").arg(base).arg(n).arg(extension));
+    return name;
 }

@@ -6,3 +6,7 @@
 /// denied for lack of access (the file is there but locked or protected).
 /// A folder, a missing file or an invalid name gives false; nothing escapes.
 bool FileExists(const QString &path);
+
+/// \brief A name in folder that no file has yet: base + extension, or
+/// base-2 + extension, base-3 + extension...
+QString unusedFileName(const QString &folder, const QString &base, const QString &extension);

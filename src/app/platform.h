@@ -46,8 +46,11 @@ public:
     /// The print preview of printer's sheets, which paint draws (on the printer
     /// it is given, each time the preview needs them); returns when it is closed.
     virtual void printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint) = 0;
-    /// The open-file dialog; nothing on Cancel. filter is in the "Text File (*.txt)|*.txt" form.
-    virtual std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
+    /// The open-file dialog, opening in folder; nothing on Cancel. filter is in the "Text File (*.txt)|*.txt" form.
+    virtual std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &filter,
+                                                const QString &folder) = 0;
+    /// Shows a folder in the desktop's file manager.
+    virtual void openFolder(const QString &folder) = 0;
     virtual std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial) = 0;
     virtual std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial) = 0;
 };

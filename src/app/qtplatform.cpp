@@ -5,13 +5,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QUrl>
 
 namespace {
 
@@ -113,15 +116,18 @@ void QtPlatform::printPreview(QWidget *parent, QPrinter *printer, const std::fun
     dialog.exec();
 }
 
-std::optional<QString> QtPlatform::openFileName(QWidget *parent, const QString &title, const QString &filter)
+std::optional<QString> QtPlatform::openFileName(QWidget *parent, const QString &title, const QString &filter,
+                                                const QString &folder)
 {
-    QFileDialog dialog(parent, title, QDir::homePath(), qtFileFilter(filter));
+    QFileDialog dialog(parent, title, QFileInfo(folder).isDir() ? folder : QDir::homePath(), qtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
+
+void QtPlatform::openFolder(const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
 
 std::optional<QFont> QtPlatform::fontDialog(QWidget *parent, const QFont &initial)
 {

@@ -1,137 +1,27 @@
 #include "booklocation/editionupgrade.h"
 
-#include "bookdb/bookschema.h"
-#include "bookdb/sqlite.h"
+#include "app/fileexists.h"
+#include "bookdb/sectionalignment.h"
 #include "booklocation/bookplacement.h"
 #include "notes/notescollection.h"
+#include "notes/notesimport.h"
 #include "search/headerswalk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
-#include <QSet>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace editionupgrade {
 
 namespace {
-
-/// A note of the old copy, with what it was written beside.
-struct OldNote {
-    qint64 id = 0;
-    int page = 0;
-    QString body;
-    QString note;
-};
-
-sqlite::DbHandle openBook(const QString &path, int flags, QString *error)
-{
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
-    sqlite::DbHandle db(raw);
-    if (rc != SQLITE_OK) {
-        *error = sqlite::explainedError(raw, sqlite::errorText(raw));
-        db.reset();
-        return db;
-    }
-    sqlite3_busy_timeout(raw, 5000);
-    return db;
-}
-
-/// The notes of the old copy; opening it for writing rolls back a journal a crash left.
-std::optional<QList<OldNote>> readOldNotes(const QString &userCopy, QString *error)
-{
-    sqlite::DbHandle db = openBook(userCopy, SQLITE_OPEN_READWRITE, error);
-    if (!db)
-        return std::nullopt;
-    sqlite::Statement select(
-        db.get(),
-        QStringLiteral("SELECT ID, page, body, note FROM tblMain WHERE %1 ORDER BY ID").arg(QLatin1String(HasNoteSql)));
-    QList<OldNote> notes;
-    while (select.step())
-        notes.append({select.columnInt(0), int(select.columnInt(1)), select.columnText(2), select.columnText(3)});
-    if (!select.isValid() || !select.error().isEmpty()) {
-        *error = sqlite::explainedError(db.get(), select.error());
-        return std::nullopt;
-    }
-    return notes;
-}
-
-/// Copies the installed book to path and stores there every note whose
-/// section is still recognisable; returns the others, or nothing on failure.
-std::optional<QList<OldNote>> writeNewCopy(const QString &installed, const QString &path, const QList<OldNote> &notes,
-                                           QString *error)
-{
-    if (!copyWhole(installed, path, error))
-        return std::nullopt;
-    sqlite::DbHandle db = openBook(path, SQLITE_OPEN_READWRITE, error);
-    if (!db)
-        return std::nullopt;
-    const auto failed = [&]() -> std::optional<QList<OldNote>> {
-        *error = sqlite::errorText(db.get());
-        return std::nullopt;
-    };
-    if (!sqlite::execute(db.get(), "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE"))
-        return failed();
-    QList<OldNote> setAside;
-    {
-        sqlite::Statement body(db.get(), QStringLiteral("SELECT body FROM tblMain WHERE ID = ?"));
-        sqlite::Statement store(db.get(), QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
-        for (const OldNote &note : notes) {
-            body.reset();
-            body.bindInt(1, note.id);
-            const bool found = body.step();
-            if (!body.error().isEmpty())
-                return failed();
-            const bool recognisable = found && stillRecognisable(note.body, body.columnText(0));
-            body.reset();
-            if (!recognisable) {
-                setAside.append(note);
-                continue;
-            }
-            store.bindText(1, note.note);
-            store.bindInt(2, note.id);
-            if (!store.exec())
-                return failed();
-        }
-    }
-    if (!sqlite::execute(db.get(), "COMMIT"))
-        return failed();
-    return setAside;
-}
-
-/// A name in folder that no file has yet: base + extension, or base-2, base-3...
-QString unusedName(const QString &folder, const QString &base, const QString &extension)
-{
-    QString name = QDir(folder).filePath(base + extension);
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = QDir(folder).filePath(QStringLiteral("%1-%2%3").arg(base).arg(n).arg(extension));
-    return name;
-}
-
-bool writeSetAside(const QString &path, const QList<OldNote> &notes, const QDate &today, QString *error)
-{
-    QList<notescollection::Entry> entries;
-    for (const OldNote &note : notes)
-        entries.append({note.id, note.page, sectionBeginning(note.body), note.note});
-    const QString intro = QStringLiteral("Notes set aside when a new edition of the book came: their sections are no "
-                                         "longer in it, or their text has changed beyond recognition. Each stands "
-                                         "under its section as it was; File > Import Notes brings them back.");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(notescollection::notesText(entries, today, intro).toUtf8()) < 0
-        || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
 
 /// The old copy under a second, dated name: a hard link where the folder
 /// allows one, otherwise a whole copy.
@@ -152,49 +42,147 @@ void syncFolder(const QString &folder)
     ::close(fd);
 }
 
-QSet<QString> words(const QString &text)
+const QString SetAsideIntro = QStringLiteral(
+    "Notes set aside when a new edition of the book came: the text they were written beside is no longer in it, "
+    "or has changed beyond recognition. Each stands under its section as it was; File > Import Notes places them "
+    "again if their text comes back.");
+
+/// Whatever the new copy will hold of the old one: notes placed, notes set aside, kept sections followed.
+struct Plan {
+    QMap<qint64, QString> notes;
+    QList<notescollection::Entry> setAside;
+};
+
+Plan planNotes(sqlite3 *oldDb, const editionstore::Sections &before, sqlite3 *newDb,
+               const editionstore::Sections &after, const QList<qint64> &keptIds, Result &result)
 {
-    static const QRegularExpression separators(QStringLiteral("[^\\w]+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
-    const QStringList list = text.toCaseFolded().split(separators, Qt::SkipEmptyParts);
-    return QSet<QString>(list.cbegin(), list.cend());
+    const auto bodyOf = [](sqlite3 *db, qint64 id) { return editionstore::body(db, id).value_or(QString()); };
+    const QList<sectionalignment::Match> matches = sectionalignment::align(before.keys, after.keys, [&](int i, int j) {
+        return sectionalignment::stillRecognisable(bodyOf(oldDb, before.ids[i]), bodyOf(newDb, after.ids[j]));
+    });
+    QHash<qint64, int> indexOf;
+    for (int i = 0; i < before.ids.size(); ++i)
+        indexOf.insert(before.ids[i], i);
+
+    Plan plan;
+    for (int i = 0; i < before.ids.size(); ++i) {
+        const auto note = before.notes.constFind(before.ids[i]);
+        if (note == before.notes.cend())
+            continue;
+        const sectionalignment::Match &match = matches[i];
+        if (match.to >= 0) {
+            plan.notes.insert(after.ids[match.to], *note);
+            if (match.corrected)
+                result.correctedPages.append(after.pages[match.to]);
+            else
+                ++result.unchanged;
+            continue;
+        }
+        const auto neighbour = [&before](int k) {
+            return k >= 0 && k < before.keys.size() ? std::optional<quint64>(before.keys[k]) : std::nullopt;
+        };
+        plan.setAside.append({before.ids[i], before.pages[i], sectionBeginning(bodyOf(oldDb, before.ids[i])), *note,
+                              notescollection::TextPlace{before.keys[i], neighbour(i - 1), neighbour(i + 1)}});
+    }
+    result.setAside = int(plan.setAside.size());
+    for (qint64 id : keptIds) {
+        const auto found = indexOf.constFind(id);
+        if (found != indexOf.cend())
+            result.moves.insert(id, matches[*found].to >= 0 ? after.ids[matches[*found].to] : 0);
+    }
+    return plan;
+}
+
+/// Places the notes in the new copy and writes there where it came from and the news of it.
+bool storeInNewCopy(sqlite3 *db, const Plan &plan, const QString &installed, const editionstore::News &news,
+                    QString *error)
+{
+    if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE", error))
+        return false;
+    if (editionstore::storeNotes(db, plan.notes, error)
+        && editionstore::recordOrigin(db, fileIdentity(installed), error) && editionstore::writeNews(db, news, error)
+        && sqlite::execute(db, "COMMIT", error))
+        return true;
+    sqlite::execute(db, "ROLLBACK");
+    return false;
+}
+
+/// Scales a step's own progress into its share of the whole upgrade.
+std::function<void(int)> share(const std::function<void(int)> &progress, int from, int to)
+{
+    if (!progress)
+        return {};
+    return [progress, from, to](int percent) { progress(from + (to - from) * percent / 100); };
 }
 
 } // namespace
 
-std::optional<QString> editionOf(const QString &bookPath)
+QString fileIdentity(const QString &path)
 {
+    struct stat info { };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    return QStringLiteral("%1:%2:%3:%4.%5")
+        .arg(quint64(info.st_dev))
+        .arg(quint64(info.st_ino))
+        .arg(qint64(info.st_size))
+        .arg(qint64(info.st_mtim.tv_sec))
+        .arg(qint64(info.st_mtim.tv_nsec));
+}
+
+bool unchangedSinceLastLook(const QString &installed, const QString &userCopy)
+{
+    const QString identity = fileIdentity(installed);
+    // Opened for writing: a journal a crash left is rolled back before anything is read.
+    sqlite::DbHandle copy = editionstore::open(userCopy, true, nullptr);
+    return copy && !identity.isEmpty() && editionstore::recordedOrigin(copy.get()) == identity;
+}
+
+bool rememberOrigin(const QString &installed, const QString &userCopy)
+{
+    const QString identity = fileIdentity(installed);
+    sqlite::DbHandle copy = editionstore::open(userCopy, true, nullptr);
+    return copy && !identity.isEmpty() && editionstore::recordOrigin(copy.get(), identity, nullptr);
+}
+
+Check check(const QString &installed, const QString &userCopy)
+{
+    Check result;
+    const auto unknown = [&result](const QString &error) {
+        result.edition = Edition::Unknown;
+        result.error = error;
+        return result;
+    };
+    const QString identity = fileIdentity(installed);
     QString error;
-    sqlite::DbHandle db = openBook(bookPath, SQLITE_OPEN_READONLY, &error);
-    if (!db)
-        return std::nullopt;
-    sqlite::Statement select(db.get(), QStringLiteral("SELECT edition FROM tblEdition LIMIT 1"));
-    if (!select.step())
-        return std::nullopt;
-    return select.columnText(0);
+    // Opened for writing: a journal a crash left is rolled back before anything is read.
+    sqlite::DbHandle copy = editionstore::open(userCopy, true, &error);
+    if (!copy)
+        return unknown(error);
+    if (!identity.isEmpty() && editionstore::recordedOrigin(copy.get()) == identity)
+        return result;
+    sqlite::DbHandle source = editionstore::open(installed, false, &error);
+    if (!source)
+        return unknown(error);
+    const std::optional<QString> installedText = editionstore::textDigest(source.get(), &error);
+    if (!installedText)
+        return unknown(QStringLiteral("the installed book could not be read: ") + error);
+    const std::optional<QString> copyText = editionstore::textDigest(copy.get(), &error);
+    if (!copyText)
+        return unknown(error);
+    if (*installedText != *copyText) {
+        result.edition = Edition::New;
+        return result;
+    }
+    // The same text: remembered, so that the next start reads none. A copy that
+    // cannot be written now is compared again next time.
+    if (!identity.isEmpty())
+        editionstore::recordOrigin(copy.get(), identity, &error);
+    return result;
 }
 
-bool isNewer(const QString &installed, const QString &userCopy)
-{
-    const std::optional<QString> edition = editionOf(installed);
-    return edition && editionOf(userCopy) != edition;
-}
-
-bool stillRecognisable(const QString &oldText, const QString &newText)
-{
-    if (oldText == newText)
-        return true;
-    const QSet<QString> before = words(oldText);
-    const QSet<QString> after = words(newText);
-    if (before.isEmpty() || after.isEmpty())
-        return before == after;
-    // Most words stay when a text is corrected; few when it is another text.
-    const qsizetype common = QSet<QString>(before).intersect(after).size();
-    return common * 2 >= std::max(before.size(), after.size());
-}
-
-Result upgrade(const QString &installed, const QString &userCopy, const QDate &today,
-               const std::function<void(Step)> &afterStep)
+Result upgrade(const QString &installed, const QString &userCopy, const QList<qint64> &keptIds, const QDate &today,
+               const std::function<void(int)> &progress, const std::function<void(Step)> &afterStep)
 {
     Result result;
     const auto step = [&afterStep](Step done) {
@@ -206,72 +194,101 @@ Result upgrade(const QString &installed, const QString &userCopy, const QDate &t
     const QString staging = userCopy + QStringLiteral(".new");
     QFile::remove(staging + QStringLiteral("-journal"));
     QFile::remove(staging);
+    const auto fail = [&result, &staging] {
+        QFile::remove(staging);
+        return result;
+    };
 
-    const std::optional<QList<OldNote>> notes = readOldNotes(userCopy, &result.error);
-    if (!notes)
+    sqlite::DbHandle oldDb = editionstore::open(userCopy, true, &result.error);
+    if (!oldDb)
+        return result;
+    const std::optional<editionstore::Sections> before =
+        editionstore::readSections(oldDb.get(), &result.error, share(progress, 0, 40));
+    if (!before)
         return result;
     step(Step::NotesRead);
 
-    const std::optional<QList<OldNote>> setAside = writeNewCopy(installed, staging, *notes, &result.error);
-    if (!setAside) {
-        QFile::remove(staging);
-        return result;
-    }
-    result.carried = int(notes->size() - setAside->size());
-    result.setAside = int(setAside->size());
-    step(Step::NewCopyWritten);
+    if (!copyWhole(installed, staging, &result.error))
+        return fail();
+    sqlite::DbHandle newDb = editionstore::open(staging, true, &result.error);
+    if (!newDb)
+        return fail();
+    const std::optional<editionstore::Sections> after =
+        editionstore::readSections(newDb.get(), &result.error, share(progress, 45, 85));
+    if (!after)
+        return fail();
+    const Plan plan = planNotes(oldDb.get(), *before, newDb.get(), *after, keptIds, result);
+    if (progress)
+        progress(90);
 
     const QString date = today.toString(Qt::ISODate);
-    if (!setAside->isEmpty()) {
-        result.setAsideFile =
-            unusedName(folder, QStringLiteral("trevok-notes-set-aside-") + date, QStringLiteral(".txt"));
-        if (!writeSetAside(result.setAsideFile, *setAside, today, &result.error)) {
-            QFile::remove(staging);
-            return result;
-        }
-    }
+    if (!plan.setAside.isEmpty())
+        result.setAsideFile = notesimport::setAsideName(folder, today);
+    result.backup = unusedFileName(folder, QStringLiteral("trevok-") + date, QStringLiteral(".mdb"));
+    result.upgraded = true;
+    const editionstore::News news{resultMessage(result), folder, result.moves,
+                                  QUuid::createUuid().toString(QUuid::WithoutBraces)};
+    result.upgraded = false;
+    if (!storeInNewCopy(newDb.get(), plan, installed, news, &result.error))
+        return fail();
+    newDb.reset();
+    step(Step::NewCopyWritten);
+
+    if (!plan.setAside.isEmpty()
+        && !notesimport::writeSetAside(result.setAsideFile, plan.setAside, today, SetAsideIntro, &result.error))
+        return fail();
     step(Step::SetAsideWritten);
 
-    result.backup = unusedName(folder, QStringLiteral("trevok-") + date, QStringLiteral(".mdb"));
-    if (!keepBackup(userCopy, result.backup, &result.error)) {
-        QFile::remove(staging);
-        return result;
-    }
+    if (!keepBackup(userCopy, result.backup, &result.error))
+        return fail();
     step(Step::BackupMade);
 
+    oldDb.reset();
     // A journal beside the old copy would be applied to the new one: only a
     // writer at work leaves one now, and then the copy is not replaced.
     if (QFileInfo::exists(userCopy + QStringLiteral("-journal"))) {
         result.error = QStringLiteral("another program is writing to it");
-        QFile::remove(staging);
-        return result;
+        return fail();
     }
     if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(userCopy).constData()) != 0) {
         result.error = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(staging);
-        return result;
+        return fail();
     }
     syncFolder(folder);
     result.upgraded = true;
+    if (progress)
+        progress(100);
     step(Step::Replaced);
     return result;
 }
 
-QString resultMessage(const QString &userCopy, const Result &result)
+QString resultMessage(const Result &result)
 {
-    if (!result.upgraded)
-        return QStringLiteral("A new edition of the book is installed, but your copy\r\n") + userCopy
-            + QStringLiteral("\r\ncould not take it: ") + result.error
-            + QStringLiteral("\r\n\r\nThe reader goes on with your copy as it is; no note is lost.");
-    QString text = QStringLiteral("A new edition of the book is installed, and your copy now holds it.\r\n\r\n")
-        + QStringLiteral("%1 of your notes were carried over to their sections.").arg(result.carried);
+    QString text = QStringLiteral("A new edition of the book is installed, and your copy now holds it.");
+    const int notes = result.unchanged + int(result.correctedPages.size()) + result.setAside;
+    if (notes == 0)
+        text += QStringLiteral("\r\n\r\nYou had no notes to carry over.");
+    else
+        text += QStringLiteral("\r\n\r\n%1 of your %2 notes stand beside their text, unchanged in this edition.")
+                    .arg(result.unchanged)
+                    .arg(notes);
+    if (!result.correctedPages.isEmpty())
+        text += QStringLiteral("\r\n\r\nThe notes on %1 now stand beside text that was corrected in this edition.")
+                    .arg(notesimport::pagesText(result.correctedPages));
     if (result.setAside > 0)
-        text += QStringLiteral("\r\n\r\n%1 could not be: their sections are no longer in the book, or their text has "
-                               "changed beyond recognition. They are kept in\r\n%2\r\nfrom where File > Import "
-                               "Notes can bring them back.")
+        text += QStringLiteral("\r\n\r\n%1 could not be placed: the text they were written beside is no longer in "
+                               "the book, or has changed beyond recognition. They are kept in\r\n%2")
                     .arg(result.setAside)
                     .arg(result.setAsideFile);
     return text + QStringLiteral("\r\n\r\nYour copy as it was is kept as\r\n") + result.backup;
+}
+
+QString failureMessage(const QString &userCopy, const QString &error)
+{
+    return QStringLiteral("A new edition of the book may be installed, but your copy\r\n") + userCopy
+        + QStringLiteral("\r\ncould not take it: ") + error
+        + QStringLiteral("\r\n\r\nThe reader goes on with your copy as it is; nothing was changed and no note is lost. "
+                         "The next start tries again.");
 }
 
 } // namespace editionupgrade

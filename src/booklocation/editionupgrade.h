@@ -1,27 +1,56 @@
 #pragma once
 
+#include "bookdb/editionstore.h"
+
 #include <QDate>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <functional>
-#include <optional>
 
 /// \brief A new edition of the installed book, taken into the user's copy
-/// without losing a note.
+/// without losing a note or putting one beside another section's text.
 namespace editionupgrade {
 
-/// The edition a book file records, or nothing when it records none or cannot be read.
-std::optional<QString> editionOf(const QString &bookPath);
+/// \brief The identity of a file as it stands now (device, inode, size, time
+/// of change): another file, or the same one rewritten, has another.
+QString fileIdentity(const QString &path);
 
-/// \brief Whether the user's copy should take the installed book's edition:
-/// the installed book records an edition, and the copy another or none.
-bool isNewer(const QString &installed, const QString &userCopy);
+/// Whether the installed book holds another text than the user's copy.
+enum class Edition {
+    Same, ///< the copy holds the installed text
+    New, ///< the installed text differs: a new edition to take
+    Unknown, ///< one of the two could not be read (see error); nothing was changed
+};
+
+struct Check {
+    Edition edition = Edition::Same;
+    QString error;
+};
+
+/// \brief Whether the copy was last found to hold the text of the installed
+/// file as it stands now: a cheap look (no text is read) that spares the full
+/// comparison on every start on which nothing changed.
+bool unchangedSinceLastLook(const QString &installed, const QString &userCopy);
+
+/// \brief Records that the copy holds the installed file's text as it stands
+/// now (the copy was just made from it); false when the copy cannot be written.
+bool rememberOrigin(const QString &installed, const QString &userCopy);
+
+/// \brief Compares the installed book's text with the copy's, whatever tool
+/// made either; the copy remembers the installed file it was last found equal
+/// to, so that a start that finds that file unchanged reads no text. A journal
+/// a crash left beside the copy is rolled back first, and another program's
+/// lock is waited for; a copy that still cannot be read is never taken for an
+/// older edition.
+Check check(const QString &installed, const QString &userCopy);
 
 /// The steps of an upgrade, in order; a crash after any of them leaves the old
 /// copy or the complete new one in the copy's place.
 enum class Step {
-    NotesRead, ///< the notes of the old copy are read
-    NewCopyWritten, ///< the new edition, with the notes carried over, waits under a name of its own
-    SetAsideWritten, ///< the notes that could not be carried over are in a text file
+    NotesRead, ///< the sections and notes of the old copy are read
+    NewCopyWritten, ///< the new edition, with the notes placed and the news of it, waits under a name of its own
+    SetAsideWritten, ///< the notes that could not be placed are in a text file
     BackupMade, ///< the old copy has a dated name too
     Replaced, ///< the new copy has the copy's name
 };
@@ -29,35 +58,43 @@ enum class Step {
 /// What an upgrade did.
 struct Result {
     bool upgraded = false;
-    /// Notes carried over to their sections in the new edition.
-    int carried = 0;
-    /// Notes whose section is gone, or whose text changed beyond recognition:
-    /// written to setAsideFile, not into the book.
+    /// Notes that stay beside their text, unchanged in the new edition.
+    int unchanged = 0;
+    /// Pages (in the new edition) of the notes that now stand beside corrected text.
+    QList<int> correctedPages;
+    /// Notes whose text is gone or changed beyond recognition: written to setAsideFile, not into the book.
     int setAside = 0;
     QString setAsideFile;
     /// The old copy, kept under a dated name beside the new one.
     QString backup;
+    /// The sections kept by ID that were asked about: old ID to new ID, 0 when gone.
+    QMap<qint64, qint64> moves;
     /// Why the upgrade did not happen (the copy was left as it was).
     QString error;
 };
 
-/// \brief Replaces the user's copy by the installed book's edition, carrying
-/// every note over by section ID.
+/// \brief Replaces the user's copy by the installed book's edition, placing
+/// every note by its section's text.
 ///
-/// The old copy is kept as "trevok-<date>.mdb" beside it. A note whose
-/// section is gone, or whose section's text changed beyond recognition, is not
-/// carried over but written, in the notes' text format (which File > Import
-/// Notes reads), to "trevok-notes-set-aside-<date>.txt" beside the backup. The
-/// copy's name holds the old copy or the complete new one at every moment.
-/// afterStep, when given, is called after each step (a test stops there).
-Result upgrade(const QString &installed, const QString &userCopy, const QDate &today,
-               const std::function<void(Step)> &afterStep = {});
+/// The two editions are aligned by their sections' text: a note stays with
+/// unchanged text wherever it now stands, goes with a corrected section that
+/// stands in the same place and is still recognisably the same text, and is
+/// otherwise written, in the notes' text format (which File > Import Notes
+/// reads), to "trevok-notes-set-aside-<date>.txt" beside the copy. The old copy
+/// is kept as "trevok-<date>.mdb". The IDs in \a keptIds (bookmarks, the last
+/// section read) are followed the same way into Result::moves. The new copy
+/// holds the news of what was done (editionstore::readNews) until the reader
+/// has told it. The copy's name holds the old copy or the complete new one at
+/// every moment. \a progress, when given, is told the share done (0 to 100),
+/// from the thread the upgrade runs on; \a afterStep is called after each step
+/// (a test stops there).
+Result upgrade(const QString &installed, const QString &userCopy, const QList<qint64> &keptIds, const QDate &today,
+               const std::function<void(int)> &progress = {}, const std::function<void(Step)> &afterStep = {});
 
-/// The message that tells the user what an upgrade did, or why it could not be done.
-QString resultMessage(const QString &userCopy, const Result &result);
+/// The message that tells the user what an upgrade did.
+QString resultMessage(const Result &result);
 
-/// \brief Whether a section's text, as it stands in the new edition, is still
-/// the one a note was written for: most of its words are the same.
-bool stillRecognisable(const QString &oldText, const QString &newText);
+/// The message that tells why a new edition could not be taken, or compared.
+QString failureMessage(const QString &userCopy, const QString &error);
 
 } // namespace editionupgrade

@@ -47,7 +47,29 @@ QString addDialogCaption(const QVariant &roman, const QVariant &page)
         + page.toString().trimmed();
 }
 
-bool shownForEditing(const BookmarkSlots &slots, int slot) { return numericValue(slots.ID[slot]) > 0; }
+bool needsNewPlace(const BookmarkSlots &slots, int slot)
+{
+    return slots.ID[slot].trimmed() == NeedsNewPlaceId && !slots.text[slot].isEmpty();
+}
+
+int followEdition(BookmarkSlots &slots, const QMap<qint64, qint64> &moves)
+{
+    int lost = 0;
+    for (int slot = 0; slot < BookmarkSlots::Count; ++slot) {
+        const auto move = moves.constFind(numericValue(slots.ID[slot]));
+        if (move == moves.cend())
+            continue;
+        slots.ID[slot] = *move > 0 ? QString::number(*move) : NeedsNewPlaceId;
+        if (*move <= 0 && !slots.text[slot].isEmpty())
+            ++lost;
+    }
+    return lost;
+}
+
+bool shownForEditing(const BookmarkSlots &slots, int slot)
+{
+    return numericValue(slots.ID[slot]) > 0 || needsNewPlace(slots, slot);
+}
 
 BookmarkSlots packRows(const BookmarkSlots &opened, const BookmarkSlots &now, const std::array<EditRow, Usable> &rows)
 {
@@ -65,7 +87,7 @@ BookmarkSlots packRows(const BookmarkSlots &opened, const BookmarkSlots &now, co
         packed.text[next] = row.description;
         packed.page[next] = row.page;
         packed.section[next] = row.section;
-        packed.ID[next] = QString::number(numericValue(row.id));
+        packed.ID[next] = row.id == NeedsNewPlaceId ? NeedsNewPlaceId : QString::number(numericValue(row.id));
         ++next;
     }
     // Adding fills the first free slot, so slot order is the order they were added in.

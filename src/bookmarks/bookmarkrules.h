@@ -3,6 +3,7 @@
 #include "bookdb/criteria.h"
 #include "bookmarks/bookmarkslots.h"
 
+#include <QMap>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -51,7 +52,20 @@ void fillSlot(BookmarkSlots &slots, int slot, const QString &description, const 
 /// "Add BookMark to Section: " + trimmed part label + ", page " + trimmed page.
 QString addDialogCaption(const QVariant &roman, const QVariant &page);
 
-/// Whether the edit dialog shows a slot: its ID's numeric value is above 0.
+/// \brief The ID a bookmark holds once a new edition of the book no longer has
+/// its section's text: it keeps its description and needs a new place, rather
+/// than pointing at another section.
+inline const QString NeedsNewPlaceId = QStringLiteral("gone");
+
+/// Whether a bookmark lost its section's text to a new edition.
+bool needsNewPlace(const BookmarkSlots &slots, int slot);
+
+/// \brief Moves every bookmark with a new edition: \a moves maps a section's
+/// old ID to its new one, 0 for a section whose text is gone. Returns how many
+/// bookmarks now need a new place.
+int followEdition(BookmarkSlots &slots, const QMap<qint64, qint64> &moves);
+
+/// Whether the edit dialog shows a slot: its ID's numeric value is above 0, or it needs a new place.
 bool shownForEditing(const BookmarkSlots &slots, int slot);
 
 /// One row of the edit dialog as the user leaves it.

@@ -132,7 +132,16 @@ void frmBookMark::SetupScreen()
             txtBookmark[k]->setText(slots.text[k]);
             lblSection[k]->setText(slots.section[k]);
             Label1[k]->setText(slots.page[k]);
-            txtID[k]->setText(QString::number(bookmarks::numericValue(slots.ID[k])));
+            txtID[k]->setText(bookmarks::needsNewPlace(slots, k)
+                                  ? bookmarks::NeedsNewPlaceId
+                                  : QString::number(bookmarks::numericValue(slots.ID[k])));
+            // Its section's text left the book with a new edition: the row says so rather than pointing elsewhere.
+            if (bookmarks::needsNewPlace(slots, k)) {
+                Label1[k]->setText(QStringLiteral("gone"));
+                txtBookmark[k]->setToolTip(QStringLiteral("The text of this bookmark's section is no longer in the "
+                                                          "book: it needs a new place. Add it again where it now "
+                                                          "belongs, and clear this one."));
+            }
             any = true;
         } else {
             showRow(k, false);

@@ -2,6 +2,7 @@
 
 #include "bookdb/bookschema.h"
 #include "bookdb/recordsource.h"
+#include "bookdb/sectionalignment.h"
 #include "bookdb/sqlite.h"
 #include "search/headerswalk.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 const QString Heading = QStringLiteral("The Trevokan: notes");
 const QString Indent = QStringLiteral("    ");
+/// The place line stands less indented than a note's lines, so it can never be one.
+const QString PlaceIndent = QStringLiteral("  ");
 const QString CrLf = QStringLiteral("\r\n");
 
 QString dateText(const QDate &date) { return QLocale::c().toString(date, QStringLiteral("d MMMM yyyy")); }
@@ -30,8 +33,6 @@ QStringList noteLines(const QString &note)
 
 } // namespace
 
-const QString ImportedMarker = QStringLiteral("---- Imported note ----");
-
 Read readNotes(const RecordSource &source)
 {
     Read read;
@@ -40,15 +41,25 @@ Read readNotes(const RecordSource &source)
         read.error = QStringLiteral("The book is not open.");
         return read;
     }
-    // Only the first words of a section are shown, whatever its length.
-    sqlite::Statement select(db,
-                             QStringLiteral("SELECT ID, page, substr(body, 1, %1), note FROM tblMain "
-                                            "WHERE %2 ORDER BY ID")
-                                 .arg(SectionStartLength * 2)
-                                 .arg(QLatin1String(HasNoteSql)));
-    while (select.step())
-        read.entries.append({select.columnInt(0), int(select.columnInt(1)), sectionBeginning(select.columnText(2)),
-                             select.columnText(3)});
+    // Each note with the texts on either side of its section, which place it in another edition.
+    sqlite::Statement select(
+        db,
+        QStringLiteral("SELECT m.ID, m.page, m.body, m.note, "
+                       "(SELECT body FROM tblMain p WHERE p.ID < m.ID ORDER BY p.ID DESC LIMIT 1), "
+                       "(SELECT body FROM tblMain n WHERE n.ID > m.ID ORDER BY n.ID LIMIT 1) "
+                       "FROM tblMain m WHERE %1 ORDER BY m.ID")
+            .arg(QLatin1String(HasNoteSql)));
+    const auto neighbour = [&select](int column) {
+        return select.columnIsNull(column)
+            ? std::nullopt
+            : std::optional<quint64>(sectionalignment::textKey(select.columnText(column)));
+    };
+    while (select.step()) {
+        const QString body = select.columnText(2);
+        read.entries.append({select.columnInt(0), int(select.columnInt(1)), sectionBeginning(body),
+                             select.columnText(3),
+                             TextPlace{sectionalignment::textKey(body), neighbour(4), neighbour(5)}});
+    }
     if (!select.isValid() || !select.error().isEmpty()) {
         read.entries.clear();
         read.error = sqlite::explainedError(db, select.error());
@@ -56,30 +67,41 @@ Read readNotes(const RecordSource &source)
     return read;
 }
 
-std::optional<QMap<qint64, std::optional<QString>>> notesById(const RecordSource &source, QString *error)
-{
-    sqlite3 *db = source.handle();
-    if (!db) {
-        *error = QStringLiteral("The book is not open.");
-        return std::nullopt;
-    }
-    QMap<qint64, std::optional<QString>> notes;
-    sqlite::Statement select(db, QStringLiteral("SELECT ID, note FROM tblMain"));
-    while (select.step())
-        notes.insert(select.columnInt(0),
-                     select.columnIsNull(1) ? std::nullopt : std::optional<QString>(select.columnText(1)));
-    if (!select.isValid() || !select.error().isEmpty()) {
-        *error = sqlite::explainedError(db, select.error());
-        return std::nullopt;
-    }
-    return notes;
-}
-
 QString noteStart(const QString &note, int length)
 {
-    const QString first = noteLines(note).constFirst().trimmed();
+    QString first;
+    for (const QString &line : noteLines(note))
+        if (isNote(line)) {
+            first = line.trimmed();
+            break;
+        }
     return first.size() > length ? first.left(length) + QStringLiteral("...") : first;
 }
+
+namespace {
+
+QString placeLine(const TextPlace &place)
+{
+    const auto key = [](const std::optional<quint64> &k) {
+        return k ? sectionalignment::keyText(*k) : QStringLiteral("-");
+    };
+    return PlaceIndent
+        + QStringLiteral("[text %1 after %2 before %3]")
+              .arg(sectionalignment::keyText(place.key), key(place.after), key(place.before));
+}
+
+std::optional<TextPlace> placeFrom(const QString &line)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^  \\[text ([0-9a-f]{16}) after ([0-9a-f]{16}|-) before ([0-9a-f]{16}|-)\\]\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto key = [&match](int n) { return sectionalignment::keyFromText(match.capturedView(n)); };
+    return TextPlace{*key(1), key(2), key(3)};
+}
+
+} // namespace
 
 QString notesText(const QList<Entry> &entries, const QDate &date, const QString &intro)
 {
@@ -89,6 +111,8 @@ QString notesText(const QList<Entry> &entries, const QDate &date, const QString 
     for (const Entry &entry : entries) {
         text += CrLf + QStringLiteral("Section %1, page %2: ").arg(entry.id).arg(entry.page) + entry.sectionStart
             + QStringLiteral("...") + CrLf;
+        if (entry.place)
+            text += placeLine(*entry.place) + CrLf;
         // Every line of the note stands indented, so no line of it can pass for a heading.
         for (const QString &line : noteLines(entry.note))
             text += Indent + line + CrLf;
@@ -116,91 +140,57 @@ QString notesHtml(const QList<Entry> &entries, const QDate &date)
     return html + QStringLiteral("</body>\n</html>\n");
 }
 
-std::optional<QList<FileNote>> parseNotesText(const QString &text, QString *error)
+std::optional<FileNotes> parseNotesText(const QString &text, QString *error)
 {
-    QStringList lines = noteLines(text);
+    const QStringList lines = noteLines(text);
     if (lines.isEmpty() || !lines.constFirst().startsWith(Heading)) {
         if (error)
             *error = QStringLiteral("The file is no notes file of the reader: its first line does not begin with \"")
                 + Heading + QStringLiteral("\".");
         return std::nullopt;
     }
-    static const QRegularExpression header(QStringLiteral("^Section (\\d+), page -?\\d+: "));
-    QList<FileNote> notes;
+    static const QRegularExpression header(QStringLiteral("^Section ([^,]*), page ([^:]*): (.*)$"));
+    FileNotes read;
     QStringList body;
-    qint64 id = 0;
+    bool inEntry = false;
     const auto finish = [&] {
         // The empty lines between two notes belong to neither; an empty line of a note is written indented.
         while (!body.isEmpty() && body.constLast().isEmpty())
             body.removeLast();
-        if (id > 0) {
+        if (inEntry) {
             for (QString &line : body)
-                if (line.startsWith(Indent))
-                    line.remove(0, Indent.size());
-            notes.append({id, body.join(CrLf)});
+                line.remove(0, Indent.size());
+            read.entries.last().note = body.join(CrLf);
         }
         body.clear();
     };
+    // The lines after the heading up to the first entry are its intro.
+    bool introOver = false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QRegularExpressionMatch match = header.match(lines[i]);
+        const QString &line = lines[i];
+        const QRegularExpressionMatch match = header.match(line);
         if (match.hasMatch()) {
             finish();
-            id = match.captured(1).toLongLong();
-        } else if (id > 0) {
-            body.append(lines[i]);
+            introOver = inEntry = true;
+            bool idOk = false;
+            bool pageOk = false;
+            const qint64 id = match.captured(1).trimmed().toLongLong(&idOk);
+            const int page = match.captured(2).trimmed().toInt(&pageOk);
+            QString start = match.captured(3);
+            if (start.endsWith(QStringLiteral("...")))
+                start.chop(3);
+            read.entries.append({idOk && id > 0 ? id : 0, pageOk ? page : 0, start, QString(), std::nullopt});
+        } else if (inEntry && body.isEmpty() && !read.entries.last().place && placeFrom(line)) {
+            read.entries.last().place = placeFrom(line);
+        } else if (inEntry && (line.isEmpty() || line.startsWith(Indent))) {
+            body.append(line);
+        } else if (introOver && !line.trimmed().isEmpty()) {
+            // Neither heading nor note: reported, and never taken into the note above it.
+            read.unreadableLines.append(int(i + 1));
         }
     }
     finish();
-    return notes;
-}
-
-ImportPlan planImport(const QMap<qint64, std::optional<QString>> &current, const QList<FileNote> &imported)
-{
-    ImportPlan plan;
-    QMap<qint64, std::optional<QString>> book = current;
-    for (const FileNote &note : imported) {
-        // A note of one character is no note.
-        if (note.note.size() <= 1)
-            continue;
-        const auto found = book.find(note.id);
-        if (found == book.end()) {
-            ++plan.notFound;
-            continue;
-        }
-        const QString existing = found->value_or(QString());
-        QString stored;
-        if (existing.size() <= 1) {
-            stored = note.note;
-            ++plan.added;
-        } else if (existing.contains(note.note)) {
-            ++plan.alreadyThere;
-            continue;
-        } else {
-            stored = existing + CrLf + CrLf + ImportedMarker + CrLf + note.note;
-            ++plan.keptBeside;
-        }
-        *found = stored;
-        plan.toStore.insert(note.id, stored);
-    }
-    return plan;
-}
-
-QString importMessage(const QString &path, const ImportPlan &plan)
-{
-    QStringList lines;
-    if (plan.added)
-        lines.append(QStringLiteral("%1 added to sections that had no note.").arg(plan.added));
-    if (plan.keptBeside)
-        lines.append(QStringLiteral("%1 kept beside a different note already there, after the line \"%2\".")
-                         .arg(plan.keptBeside)
-                         .arg(ImportedMarker));
-    if (plan.alreadyThere)
-        lines.append(QStringLiteral("%1 already in the book.").arg(plan.alreadyThere));
-    if (plan.notFound)
-        lines.append(QStringLiteral("%1 left out: their sections are not in this book.").arg(plan.notFound));
-    if (lines.isEmpty())
-        lines.append(QStringLiteral("The file held no notes."));
-    return QStringLiteral("Notes read from ") + path + QStringLiteral(":\r\n\r\n") + lines.join(QStringLiteral("\r\n"));
+    return read;
 }
 
 } // namespace notescollection

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -12,6 +11,17 @@ class RecordSource;
 /// back from one and merged into the book.
 namespace notescollection {
 
+/// \brief What identifies the text a note was written beside, across editions
+/// and files: the key of its section's text and of the texts on either side.
+struct TextPlace {
+    quint64 key = 0;
+    /// The previous and the next section's keys; nothing at either end of the book.
+    std::optional<quint64> after;
+    std::optional<quint64> before;
+
+    friend bool operator==(const TextPlace &, const TextPlace &) = default;
+};
+
 /// One section with a note.
 struct Entry {
     qint64 id = 0;
@@ -19,6 +29,8 @@ struct Entry {
     /// The section's first words, on one line.
     QString sectionStart;
     QString note;
+    /// Where the note stands by text; nothing for a file that does not say.
+    std::optional<TextPlace> place;
 
     friend bool operator==(const Entry &, const Entry &) = default;
 };
@@ -34,63 +46,35 @@ struct Read {
 };
 
 /// \brief Every section of the book that has a note, in reading order, whatever
-/// query is shown. A note counts when it has more than one character (a
-/// cleared note is kept as one blank).
+/// query is shown, each with the place of its text. A note counts when it holds
+/// anything but blanks (a cleared note is kept as one blank).
 Read readNotes(const RecordSource &source);
 
-/// \brief Every section's note by ID (null for a section without one), for
-/// planning an import; nothing (and the reason in *error) when the book cannot be read.
-std::optional<QMap<qint64, std::optional<QString>>> notesById(const RecordSource &source, QString *error);
-
-/// \brief A note's first line, at most \a length characters, for a list.
+/// \brief A note's first line that holds more than blanks, at most \a length characters, for a list.
 QString noteStart(const QString &note, int length = 70);
 
 /// \brief The notes as a text file, to keep or to read back: a heading, then
-/// for each note a line "Section <ID>, page <page>: <first words>" and the
-/// note's lines each indented by four blanks. Lines end in CR LF. An intro,
-/// when given, stands on the lines after the heading (a reading ignores it).
+/// for each note a line "Section <ID>, page <page>: <first words>...", a line
+/// "  [text <key> after <key> before <key>]" naming the text it stands beside
+/// (when known), and the note's lines each indented by four blanks. Lines end
+/// in CR LF. An intro, when given, stands on the lines after the heading (a
+/// reading ignores it).
 QString notesText(const QList<Entry> &entries, const QDate &date, const QString &intro = QString());
 
 /// \brief The notes as a web page (HTML, UTF-8): each note under its page and
 /// the first words of its section.
 QString notesHtml(const QList<Entry> &entries, const QDate &date);
 
-/// A note read back from a notes text file.
-struct FileNote {
-    qint64 id = 0;
-    QString note;
-
-    friend bool operator==(const FileNote &, const FileNote &) = default;
+/// The notes of a notes text file, and the lines that were none of its parts.
+struct FileNotes {
+    /// Each entry as written; an ID that is no section number reads as 0.
+    QList<Entry> entries;
+    /// Numbers (from 1) of the lines that are neither a heading, a place, nor a note's line.
+    QList<int> unreadableLines;
 };
 
-/// \brief The notes of a text file written by notesText; nothing (and the
-/// reason in *error) when the text is no such file.
-std::optional<QList<FileNote>> parseNotesText(const QString &text, QString *error);
-
-/// The line that stands between a note already in the book and a different one imported beside it.
-extern const QString ImportedMarker;
-
-/// \brief What importing notes will do: the notes to store, and how many of
-/// each kind there were.
-struct ImportPlan {
-    QMap<qint64, QString> toStore;
-    /// Set where the section had no note of its own.
-    int added = 0;
-    /// Kept beside a different note already in the book, after ImportedMarker.
-    int keptBeside = 0;
-    /// The same note (or one already holding it) was in the book: nothing to do.
-    int alreadyThere = 0;
-    /// Their sections are not in the book: left out.
-    int notFound = 0;
-};
-
-/// \brief Plans importing \a imported into a book whose notes by section ID
-/// are \a current (every section present, with a null text for no note). A
-/// note already in the book is never replaced: a different imported one is
-/// kept beside it.
-ImportPlan planImport(const QMap<qint64, std::optional<QString>> &current, const QList<FileNote> &imported);
-
-/// The message that tells what an import did.
-QString importMessage(const QString &path, const ImportPlan &plan);
+/// \brief The notes of a text file written by notesText, by this version or an
+/// earlier one; nothing (and the reason in *error) when the text is no such file.
+std::optional<FileNotes> parseNotesText(const QString &text, QString *error);
 
 } // namespace notescollection

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookdb/editionstore.h"
 #include "output/commondialog.h"
 
 #include <QList>
@@ -284,11 +285,22 @@ private:
     void structureChecked(const QString &problems);
     // Runs on a thread of its own, so that a large book is usable while it is read through.
     std::unique_ptr<StructureCheck> m_structureCheck;
-    /// An installed book of a newer edition than the user's copy, taken when the book opens.
-    QString m_newEdition;
-    /// What taking it did, to be told once the first page is shown.
-    QString m_editionNews;
-    bool m_editionUpgraded = false;
+
+    // New editions of the installed book (frmmain_edition.cpp).
+    /// Compares the installed book with the user's copy when the cheap look
+    /// could not tell, and takes a new edition, with its progress shown.
+    void takeNewEdition();
+    /// Reads the news a new copy holds, and moves the bookmarks and the last section with it once.
+    void readEditionNews();
+    /// Tells what taking a new edition did (or why it could not), once the first page is shown.
+    void tellEditionNews();
+    /// The installed book whose copy this is; empty for a book used where it was found.
+    QString m_installedBook;
+    /// The installed book may hold another text than the copy: compared before the book opens.
+    bool m_editionToCompare = false;
+    /// Why a new edition could not be taken or compared, to be told once.
+    QString m_editionProblem;
+    std::optional<editionstore::News> m_editionNews;
     bool m_readOnlyAnnounced = false;
     bool m_bookCheckedClean = false;
 };

@@ -1,6 +1,7 @@
 // The BookMark menu: its bookmark items, following them, and the two dialogs.
 #include "reader/frmmain.h"
 
+#include "app/platform.h"
 #include "app/programstate.h"
 #include "app/showorraise.h"
 #include "bookdb/recordsource.h"
@@ -24,6 +25,14 @@ void frmMain::CreateMenu()
 
 void frmMain::followBookmark(int slot)
 {
+    if (bookmarks::needsNewPlace(state().BookmarkSlots, slot)) {
+        platform().MsgBox(QStringLiteral("The text of this bookmark's section is no longer in the book, since a new "
+                                         "edition was installed: the bookmark needs a new place.\r\n\r\nAdd it "
+                                         "again where it now belongs, and clear this one under BookMark > "
+                                         "Edit/Remove BookMarks."),
+                          MsgStyle::Information, AppTitle);
+        return;
+    }
     // No check of its own: a section outside the rows shown is a find without a match.
     recordSource()->FindFirst(bookmarks::sectionCriteria(state().BookmarkSlots.ID[slot]));
 }

@@ -1,7 +1,6 @@
 #include "reader/frmmain.h"
 
 #include "app/afterfirstpaint.h"
-#include "app/busypointer.h"
 #include "app/fileexists.h"
 #include "app/platform.h"
 #include "app/programstate.h"
@@ -21,7 +20,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDate>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -34,8 +32,8 @@ bool frmMain::Load()
     if (!LoadDataBase())
         return false;
     // The book opens on a helper thread while the window is made ready and
-    // shown; a copy that takes a new edition first opens when that is done.
-    if (m_newEdition.isEmpty())
+    // shown; a copy that may take a new edition first opens when that is settled.
+    if (!m_editionToCompare)
         recordSource()->openInBackground();
 
     cmbGoto->addItem(s.PartList[1]);
@@ -77,13 +75,18 @@ bool frmMain::LoadDataBase()
     for (const QString &candidate : candidates) {
         if (FileExists(candidate)) {
             // An installed or read-only book is read from the user's own copy, so notes can be written.
-            const QString path = placeBookForWriting(candidate, places).path;
+            const BookPlacement placement = placeBookForWriting(candidate, places);
+            const QString &path = placement.path;
             recordSource()->setDatabaseName(path);
             if (FileExists(path)) {
                 // The user's copy of an installed book takes a new edition when one is installed.
                 const QString installed = installedBook(places);
-                if (path == userBookPath(places) && !installed.isEmpty() && editionupgrade::isNewer(installed, path))
-                    m_newEdition = installed;
+                if (path == userBookPath(places) && !installed.isEmpty()) {
+                    m_installedBook = installed;
+                    if (placement.copied)
+                        editionupgrade::rememberOrigin(installed, path);
+                    m_editionToCompare = !editionupgrade::unchangedSinceLastLook(installed, path);
+                }
                 return true;
             }
         }
@@ -97,15 +100,9 @@ bool frmMain::LoadDataBase()
 bool frmMain::OpenBook()
 {
     RecordSource *source = recordSource();
-    if (!m_newEdition.isEmpty()) {
-        // Before the book is opened: its file is replaced whole, or not at all.
-        const BusyPointer busy;
-        const editionupgrade::Result result =
-            editionupgrade::upgrade(m_newEdition, source->DatabaseName(), QDate::currentDate());
-        m_editionNews = editionupgrade::resultMessage(source->DatabaseName(), result);
-        m_editionUpgraded = result.upgraded;
-        m_newEdition.clear();
-    }
+    // Before the book is opened: its file is replaced whole, or not at all.
+    takeNewEdition();
+    readEditionNews();
     source->setWholeBook();
     source->setIndexProgress([this](qint64 done, qint64 total) { showIndexProgress(done, total); });
     const RecordSource::CallerReports reported(*source);

@@ -8,12 +8,15 @@
 #include "bookdb/recordsource.h"
 #include "notes/frmmynotes.h"
 #include "notes/notescollection.h"
+#include "notes/notesimport.h"
 #include "output/chosenfile.h"
 #include "output/commondialog.h"
+#include "search/headerswalk.h"
 
 #include <QAction>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStringDecoder>
 
@@ -67,8 +70,11 @@ void frmMain::exportNotes(bool asWebPage)
 
 void frmMain::importNotes()
 {
-    const std::optional<QString> path =
-        platform().openFileName(this, QStringLiteral("Import notes"), QStringLiteral("Text File (*.txt)|*.txt"));
+    RecordSource *source = recordSource();
+    // Where the old copies and the notes set aside are kept: the folder of the book itself.
+    const QString folder = QFileInfo(source->DatabaseName()).absolutePath();
+    const std::optional<QString> path = platform().openFileName(this, QStringLiteral("Import notes"),
+                                                                QStringLiteral("Text File (*.txt)|*.txt"), folder);
     if (!path)
         return;
     const auto refuse = [this, &path](const QString &reason) {
@@ -88,22 +94,49 @@ void frmMain::importNotes()
         return;
     }
     QString error;
-    const std::optional<QList<notescollection::FileNote>> notes = notescollection::parseNotesText(text, &error);
+    const std::optional<notescollection::FileNotes> notes = notescollection::parseNotesText(text, &error);
     if (!notes) {
         refuse(error);
         return;
     }
-    RecordSource *source = recordSource();
     source->flushNote();
-    const auto current = notescollection::notesById(*source, &error);
-    if (!current) {
+    const std::optional<editionstore::Sections> book = editionstore::readSections(source->handle(), &error);
+    if (!book) {
         refuse(error);
         return;
     }
-    const notescollection::ImportPlan plan = notescollection::planImport(*current, *notes);
+    std::optional<QStringList> beginnings;
+    const auto beginning = [&](int index) {
+        if (!beginnings)
+            beginnings = editionstore::openings(source->handle());
+        return sectionBeginning(beginnings->value(index));
+    };
+    const notesimport::ImportPlan plan = notesimport::planImport(*book, beginning, *notes);
+    // Notes whose text is not in the book are kept in a file of their own before anything is stored.
+    QString setAsideFile;
+    if (!plan.setAside.isEmpty()) {
+        setAsideFile = notesimport::setAsideName(folder, QDate::currentDate());
+        const QString intro = QStringLiteral("Notes set aside when importing ") + *path
+            + QStringLiteral(": the text they were written beside is not in this book.");
+        if (!notesimport::writeSetAside(setAsideFile, plan.setAside, QDate::currentDate(), intro, &error)) {
+            refuse(QStringLiteral("The notes whose text is not in this book could not be kept in ") + setAsideFile
+                   + QStringLiteral(": ") + error);
+            return;
+        }
+    }
     if (!plan.toStore.isEmpty() && !source->writeNotes(plan.toStore)) {
+        if (!setAsideFile.isEmpty())
+            QFile::remove(setAsideFile);
         refuse(source->lastError());
         return;
     }
-    platform().MsgBox(notescollection::importMessage(*path, plan), MsgStyle::Information, AppTitle);
+    const QString message = notesimport::importMessage(*path, plan, setAsideFile);
+    if (setAsideFile.isEmpty()) {
+        platform().MsgBox(message, MsgStyle::Information, AppTitle);
+        return;
+    }
+    if (platform().MsgBox(message + QStringLiteral("\r\n\r\nOpen that folder now?"),
+                          MsgStyle::YesNo + MsgStyle::Information, AppTitle)
+        == MsgAnswer::Yes)
+        platform().openFolder(folder);
 }

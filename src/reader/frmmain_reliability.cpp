@@ -7,8 +7,6 @@
 #include "bookdb/recordsource.h"
 #include "bookdb/structurecheck.h"
 
-#include <utility>
-
 void frmMain::announceReadOnly()
 {
     if (m_readOnlyAnnounced)
@@ -28,11 +26,7 @@ void frmMain::checkBookAfterFirstPage()
     RecordSource *source = recordSource();
     if (m_unloaded || !source->isOpen())
         return;
-    // What taking a new edition of the book did, told once.
-    if (!m_editionNews.isEmpty()) {
-        platform().MsgBox(std::exchange(m_editionNews, QString()),
-                          m_editionUpgraded ? MsgStyle::Information : MsgStyle::Exclamation, AppTitle);
-    }
+    tellEditionNews();
     if (source->isReadOnly()) {
         announceReadOnly();
         return;

@@ -22,6 +22,9 @@ struct DisplaySettingsRecord {
     qint16 OpenAtLastSection = 0;
     /// The ID of the section current when the reader last ended (empty before any).
     QString LastSectionID;
+    /// The last new edition whose moves of the bookmarks and the last section
+    /// were applied, so that a start cut short never applies them twice.
+    QString EditionMovesApplied;
 
     friend bool operator==(const DisplaySettingsRecord &, const DisplaySettingsRecord &) = default;
 };

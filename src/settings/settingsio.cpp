@@ -179,6 +179,8 @@ const DisplayKey DisplayKeys[] = {
     {"OpenAtLastSection", "OpenAtLastSection", "False", loadBoolean<&Display::OpenAtLastSection>,
      savedBoolean<&Display::OpenAtLastSection>},
     {"LastSectionID", "LastSectionID", "", loadText<&Display::LastSectionID>, savedText<&Display::LastSectionID>},
+    {"EditionMovesApplied", "EditionMovesApplied", "", loadText<&Display::EditionMovesApplied>,
+     savedText<&Display::EditionMovesApplied>},
 };
 
 // Read as "CommunityName", written as "Communityname", as the program always has.

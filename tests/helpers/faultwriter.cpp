@@ -174,7 +174,7 @@ void install()
 /// Takes a new edition into a user's copy and dies after the given step of it.
 int dieUpgrading(const QString &installed, const QString &userCopy, int lastStep)
 {
-    editionupgrade::upgrade(installed, userCopy, QDate(2026, 12, 14), [lastStep](editionupgrade::Step step) {
+    editionupgrade::upgrade(installed, userCopy, {}, QDate(2026, 12, 14), {}, [lastStep](editionupgrade::Step step) {
         report("step", int(step));
         if (int(step) == lastStep)
             std::raise(SIGKILL);

@@ -52,11 +52,15 @@ void ScriptedPlatform::printPreview(QWidget *, QPrinter *printer, const std::fun
     printer->setOutputFileName(outputBefore);
 }
 
-std::optional<QString> ScriptedPlatform::openFileName(QWidget *, const QString &title, const QString &)
+std::optional<QString> ScriptedPlatform::openFileName(QWidget *, const QString &title, const QString &,
+                                                      const QString &folder)
 {
     openFileTitles.append(title);
+    openFileFolders.append(folder);
     return openFileAnswers.isEmpty() ? std::nullopt : openFileAnswers.dequeue();
 }
+
+void ScriptedPlatform::openFolder(const QString &folder) { openedFolders.append(folder); }
 
 std::optional<QFont> ScriptedPlatform::fontDialog(QWidget *, const QFont &initial)
 {

@@ -28,7 +28,9 @@ public:
     std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter) override;
     bool printerDialog(QWidget *parent, QPrinter *printer) override;
     void printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint) override;
-    std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &filter) override;
+    std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &filter,
+                                        const QString &folder) override;
+    void openFolder(const QString &folder) override;
     std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial) override;
     std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial) override;
 
@@ -48,6 +50,10 @@ public:
     int previews = 0;
     QQueue<std::optional<QString>> openFileAnswers;
     QStringList openFileTitles;
+    /// The folder each open-file dialog opened in.
+    QStringList openFileFolders;
+    /// The folders shown in the file manager.
+    QStringList openedFolders;
     QQueue<std::optional<QFont>> fontAnswers;
     QQueue<std::optional<QColor>> colorAnswers;
 

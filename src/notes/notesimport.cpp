@@ -1,0 +1,221 @@
+#include "notes/notesimport.h"
+
+#include "app/fileexists.h"
+#include "bookdb/bookschema.h"
+#include "bookdb/sectionalignment.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace notesimport {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+using notescollection::Entry;
+
+/// Where each keyed entry's text stands in the book, by the book's index; -1 when it is not there.
+class Placer {
+public:
+    Placer(const editionstore::Sections &book, const std::function<QString(int)> &beginning)
+        : m_book(book)
+        , m_beginning(beginning)
+    {
+    }
+
+    /// The book's index for each entry, and whether its text was corrected since.
+    QList<sectionalignment::Match> place(const QList<Entry> &entries)
+    {
+        QList<sectionalignment::Match> result(entries.size());
+        QList<int> keyed;
+        QList<quint64> keys;
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entries[i].place) {
+                keyed.append(int(i));
+                keys.append(entries[i].place->key);
+            }
+        // Texts unchanged since the file was written, in the file's order.
+        const QList<sectionalignment::Match> exact =
+            sectionalignment::align(keys, m_book.keys, [](int, int) { return false; });
+        std::vector<bool> taken(size_t(m_book.keys.size()), false);
+        for (qsizetype k = 0; k < keyed.size(); ++k)
+            if (exact[k].to >= 0) {
+                result[keyed[k]] = exact[k];
+                taken[size_t(exact[k].to)] = true;
+            }
+        for (qsizetype k = 0; k < keyed.size(); ++k)
+            if (exact[k].to < 0)
+                result[keyed[k]] = corrected(entries[keyed[k]], taken);
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (!entries[i].place)
+                result[i] = {byBeginning(entries[i]), false};
+        return result;
+    }
+
+private:
+    /// The one section standing between the entry's neighbours, if it still begins recognisably alike.
+    sectionalignment::Match corrected(const Entry &entry, const std::vector<bool> &taken)
+    {
+        const notescollection::TextPlace &place = *entry.place;
+        const int last = int(m_book.keys.size()) - 1;
+        QList<int> candidates;
+        const auto consider = [&](int p) {
+            const bool beforeFits = place.before ? p < last && m_book.keys[p + 1] == *place.before : p == last;
+            if (p >= 0 && p <= last && beforeFits && !taken[size_t(p)])
+                candidates.append(p);
+        };
+        if (!place.after)
+            consider(0);
+        else
+            for (int q : positions().value(*place.after))
+                consider(q + 1);
+        if (candidates.size() == 1
+            && sectionalignment::stillRecognisable(entry.sectionStart, m_beginning(candidates.constFirst())))
+            return {candidates.constFirst(), true};
+        return {};
+    }
+
+    /// An older file's entry: the section that begins with its words, its own ID deciding between several.
+    int byBeginning(const Entry &entry)
+    {
+        if (m_byBeginning.isEmpty())
+            for (int i = 0; i < m_book.keys.size(); ++i)
+                m_byBeginning[m_beginning(i).simplified()].append(i);
+        const QList<int> candidates = m_byBeginning.value(entry.sectionStart.simplified());
+        for (int i : candidates)
+            if (m_book.ids[i] == entry.id)
+                return i;
+        return candidates.size() == 1 ? candidates.constFirst() : -1;
+    }
+
+    const QHash<quint64, QList<int>> &positions()
+    {
+        if (m_positions.isEmpty())
+            for (int i = 0; i < m_book.keys.size(); ++i)
+                m_positions[m_book.keys[i]].append(i);
+        return m_positions;
+    }
+
+    const editionstore::Sections &m_book;
+    const std::function<QString(int)> &m_beginning;
+    QHash<quint64, QList<int>> m_positions;
+    QHash<QString, QList<int>> m_byBeginning;
+};
+
+} // namespace
+
+const QString ImportedMarker = QStringLiteral("---- Imported note ----");
+
+ImportPlan planImport(const editionstore::Sections &book, const std::function<QString(int)> &beginning,
+                      const notescollection::FileNotes &file)
+{
+    ImportPlan plan;
+    plan.unreadableLines = file.unreadableLines;
+    const QList<sectionalignment::Match> places = Placer(book, beginning).place(file.entries);
+    QHash<qint64, QString> notes = book.notes;
+    for (qsizetype i = 0; i < file.entries.size(); ++i) {
+        const Entry &entry = file.entries[i];
+        if (!isNote(entry.note)) {
+            ++plan.empty;
+            continue;
+        }
+        const int at = places[i].to;
+        if (at < 0) {
+            plan.setAside.append(entry);
+            continue;
+        }
+        const qint64 id = book.ids[at];
+        const QString existing = notes.value(id);
+        QString stored;
+        if (!isNote(existing)) {
+            stored = entry.note;
+            ++plan.added;
+        } else if (existing.contains(entry.note)) {
+            ++plan.alreadyThere;
+            continue;
+        } else {
+            stored = existing + CrLf + CrLf + ImportedMarker + CrLf + entry.note;
+            ++plan.keptBeside;
+        }
+        if (places[i].corrected)
+            plan.correctedPages.append(book.pages[at]);
+        notes.insert(id, stored);
+        plan.toStore.insert(id, stored);
+    }
+    return plan;
+}
+
+QString setAsideName(const QString &folder, const QDate &today)
+{
+    return unusedFileName(folder, QStringLiteral("trevok-notes-set-aside-") + today.toString(Qt::ISODate),
+                          QStringLiteral(".txt"));
+}
+
+bool writeSetAside(const QString &path, const QList<notescollection::Entry> &entries, const QDate &today,
+                   const QString &intro, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(notescollection::notesText(entries, today, intro).toUtf8()) < 0
+        || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString pagesText(QList<int> pages)
+{
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    QStringList numbers;
+    for (int page : pages)
+        numbers.append(QString::number(page));
+    if (numbers.size() == 1)
+        return QStringLiteral("page ") + numbers.constFirst();
+    const QString last = numbers.takeLast();
+    return QStringLiteral("pages ") + numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString importMessage(const QString &path, const ImportPlan &plan, const QString &setAsideFile)
+{
+    QStringList lines;
+    if (plan.added)
+        lines.append(QStringLiteral("%1 added to sections that had no note.").arg(plan.added));
+    if (plan.keptBeside)
+        lines.append(QStringLiteral("%1 kept beside a different note already there, after the line \"%2\".")
+                         .arg(plan.keptBeside)
+                         .arg(ImportedMarker));
+    if (plan.alreadyThere)
+        lines.append(QStringLiteral("%1 already in the book.").arg(plan.alreadyThere));
+    if (!plan.correctedPages.isEmpty())
+        lines.append(QStringLiteral("The notes on %1 now stand beside text that was corrected since they were written.")
+                         .arg(pagesText(plan.correctedPages)));
+    if (!plan.setAside.isEmpty())
+        lines.append(QStringLiteral("%1 set aside: the text they were written beside is not in this book. They are "
+                                    "kept in\r\n%2")
+                         .arg(plan.setAside.size())
+                         .arg(setAsideFile));
+    if (plan.empty)
+        lines.append(QStringLiteral("%1 left out: they hold no text.").arg(plan.empty));
+    if (!plan.unreadableLines.isEmpty()) {
+        QStringList numbers;
+        for (int line : plan.unreadableLines.mid(0, 10))
+            numbers.append(QString::number(line));
+        if (plan.unreadableLines.size() > 10)
+            numbers.append(QStringLiteral("..."));
+        lines.append(QStringLiteral("%1 line(s) of the file could not be read and were left out (line %2): a "
+                                    "heading reads \"Section <number>, page <number>: <first words>\", and a "
+                                    "note's lines are indented by four blanks.")
+                         .arg(plan.unreadableLines.size())
+                         .arg(numbers.join(QStringLiteral(", "))));
+    }
+    if (lines.isEmpty())
+        lines.append(QStringLiteral("The file held no notes."));
+    return QStringLiteral("Notes read from ") + path + QStringLiteral(":\r\n\r\n") + lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace notesimport

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "bookdb/editionstore.h"
+#include "notes/notescollection.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <functional>
+
+/// \brief Notes read back from a notes file, each placed beside the text it
+/// was written beside, whatever edition of the book the file came from.
+namespace notesimport {
+
+/// The line that stands between a note already in the book and a different one imported beside it.
+extern const QString ImportedMarker;
+
+/// What importing notes will do, every entry of the file counted in exactly one group.
+struct ImportPlan {
+    /// The notes to store, by section ID.
+    QMap<qint64, QString> toStore;
+    /// Placed where the section had no note of its own.
+    int added = 0;
+    /// Kept beside a different note already in the book, after ImportedMarker.
+    int keptBeside = 0;
+    /// The same note (or one already holding it) was in the book: nothing to do.
+    int alreadyThere = 0;
+    /// Entries with nothing but blanks for a note.
+    int empty = 0;
+    /// Pages of the notes placed beside text corrected since they were written.
+    QList<int> correctedPages;
+    /// Entries whose text is not in this book: they go to a set-aside file, as they were read.
+    QList<notescollection::Entry> setAside;
+    /// Lines of the file that were neither a heading nor a note's line.
+    QList<int> unreadableLines;
+};
+
+/// \brief Plans importing \a file into a book whose sections are \a book.
+///
+/// An entry that names the text it was written beside goes to the section
+/// with that text (in the file's order where several sections share it), or,
+/// when that text was corrected, to the section that stands between the same
+/// neighbours and still begins recognisably alike. An entry of an older file,
+/// which names only its section's first words, goes to the section that begins
+/// with them (its own ID deciding between several). Every other entry is set
+/// aside. A note already in the book is never replaced: a different imported
+/// one is kept beside it. \a beginning gives a section's first words by its
+/// index in \a book, and is asked only for the sections that are compared.
+ImportPlan planImport(const editionstore::Sections &book, const std::function<QString(int index)> &beginning,
+                      const notescollection::FileNotes &file);
+
+/// \brief The message that tells what an import did; \a setAsideFile names the
+/// file that holds the notes set aside, when there are any.
+QString importMessage(const QString &path, const ImportPlan &plan, const QString &setAsideFile);
+
+/// A name for a file of notes set aside, in folder: "trevok-notes-set-aside-<date>.txt", not yet taken.
+QString setAsideName(const QString &folder, const QDate &today);
+
+/// \brief Writes notes that found no place to a notes text file, which File >
+/// Import Notes reads, each with the place of the text it was written beside;
+/// false with the reason in *error.
+bool writeSetAside(const QString &path, const QList<notescollection::Entry> &entries, const QDate &today,
+                   const QString &intro, QString *error);
+
+/// "page 5", "pages 5 and 7", "pages 5, 7 and 9": pages as a message lists them.
+QString pagesText(QList<int> pages);
+
+} // namespace notesimport

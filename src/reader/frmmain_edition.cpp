@@ -1,0 +1,94 @@
+// A new edition of the installed book: compared, taken into the user's copy
+// with every note, bookmark and the last section following its text, and told.
+#include "reader/frmmain.h"
+
+#include "app/platform.h"
+#include "app/programstate.h"
+#include "app/workwithprogress.h"
+#include "bookdb/recordsource.h"
+#include "booklocation/editionupgrade.h"
+#include "bookmarks/bookmarkrules.h"
+#include "settings/settingsio.h"
+#include "settings/settingsstore.h"
+
+#include <QDate>
+
+void frmMain::takeNewEdition()
+{
+    if (!m_editionToCompare)
+        return;
+    m_editionToCompare = false;
+    const QString copy = recordSource()->DatabaseName();
+    // The sections kept by ID follow their text into the new edition.
+    ProgramState &s = state();
+    QList<qint64> kept;
+    for (const QString &id : s.BookmarkSlots.ID)
+        if (const qint64 number = bookmarks::numericValue(id); number > 0)
+            kept.append(number);
+    if (const qint64 last = bookmarks::numericValue(s.DisplaySettings.LastSectionID); last > 0)
+        kept.append(last);
+
+    editionupgrade::Check checked;
+    editionupgrade::Result result;
+    workWithProgress(this, QStringLiteral("Comparing the installed book with your copy..."),
+                     [&](const std::function<void(int)> &progress) {
+                         checked = editionupgrade::check(m_installedBook, copy);
+                         if (checked.edition == editionupgrade::Edition::New)
+                             result =
+                                 editionupgrade::upgrade(m_installedBook, copy, kept, QDate::currentDate(), progress);
+                     });
+    if (checked.edition == editionupgrade::Edition::Unknown)
+        m_editionProblem = editionupgrade::failureMessage(copy, checked.error);
+    else if (checked.edition == editionupgrade::Edition::New && !result.upgraded)
+        m_editionProblem = editionupgrade::failureMessage(copy, result.error);
+}
+
+void frmMain::readEditionNews()
+{
+    if (m_installedBook.isEmpty())
+        return;
+    {
+        const sqlite::DbHandle db = editionstore::open(recordSource()->DatabaseName(), false, nullptr);
+        m_editionNews = db ? editionstore::readNews(db.get()) : std::nullopt;
+    }
+    if (!m_editionNews)
+        return;
+    ProgramState &s = state();
+    DisplaySettingsRecord &display = s.DisplaySettings;
+    // Moved once, whatever start tells the news: the settings remember the edition they follow.
+    if (display.EditionMovesApplied == m_editionNews->token)
+        return;
+    bookmarks::followEdition(s.BookmarkSlots, m_editionNews->moves);
+    const auto last = m_editionNews->moves.constFind(bookmarks::numericValue(display.LastSectionID));
+    if (last != m_editionNews->moves.cend())
+        display.LastSectionID = *last > 0 ? QString::number(*last) : QString();
+    display.EditionMovesApplied = m_editionNews->token;
+    SettingsStore store;
+    SaveSettings(store, display, s.CommunityName, s.BookmarkSlots);
+    CreateMenu();
+}
+
+void frmMain::tellEditionNews()
+{
+    if (!m_editionProblem.isEmpty())
+        platform().MsgBox(std::exchange(m_editionProblem, QString()), MsgStyle::Exclamation, AppTitle);
+    if (!m_editionNews)
+        return;
+    const editionstore::News news = *std::exchange(m_editionNews, std::nullopt);
+    QString text = news.message;
+    int lost = 0;
+    for (int slot = 0; slot < bookmarks::Usable; ++slot)
+        if (bookmarks::needsNewPlace(state().BookmarkSlots, slot))
+            ++lost;
+    if (lost > 0)
+        text += QStringLiteral("\r\n\r\n%1 of your bookmarks need a new place: the text of their sections is no "
+                               "longer in the book (BookMark > Edit/Remove BookMarks).")
+                    .arg(lost);
+    text += QStringLiteral("\r\n\r\nOpen that folder now?");
+    if (platform().MsgBox(text, MsgStyle::YesNo + MsgStyle::Information, AppTitle) == MsgAnswer::Yes)
+        platform().openFolder(news.folder);
+    // Told: the next start says nothing more of it.
+    const sqlite::DbHandle db = editionstore::open(recordSource()->DatabaseName(), true, nullptr);
+    if (db)
+        editionstore::clearNews(db.get(), nullptr);
+}
