@@ -7,6 +7,7 @@
 #include "bookdb/recordsource.h"
 #include "bookdb/sqlite.h"
 #include "bookgenerator/bookgenerator.h"
+#include "booklocation/editionupgrade.h"
 #include "feast/feastwritings.h"
 #include "notes/frmmynotes.h"
 #include "notes/notesmodel.h"
@@ -17,6 +18,7 @@
 #include "search/querybuilder.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -523,6 +525,79 @@ void benchMyNotes(const QString &book)
     std::fflush(stdout);
 }
 
+/// \brief A new edition of the 100x book as the book tool would number it: a
+/// section inserted near the start (every later ID shifts by one), one removed
+/// further on, a word corrected in a noted section; made once beside it.
+QString ensureNewEdition(const QString &buildDir, const QString &large)
+{
+    const QString path = QDir(buildDir).filePath(QStringLiteral("bench-100x-edition2.mdb"));
+    if (QFileInfo::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    QFile::copy(large, building);
+    QFile::setPermissions(building, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(building.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite::DbHandle db(raw);
+    QString error;
+    if (!sqlite::execute(raw,
+                         "BEGIN; DELETE FROM tblMain WHERE ID = 90000;"
+                         "UPDATE tblMain SET ID = -ID WHERE ID > 5;"
+                         "UPDATE tblMain SET ID = 1 - ID WHERE ID < 0;"
+                         "INSERT INTO tblMain(ID, page, body) VALUES(6, 3, 'A section added in this edition.');"
+                         "UPDATE tblMain SET body = 'Corrected: ' || body WHERE ID = 50001;"
+                         "DELETE FROM tblEdition; COMMIT",
+                         &error)) {
+        std::fprintf(stderr, "cannot make a new edition in %s: %s\n", qPrintable(building), qPrintable(error));
+        std::exit(1);
+    }
+    db.reset();
+    QFile::rename(building, path);
+    return path;
+}
+
+/// A start's look for a new edition when none came, and taking a new edition into a copy full of notes.
+void benchEditions(const QString &buildDir, const QString &large, const QString &notesBook)
+{
+    const QString edition = ensureNewEdition(buildDir, large);
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("trevok.mdb"));
+    const auto freshCopy = [&] {
+        QFile::remove(copy);
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
+            QFile::remove(folder.filePath(name));
+        QFile::copy(notesBook, copy);
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    freshCopy();
+    printHeader(QStringLiteral("New editions on the 100x book (15,000 notes in the copy)"));
+    editionupgrade::rememberOrigin(large, copy);
+    const Stats look = measure(Repetitions, [&] { editionupgrade::unchangedSinceLastLook(large, copy); });
+    std::printf("%-46s %10.3f %10.3f %10.3f\n", "start: look for a new edition, none came", look.median, look.min,
+                look.max);
+    std::vector<double> compared;
+    std::vector<double> upgraded;
+    editionupgrade::Result result;
+    for (int run = 0; run < 3; ++run) {
+        freshCopy();
+        QElapsedTimer timer;
+        timer.start();
+        editionupgrade::check(edition, copy);
+        compared.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        result = editionupgrade::upgrade(edition, copy, {}, QDate::currentDate());
+        upgraded.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const Stats c = summarize(compared), u = summarize(upgraded);
+    std::printf("%-46s %10.3f %10.3f %10.3f\n", "compare the texts (installed file changed)", c.median, c.min, c.max);
+    std::printf("%-46s %10.3f %10.3f %10.3f   %d stay, %d corrected, %d set aside%s\n",
+                "take a renumbered edition into the copy", u.median, u.min, u.max, result.unchanged,
+                int(result.correctedPages.size()), result.setAside,
+                result.upgraded ? "" : qPrintable(QStringLiteral(" (FAILED: %1)").arg(result.error)));
+    std::fflush(stdout);
+}
+
 void benchStartup(const QString &buildDir, const QString &shipped, const QString &large)
 {
     const QString probe = QDir(buildDir).filePath(QStringLiteral("bench/trevok_startupprobe"));
@@ -589,11 +664,17 @@ int main(int argc, char *argv[])
     const QString large = ensureLargeBook(buildDir);
 
     std::printf("trevok benchmark: %d repetitions per operation after one warm-up; times in ms\n", Repetitions);
-    // "startup" as a second argument measures start-up alone.
-    if (argc < 3 || QByteArray(argv[2]) != "startup") {
+    // "startup" or "editions" as a second argument measures that alone.
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    if (only == "editions") {
+        benchEditions(buildDir, large, ensureNotesBook(buildDir, large));
+        return 0;
+    }
+    if (only != "startup") {
         benchBook(QStringLiteral("shipped book"), shippedCopy);
         benchBook(QStringLiteral("100x book"), large);
         benchMyNotes(ensureNotesBook(buildDir, large));
+        benchEditions(buildDir, large, ensureNotesBook(buildDir, large));
     }
     benchStartup(buildDir, shippedCopy, large);
     return 0;

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -571,6 +572,24 @@ private Q_SLOTS:
         QCOMPARE(fixture::readFile(m_copy), before);
         QCOMPARE(QDir(m_userFolder).entryList(QDir::Files), QStringList{QStringLiteral("trevok.mdb")});
         QVERIFY(editionupgrade::failureMessage(m_copy, result.error).contains(QStringLiteral("no note is lost")));
+    }
+
+    void theBookToolKeepsNotesWithTheirTextWhenItBuildsAgain()
+    {
+        const QString source = m_dir.filePath(QStringLiteral("source.txt"));
+        const QString book = m_userFolder + QStringLiteral("/built.mdb");
+        const auto build = [&](const QByteArray &text) {
+            QProcess makebook;
+            return fixture::writeFile(source, text)
+                && (makebook.start(QStringLiteral(TREVOK_MAKEBOOK), {source, book}), makebook.waitForFinished())
+                && makebook.exitCode() == 0;
+        };
+        QVERIFY(build("[page 3]\nThe first section.\n[page 3]\nThe second section.\n[page 4]\nThe third one.\n"));
+        QVERIFY(fixture::runSql(book, QStringLiteral("UPDATE tblMain SET note = 'On the ' || ID WHERE ID > 1")));
+        // A section inserted before them shifts every ID; the second section is gone.
+        QVERIFY(build("[page 3]\nA new opening.\n[page 3]\nThe first section.\n[page 4]\nThe third one.\n"));
+        QCOMPARE(notesIn(book), (QMap<qint64, QString>{{3, QStringLiteral("On the 3")}}));
+        QCOMPARE(setAsideIn(m_userFolder), QStringList{QStringLiteral("On the 2")});
     }
 
     void recognisingASectionsText_data()

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -39,6 +40,7 @@ QList<BookRow> book()
     rows[1].note = QStringLiteral("A note on unity.");
     rows[2].note = QStringLiteral(" "); // a note the user cleared
     rows[4].note = HardNote;
+    rows[6].note = QStringLiteral("?"); // one character is a note of the reader's too
     rows[7].note = QStringLiteral("The last note.");
     return rows;
 }
@@ -93,9 +95,10 @@ private Q_SLOTS:
                  (QStringList{
                      QStringLiteral("4|Section 2 speaks of unity and much more besides.|A note on unity."),
                      QStringLiteral("7|Section 5 speaks of hope and much more besides.|First line of a long thought"),
+                     QStringLiteral("9|Section 7 speaks of hope and much more besides.|?"),
                      QStringLiteral("10|Section 8 speaks of unity and much more besides.|The last note."),
                  }));
-        QCOMPARE(window->notes->ids(), (QList<qint64>{2, 5, 8}));
+        QCOMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));
 
         // Enter on a row goes to its section and closes the window.
         window->lstNotes->setCurrentIndex(window->lstNotes->model()->index(1, 0));
@@ -137,12 +140,12 @@ private Q_SLOTS:
             << "clear"
             << QList<std::optional<QString>>{QStringLiteral("A note on unity."), HardNote,
                                              QStringLiteral("The last note.")}
-            << "3 added to sections that had no note.";
+            << "4 added to sections that had no note.";
         QTest::addRow("the same notes: nothing changes")
             << "nothing"
             << QList<std::optional<QString>>{QStringLiteral("A note on unity."), HardNote,
                                              QStringLiteral("The last note.")}
-            << "3 already in the book.";
+            << "4 already in the book.";
         QTest::addRow("a note changed since: both kept")
             << "change"
             << QList<std::optional<QString>>{QStringLiteral("Changed since.\r\n\r\n") + marker
@@ -178,6 +181,15 @@ private Q_SLOTS:
 
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QVERIFY2(m_reader.platform->messages[0].text.contains(told), qPrintable(m_reader.platform->messages[0].text));
+        // The dialog opens where the book keeps its old copies and set-aside notes, and the message offers that
+        // folder when it names a file there.
+        const QString folder = QFileInfo(m_reader.book).absolutePath();
+        QCOMPARE(m_reader.platform->openFileFolders, QStringList{folder});
+        const bool setAside = changeBeforeImport == QLatin1String("remove");
+        QCOMPARE(m_reader.platform->messages[0].style,
+                 setAside ? MsgStyle::YesNo + MsgStyle::Information : MsgStyle::Information);
+        QCOMPARE(m_reader.platform->openedFolders, setAside ? QStringList{folder} : QStringList());
+        QCOMPARE(fixture::readNote(m_reader.book, 7).toString(), QStringLiteral("?"));
         const QList<int> ids{2, 5, 8};
         for (int i = 0; i < ids.size(); ++i)
             QCOMPARE(fixture::readNote(m_reader.book, ids[i]), notesAfter[i] ? QVariant(*notesAfter[i]) : QVariant());
