@@ -154,7 +154,7 @@ private Q_SLOTS:
             << "1 kept beside a different note already there";
         QTest::addRow("a section gone: the others restored")
             << "remove" << QList<std::optional<QString>>{none, HardNote, QStringLiteral("The last note.")}
-            << "1 set aside: the text they were written beside is not in this book.";
+            << "1 set aside: the text it was written beside is not in this book.";
     }
 
     void notesExportedAsTextComeBackByImport()

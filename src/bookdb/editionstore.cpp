@@ -91,7 +91,7 @@ std::optional<Sections> readSections(sqlite3 *db, QString *error, const std::fun
         const qint64 id = select.columnInt(0);
         sections.ids.append(id);
         sections.pages.append(int(select.columnInt(1)));
-        sections.keys.append(sectionalignment::textKey(select.columnText(2)));
+        sections.keys.append(sectionalignment::textKey(select.columnBytes(2)));
         if (!select.columnIsNull(3)) {
             const QString note = select.columnText(3);
             if (isNote(note))
@@ -112,14 +112,14 @@ std::optional<Sections> readSections(sqlite3 *db, QString *error, const std::fun
 
 std::optional<QString> textDigest(sqlite3 *db, QString *error)
 {
-    QCryptographicHash digest(QCryptographicHash::Sha256);
+    QCryptographicHash digest(QCryptographicHash::Sha1);
     sqlite::Statement select(db, QStringLiteral("SELECT page, roman, body FROM tblMain ORDER BY ID"));
     while (select.step()) {
         // Each field with its length, so that no two books give the same bytes.
-        const QByteArray fields[] = {QByteArray::number(select.columnInt(0)),
-                                     select.columnIsNull(1) ? QByteArray("-") : "+" + select.columnText(1).toUtf8(),
-                                     select.columnText(2).toUtf8()};
-        for (const QByteArray &field : fields) {
+        const QByteArray page = QByteArray::number(select.columnInt(0));
+        const QByteArrayView fields[] = {page, select.columnIsNull(1) ? QByteArrayView("-") : QByteArrayView("+"),
+                                         select.columnBytes(1), select.columnBytes(2)};
+        for (const QByteArrayView field : fields) {
             digest.addData(QByteArray::number(field.size()) + ':');
             digest.addData(field);
         }

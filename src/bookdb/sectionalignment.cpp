@@ -240,14 +240,32 @@ void pairGap(const std::vector<int> &olds, const std::vector<int> &news,
 
 } // namespace
 
-quint64 textKey(const QString &body)
+quint64 textKey(QByteArrayView utf8)
 {
-    const QByteArray digest = QCryptographicHash::hash(body.simplified().toUtf8(), QCryptographicHash::Sha256);
+    // Read once for every section of two editions: no copy of the text but the one with its blanks collapsed.
+    thread_local QByteArray collapsed;
+    collapsed.resize(utf8.size());
+    qsizetype length = 0;
+    bool blank = false;
+    for (const char c : utf8) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            blank = length > 0;
+            continue;
+        }
+        if (blank)
+            collapsed[length++] = ' ';
+        blank = false;
+        collapsed[length++] = c;
+    }
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArrayView(collapsed.constData(), length), QCryptographicHash::Sha1);
     quint64 key = 0;
     for (int i = 0; i < 8; ++i)
         key = (key << 8) | quint8(digest[i]);
     return key;
 }
+
+quint64 textKey(const QString &body) { return textKey(QByteArrayView(body.toUtf8())); }
 
 QString keyText(quint64 key) { return QStringLiteral("%1").arg(key, 16, 16, QLatin1Char('0')); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -17,7 +18,9 @@ namespace sectionalignment {
 
 /// \brief A digest that stands for a section's text: the same for texts that
 /// differ only in blanks and line breaks, stable across machines and versions
-/// (the first 64 bits of SHA-256 over the text with its blanks collapsed).
+/// (the first 64 bits of SHA-1 over the text's UTF-8 bytes with every run of
+/// ASCII blanks, tabs and line breaks made one blank and none at either end).
+quint64 textKey(QByteArrayView utf8);
 quint64 textKey(const QString &body);
 
 /// A key as it is written into files: 16 lower-case hexadecimal digits.

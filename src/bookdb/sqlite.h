@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -51,6 +52,8 @@ public:
 
     qint64 columnInt(int column) const;
     QString columnText(int column) const;
+    /// A text column's UTF-8 bytes as the engine holds them, valid until the next step or reset.
+    QByteArrayView columnBytes(int column) const;
     bool columnIsNull(int column) const;
     /// Null, integer or text, as the row holds it.
     QVariant columnValue(int column) const;

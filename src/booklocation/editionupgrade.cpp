@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace editionupgrade {
@@ -161,13 +162,18 @@ Check check(const QString &installed, const QString &userCopy)
         return unknown(error);
     if (!identity.isEmpty() && editionstore::recordedOrigin(copy.get()) == identity)
         return result;
-    sqlite::DbHandle source = editionstore::open(installed, false, &error);
-    if (!source)
-        return unknown(error);
-    const std::optional<QString> installedText = editionstore::textDigest(source.get(), &error);
-    if (!installedText)
-        return unknown(QStringLiteral("the installed book could not be read: ") + error);
+    // The two books are read side by side, each on a thread of its own.
+    QString installedError;
+    std::optional<QString> installedText;
+    std::thread readingInstalled([&] {
+        sqlite::DbHandle source = editionstore::open(installed, false, &installedError);
+        if (source)
+            installedText = editionstore::textDigest(source.get(), &installedError);
+    });
     const std::optional<QString> copyText = editionstore::textDigest(copy.get(), &error);
+    readingInstalled.join();
+    if (!installedText)
+        return unknown(QStringLiteral("the installed book could not be read: ") + installedError);
     if (!copyText)
         return unknown(error);
     if (*installedText != *copyText) {
@@ -194,6 +200,10 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     const QString staging = userCopy + QStringLiteral(".new");
     QFile::remove(staging + QStringLiteral("-journal"));
     QFile::remove(staging);
+    const QDir folderDir(folder);
+    for (const QString &partial :
+         folderDir.entryList({QFileInfo(staging).fileName() + QStringLiteral(".??????")}, QDir::Files))
+        QFile::remove(folderDir.filePath(partial));
     const auto fail = [&result, &staging] {
         QFile::remove(staging);
         return result;
@@ -202,24 +212,44 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     sqlite::DbHandle oldDb = editionstore::open(userCopy, true, &result.error);
     if (!oldDb)
         return result;
+    // While the old copy is read, the new edition is read from where it is
+    // installed and copied to the new copy's place, each on a thread of its own:
+    // the copying waits on the disk, the reading on the processor.
+    QString copyError;
+    bool copied = false;
+    std::thread copying([&] { copied = copyWhole(installed, staging, &copyError); });
+    QString newError;
+    sqlite::DbHandle newDb = editionstore::open(installed, false, &newError);
+    std::optional<editionstore::Sections> after;
+    std::thread readingNew([&] {
+        if (newDb)
+            after = editionstore::readSections(newDb.get(), &newError);
+    });
     const std::optional<editionstore::Sections> before =
-        editionstore::readSections(oldDb.get(), &result.error, share(progress, 0, 40));
+        editionstore::readSections(oldDb.get(), &result.error, share(progress, 0, 60));
+    readingNew.join();
+    if (before)
+        step(Step::NotesRead);
+    copying.join();
     if (!before)
-        return result;
-    step(Step::NotesRead);
-
-    if (!copyWhole(installed, staging, &result.error))
         return fail();
-    sqlite::DbHandle newDb = editionstore::open(staging, true, &result.error);
-    if (!newDb)
+    if (!after) {
+        result.error = QStringLiteral("the installed book could not be read: ") + newError;
         return fail();
-    const std::optional<editionstore::Sections> after =
-        editionstore::readSections(newDb.get(), &result.error, share(progress, 45, 85));
-    if (!after)
+    }
+    if (!copied) {
+        result.error = copyError;
         return fail();
-    const Plan plan = planNotes(oldDb.get(), *before, newDb.get(), *after, keptIds, result);
+    }
     if (progress)
-        progress(90);
+        progress(80);
+    const Plan plan = planNotes(oldDb.get(), *before, newDb.get(), *after, keptIds, result);
+    newDb.reset();
+    if (progress)
+        progress(85);
+    sqlite::DbHandle stagingDb = editionstore::open(staging, true, &result.error);
+    if (!stagingDb)
+        return fail();
 
     const QString date = today.toString(Qt::ISODate);
     if (!plan.setAside.isEmpty())
@@ -229,9 +259,9 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     const editionstore::News news{resultMessage(result), folder, result.moves,
                                   QUuid::createUuid().toString(QUuid::WithoutBraces)};
     result.upgraded = false;
-    if (!storeInNewCopy(newDb.get(), plan, installed, news, &result.error))
+    if (!storeInNewCopy(stagingDb.get(), plan, installed, news, &result.error))
         return fail();
-    newDb.reset();
+    stagingDb.reset();
     step(Step::NewCopyWritten);
 
     if (!plan.setAside.isEmpty()
@@ -275,7 +305,11 @@ QString resultMessage(const Result &result)
     if (!result.correctedPages.isEmpty())
         text += QStringLiteral("\r\n\r\nThe notes on %1 now stand beside text that was corrected in this edition.")
                     .arg(notesimport::pagesText(result.correctedPages));
-    if (result.setAside > 0)
+    if (result.setAside == 1)
+        text += QStringLiteral("\r\n\r\n1 could not be placed: the text it was written beside is no longer in the "
+                               "book, or has changed beyond recognition. It is kept in\r\n")
+            + result.setAsideFile;
+    else if (result.setAside > 1)
         text += QStringLiteral("\r\n\r\n%1 could not be placed: the text they were written beside is no longer in "
                                "the book, or has changed beyond recognition. They are kept in\r\n%2")
                     .arg(result.setAside)

@@ -195,10 +195,14 @@ QString importMessage(const QString &path, const ImportPlan &plan, const QString
         lines.append(QStringLiteral("The notes on %1 now stand beside text that was corrected since they were written.")
                          .arg(pagesText(plan.correctedPages)));
     if (!plan.setAside.isEmpty())
-        lines.append(QStringLiteral("%1 set aside: the text they were written beside is not in this book. They are "
-                                    "kept in\r\n%2")
-                         .arg(plan.setAside.size())
-                         .arg(setAsideFile));
+        lines.append(plan.setAside.size() == 1
+                         ? QStringLiteral("1 set aside: the text it was written beside is not in this book. It is "
+                                          "kept in\r\n")
+                             + setAsideFile
+                         : QStringLiteral("%1 set aside: the text they were written beside is not in this book. They "
+                                          "are kept in\r\n%2")
+                               .arg(plan.setAside.size())
+                               .arg(setAsideFile));
     if (plan.empty)
         lines.append(QStringLiteral("%1 left out: they hold no text.").arg(plan.empty));
     if (!plan.unreadableLines.isEmpty()) {
