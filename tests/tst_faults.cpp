@@ -477,6 +477,9 @@ private Q_SLOTS:
                                        << "tblMain is missing";
         QTest::addRow("missing columns") << "columns"
                                          << "lacks the column(s): roman, note";
+        // The table is in the log alone: the engine folds the log in when it turns the book's journal.
+        QTest::addRow("write-ahead log, lacking the notes") << "log columns"
+                                                            << "lacks the column(s): note";
         QTest::addRow("no sections") << "no rows"
                                      << "holds no sections";
         QTest::addRow("flipped byte in a page header") << "flipped"
@@ -512,6 +515,16 @@ private Q_SLOTS:
                                     damage == QLatin1String("columns")
                                         ? "CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER, body TEXT)"
                                         : "CREATE TABLE other(x)"));
+        } else if (damage == QLatin1String("log columns")) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(book.toUtf8().constData(), &db), SQLITE_OK);
+            sqlite::DbHandle handle(db);
+            QVERIFY(sqlite::execute(db,
+                                    "PRAGMA journal_mode=WAL;"
+                                    "CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER, roman TEXT, body TEXT);"
+                                    "INSERT INTO tblMain VALUES(1, 3, NULL, 'Only words.');"));
+            // A writer that ended without folding its log in, as a killed one does.
+            QCOMPARE(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
         } else if (damage == QLatin1String("no rows")) {
             QVERIFY(fixture::writeBook(book, {}));
         } else if (damage == QLatin1String("flipped")) {
@@ -523,7 +536,14 @@ private Q_SLOTS:
             bytes[pageSize] = char(0x6b);
             QVERIFY(fixture::writeFile(book, bytes));
         }
-        const QByteArray before = checksum(book);
+        // The book and what lies beside it: a refused file is left exactly as it was.
+        const QStringList files{book, book + QStringLiteral("-wal"), book + QStringLiteral("-shm"),
+                                book + QStringLiteral("-journal")};
+        if (damage == QLatin1String("log columns"))
+            QVERIFY(QFile::exists(files[1]) && QFile::exists(files[2]));
+        QList<QByteArray> before;
+        for (const QString &file : files)
+            before.append(checksum(file));
         const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
 
         RecordSource source;
@@ -531,7 +551,8 @@ private Q_SLOTS:
         QVERIFY(!source.Refresh());
         QVERIFY2(source.lastError().contains(reason), qPrintable(source.lastError()));
         source.close();
-        QCOMPARE(checksum(book), before);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            QVERIFY2(checksum(files[i]) == before[i], qPrintable(files[i]));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), filesBefore);
     }
 
