@@ -112,6 +112,28 @@ private Q_SLOTS:
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
+    void longUnbrokenTypingIsStoredWhileItGoesOn()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->txtNote->setFocus();
+        main->txtNote->selectAll();
+        // Typing that lasts many pauses' lengths without ever pausing that long.
+        const int gapMs = bookTiming().notePauseMs / 5;
+        QString typed;
+        for (int n = 0; n < 40; ++n) {
+            const char key = char('a' + n % 26);
+            QTest::keyClick(main->txtNote, key);
+            typed += QLatin1Char(key);
+            QTest::qWait(gapMs);
+        }
+        // Still typing, and already in the file: all but the last moments.
+        const QString stored = storedNote(1).toString();
+        QVERIFY2(!stored.isEmpty() && typed.startsWith(stored), qPrintable(stored));
+        QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
     void unusualNotesComeBackUnchanged_data()
     {
         QTest::addColumn<QString>("note");
