@@ -556,6 +556,49 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), filesBefore);
     }
 
+    void soundBookWithAWriteAheadLogOpens_data()
+    {
+        QTest::addColumn<bool>("copyPossible");
+        QTest::addRow("checked on a copy") << true;
+        // The temporary folder cannot take a copy: a sound book is not refused for that.
+        QTest::addRow("no room for a copy") << false;
+    }
+
+    void soundBookWithAWriteAheadLogOpens()
+    {
+        QFETCH(bool, copyPossible);
+        const QString book = path(QStringLiteral("log-%1.mdb").arg(copyPossible));
+        QList<BookRow> rows = smallBook(3);
+        rows[1].note = QStringLiteral("a note written before the log was folded in");
+        QVERIFY(fixture::writeBook(book, rows));
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(book.toUtf8().constData(), &db), SQLITE_OK);
+            sqlite::DbHandle handle(db);
+            QVERIFY(
+                sqlite::execute(db, "PRAGMA journal_mode=WAL; UPDATE tblMain SET note='only in the log' WHERE ID=3;"));
+            QCOMPARE(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+        }
+        QVERIFY(QFile::exists(book + QStringLiteral("-wal")));
+        const QByteArray tmp = qgetenv("TMPDIR");
+        // A file where the temporary folder should be: nothing can be made in it, even by root.
+        const QString notAFolder = path(QStringLiteral("not-a-folder"));
+        QVERIFY(fixture::writeFile(notAFolder, "a file"));
+        if (!copyPossible)
+            qputenv("TMPDIR", notAFolder.toUtf8());
+        RecordSource source;
+        source.setDatabaseName(book);
+        const bool opened = source.Refresh();
+        qputenv("TMPDIR", tmp);
+        QVERIFY2(opened, qPrintable(source.lastError()));
+        QCOMPARE(source.RecordCount(), 3);
+        source.close();
+        QCOMPARE(fixture::readNote(book, 3).toString(), QStringLiteral("only in the log"));
+        QCOMPARE(fixture::readNote(book, 2).toString(), rows[1].note.value());
+        // The reader keeps its books in one file.
+        QVERIFY(!QFile::exists(book + QStringLiteral("-wal")));
+    }
+
     void damageFoundOnlyByTheStructureCheckIsReported()
     {
         const QString book = path(QStringLiteral("overflow.mdb"));

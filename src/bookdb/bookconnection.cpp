@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <optional>
 
 BookTiming &bookTiming()
 {
@@ -70,15 +71,16 @@ QString readingProblem(sqlite3 *db, const QString &path, Refuse refuse)
 /// it and its log: the engine would change both if it read the book itself.
 /// Only a book made by another tool keeps a log, and only until the reader
 /// has opened it once, so the copy is made at most once per such book.
-QString problemOfACopy(const QString &path)
+/// Nothing when no copy can be made (the temporary folder is full): a book
+/// that may well be sound is then judged in place rather than refused.
+std::optional<QString> problemOfACopy(const QString &path)
 {
     const QTemporaryDir folder;
     const QString copy = folder.filePath(QStringLiteral("book"));
     const QString log = path + QStringLiteral("-wal");
     if (!folder.isValid() || !QFile::copy(path, copy)
         || (QFile::exists(log) && !QFile::copy(log, copy + QStringLiteral("-wal"))))
-        return QStringLiteral("The book keeps a write-ahead log, and no copy of it could be made in the "
-                              "temporary folder to check it without changing it.");
+        return std::nullopt;
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     const sqlite::DbHandle handle(db);
@@ -103,8 +105,8 @@ BookConnection openBookConnection(const QString &path, bool readOnly)
     // Every check that can refuse the book runs before anything writes to it,
     // so that a refused file is left exactly as it was.
     if (bookfile::keepsWriteAheadLog(path)) {
-        if (const QString problem = problemOfACopy(path); !problem.isEmpty()) {
-            opened.error = problem;
+        if (const std::optional<QString> problem = problemOfACopy(path); problem && !problem->isEmpty()) {
+            opened.error = *problem;
             return opened;
         }
     }
