@@ -33,8 +33,9 @@ public:
 
     /// \brief Stores \a text under \a key, replacing the key in any letter case.
     ///
-    /// A key whose only line could not be read read as \a defaultText; writing
-    /// that text back is no choice of the user's, and keeps the line as it was.
+    /// A key none of whose lines could be read was read as \a defaultText;
+    /// writing that text back is no choice of the user's, and keeps the lines
+    /// as they were.
     /// A text equal to the one stored keeps its line as it was too.
     void write(const QString &key, const QString &text, const QString &defaultText = QString());
 
