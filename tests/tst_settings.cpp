@@ -224,7 +224,7 @@ private Q_SLOTS:
         QTest::addRow("line breaks") << QStringLiteral("one\ntwo\r\n\tthree");
         QTest::addRow("non-Latin") << QStringLiteral("Ñandú, 書 \u200f");
         QTest::addRow("beyond the first plane") << QStringLiteral("\U0001F600 ok");
-        QTest::addRow("control characters and digits") << QStringLiteral("a\u0001" "1\u00002\u001fF");
+        QTest::addRow("control characters and digits") << QStringLiteral("a\u00011\u00002\u001fF");
     }
 
     void textsRoundTripExactly()
