@@ -477,6 +477,9 @@ private Q_SLOTS:
                                        << "tblMain is missing";
         QTest::addRow("missing columns") << "columns"
                                          << "lacks the column(s): roman, note";
+        // The table is in the log alone: the engine folds the log in when it turns the book's journal.
+        QTest::addRow("write-ahead log, lacking the notes") << "log columns"
+                                                            << "lacks the column(s): note";
         QTest::addRow("no sections") << "no rows"
                                      << "holds no sections";
         QTest::addRow("flipped byte in a page header") << "flipped"
@@ -512,6 +515,16 @@ private Q_SLOTS:
                                     damage == QLatin1String("columns")
                                         ? "CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER, body TEXT)"
                                         : "CREATE TABLE other(x)"));
+        } else if (damage == QLatin1String("log columns")) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(book.toUtf8().constData(), &db), SQLITE_OK);
+            sqlite::DbHandle handle(db);
+            QVERIFY(sqlite::execute(db,
+                                    "PRAGMA journal_mode=WAL;"
+                                    "CREATE TABLE tblMain(ID INTEGER PRIMARY KEY, page INTEGER, roman TEXT, body TEXT);"
+                                    "INSERT INTO tblMain VALUES(1, 3, NULL, 'Only words.');"));
+            // A writer that ended without folding its log in, as a killed one does.
+            QCOMPARE(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
         } else if (damage == QLatin1String("no rows")) {
             QVERIFY(fixture::writeBook(book, {}));
         } else if (damage == QLatin1String("flipped")) {
@@ -523,7 +536,14 @@ private Q_SLOTS:
             bytes[pageSize] = char(0x6b);
             QVERIFY(fixture::writeFile(book, bytes));
         }
-        const QByteArray before = checksum(book);
+        // The book and what lies beside it: a refused file is left exactly as it was.
+        const QStringList files{book, book + QStringLiteral("-wal"), book + QStringLiteral("-shm"),
+                                book + QStringLiteral("-journal")};
+        if (damage == QLatin1String("log columns"))
+            QVERIFY(QFile::exists(files[1]) && QFile::exists(files[2]));
+        QList<QByteArray> before;
+        for (const QString &file : files)
+            before.append(checksum(file));
         const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
 
         RecordSource source;
@@ -531,8 +551,52 @@ private Q_SLOTS:
         QVERIFY(!source.Refresh());
         QVERIFY2(source.lastError().contains(reason), qPrintable(source.lastError()));
         source.close();
-        QCOMPARE(checksum(book), before);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            QVERIFY2(checksum(files[i]) == before[i], qPrintable(files[i]));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), filesBefore);
+    }
+
+    void soundBookWithAWriteAheadLogOpens_data()
+    {
+        QTest::addColumn<bool>("copyPossible");
+        QTest::addRow("checked on a copy") << true;
+        // The temporary folder cannot take a copy: a sound book is not refused for that.
+        QTest::addRow("no room for a copy") << false;
+    }
+
+    void soundBookWithAWriteAheadLogOpens()
+    {
+        QFETCH(bool, copyPossible);
+        const QString book = path(QStringLiteral("log-%1.mdb").arg(copyPossible));
+        QList<BookRow> rows = smallBook(3);
+        rows[1].note = QStringLiteral("a note written before the log was folded in");
+        QVERIFY(fixture::writeBook(book, rows));
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(book.toUtf8().constData(), &db), SQLITE_OK);
+            sqlite::DbHandle handle(db);
+            QVERIFY(
+                sqlite::execute(db, "PRAGMA journal_mode=WAL; UPDATE tblMain SET note='only in the log' WHERE ID=3;"));
+            QCOMPARE(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+        }
+        QVERIFY(QFile::exists(book + QStringLiteral("-wal")));
+        const QByteArray tmp = qgetenv("TMPDIR");
+        // A file where the temporary folder should be: nothing can be made in it, even by root.
+        const QString notAFolder = path(QStringLiteral("not-a-folder"));
+        QVERIFY(fixture::writeFile(notAFolder, "a file"));
+        if (!copyPossible)
+            qputenv("TMPDIR", notAFolder.toUtf8());
+        RecordSource source;
+        source.setDatabaseName(book);
+        const bool opened = source.Refresh();
+        qputenv("TMPDIR", tmp);
+        QVERIFY2(opened, qPrintable(source.lastError()));
+        QCOMPARE(source.RecordCount(), 3);
+        source.close();
+        QCOMPARE(fixture::readNote(book, 3).toString(), QStringLiteral("only in the log"));
+        QCOMPARE(fixture::readNote(book, 2).toString(), rows[1].note.value());
+        // The reader keeps its books in one file.
+        QVERIFY(!QFile::exists(book + QStringLiteral("-wal")));
     }
 
     void damageFoundOnlyByTheStructureCheckIsReported()

@@ -13,7 +13,10 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <future>
@@ -110,6 +113,77 @@ private Q_SLOTS:
             break;
         }
         QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void longUnbrokenTypingIsStoredWhileItGoesOn()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->txtNote->setFocus();
+        main->txtNote->selectAll();
+        // Typing that lasts many pauses' lengths without ever pausing that long.
+        const int gapMs = bookTiming().notePauseMs / 5;
+        QString typed;
+        for (int n = 0; n < 40; ++n) {
+            const char key = char('a' + n % 26);
+            QTest::keyClick(main->txtNote, key);
+            typed += QLatin1Char(key);
+            QTest::qWait(gapMs);
+        }
+        // Still typing, and already in the file: all but the last moments.
+        const QString stored = storedNote(1).toString();
+        QVERIFY2(!stored.isEmpty() && typed.startsWith(stored), qPrintable(stored));
+        QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void linesBreakWithinOnlyAWordWiderThanThePane_data()
+    {
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wordsWhole");
+        // A million characters and no blank, as a pasted file leaves them: broken
+        // only at a word's end, their lines took the window many seconds to lay out.
+        const QString overlong(1000000, u'x');
+        const QString words =
+            QStringLiteral("Words of an ordinary length, kept whole at the end of a line. ").repeated(40);
+        QTest::addRow("note pane, no blank") << QStringLiteral("txtNote") << overlong << false;
+        QTest::addRow("page pane, no blank") << QStringLiteral("txtMain") << overlong << false;
+        QTest::addRow("note pane, pasted") << QStringLiteral("txtNote") << QStringLiteral("paste") << false;
+        QTest::addRow("note pane, words") << QStringLiteral("txtNote") << words << true;
+        QTest::addRow("page pane, words") << QStringLiteral("txtMain") << words << true;
+    }
+
+    void linesBreakWithinOnlyAWordWiderThanThePane()
+    {
+        QFETCH(QString, pane);
+        QFETCH(QString, text);
+        QFETCH(bool, wordsWhole);
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        auto *box = main->findChild<TextBox *>(pane);
+        QVERIFY(box && box->isVisible());
+        if (text == QLatin1String("paste")) {
+            box->setFocus();
+            box->insertPlainText(QString(1000000, u'y'));
+            text = box->text();
+        } else {
+            box->setText(text);
+        }
+        QCoreApplication::processEvents();
+        const QTextLayout *layout = box->document()->firstBlock().layout();
+        QVERIFY(layout);
+        QVERIFY2(layout->lineCount() > 1, qPrintable(QString::number(layout->lineCount())));
+        QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+        // Ordinary words stay whole; only a word wider than any pane is broken
+        // anywhere, and then every line of it is laid out at once, not searched
+        // for the word's end again.
+        QCOMPARE(box->wordWrapMode(),
+                 wordsWhole ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere);
+        if (wordsWhole) {
+            for (int n = 1; n < layout->lineCount(); ++n)
+                QCOMPARE(text.at(layout->lineAt(n).textStart() - 1), u' ');
+        }
     }
 
     void unusualNotesComeBackUnchanged_data()

@@ -1,4 +1,5 @@
 // The real program, started as a person starts it, under a real X server.
+#include "support/files.h"
 #include "support/fixturebook.h"
 #include "support/xsession.h"
 
@@ -190,6 +191,53 @@ private Q_SLOTS:
         QVERIFY(third.waitForFinished(15000));
         QCOMPARE(third.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
+    }
+
+    void oneWriterPerBookWhateverTheSession()
+    {
+        const QString folder =
+            makeBookFolder(QStringLiteral("sessions"),
+                           {fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("Only words."))});
+        QVERIFY(!folder.isEmpty());
+        const QString book = QDir(folder).filePath(QStringLiteral("trevok.mdb"));
+        const QString user = home(QStringLiteral("sessions-user"));
+        // Two logins of one user (a desktop session and a remote one): each its own runtime folder.
+        std::vector<std::unique_ptr<QProcess>> programs;
+        const auto startInSession = [&](const QString &session) {
+            const QString runtime = m_root.filePath(session);
+            QDir().mkpath(runtime);
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            programs.push_back(std::make_unique<QProcess>());
+            QProcess &program = *programs.back();
+            QProcessEnvironment env = m_x.environment(user);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+            program.setProcessEnvironment(env);
+            program.setProcessChannelMode(QProcess::MergedChannels);
+            program.setWorkingDirectory(folder);
+            program.start(QStringLiteral(TREVOK_BINARY), {});
+            return program.waitForStarted();
+        };
+        QVERIFY(startInSession(QStringLiteral("first-session")));
+        QVERIFY(!waitForReader(*programs[0]).isEmpty());
+        const QByteArray bookBefore = fixture::readFile(book);
+
+        // The second start is no second writer: it hands over to the first (or,
+        // reaching none, says the book is open elsewhere) and ends.
+        QVERIFY(startInSession(QStringLiteral("second-session")));
+        QProcess &second = *programs[1];
+        if (!second.waitForFinished(15000)) {
+            const QString box = m_x.waitForWindow(QStringLiteral("^The Trevokan$"), 1000);
+            QVERIFY2(!box.isEmpty(), "the second start neither ended nor said the book is open elsewhere");
+            m_x.focus(box);
+            m_x.key(QStringLiteral("Return"));
+            QVERIFY(second.waitForFinished(15000));
+        }
+        QCOMPARE(readerWindows().size(), 1);
+        QCOMPARE(programs[0]->state(), QProcess::Running);
+        QCOMPARE(fixture::readFile(book), bookBefore);
+        QVERIFY(!QFile::exists(book + QStringLiteral("-journal")));
+        programs[0]->terminate();
+        QVERIFY(programs[0]->waitForFinished(10000));
     }
 
     void eachBookHasItsOwnWriterReachableOnlyByItsUser()

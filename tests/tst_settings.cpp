@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -222,6 +223,8 @@ private Q_SLOTS:
         QTest::addRow("section header") << QStringLiteral("[General]");
         QTest::addRow("line breaks") << QStringLiteral("one\ntwo\r\n\tthree");
         QTest::addRow("non-Latin") << QStringLiteral("Ñandú, 書 \u200f");
+        QTest::addRow("beyond the first plane") << QStringLiteral("\U0001F600 ok");
+        QTest::addRow("control characters and digits") << QStringLiteral("a\u00011\u00002\u001fF");
     }
 
     void textsRoundTripExactly()
@@ -232,6 +235,16 @@ private Q_SLOTS:
             store.write(QStringLiteral("FontName"), text);
             QCOMPARE(store.read(QStringLiteral("FontName"), QStringLiteral("none")), text);
             QVERIFY(store.sync());
+        }
+        QCOMPARE(SettingsStore(m_path).read(QStringLiteral("FontName"), QStringLiteral("none")), text);
+
+        // The form is QSettings' own, both ways: files that earlier builds
+        // wrote through it read the same, and it reads ours.
+        QCOMPARE(QSettings(m_path, QSettings::IniFormat).value(QStringLiteral("Settings/FontName")).toString(), text);
+        QVERIFY(QFile::remove(m_path));
+        {
+            QSettings earlier(m_path, QSettings::IniFormat);
+            earlier.setValue(QStringLiteral("Settings/FontName"), text);
         }
         QCOMPARE(SettingsStore(m_path).read(QStringLiteral("FontName"), QStringLiteral("none")), text);
     }
@@ -440,6 +453,92 @@ private Q_SLOTS:
             else
                 QCOMPARE(linesAfter[i], linesBefore[i]);
         }
+    }
+
+    void brokenLineCostsOnlyItself_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("line");
+        // What the key reads as: its default, or the text as far as it can be read.
+        QTest::addColumn<QString>("readAs");
+        QTest::addRow("unbalanced quote") << "BookMarkText1" << QByteArray("BookMarkText1=He said \"go") << QString();
+        QTest::addRow("binary holding a quote")
+            << "BookMarkText1" << QByteArray("BookMarkText1=\x89PNG\x01\"\xff\xfe\0\x1a;,=\\", 28) << QString();
+        QTest::addRow("escape cut off at the end")
+            << "BookMarkText1" << QByteArray("BookMarkText1=ends in \\") << QString();
+        QTest::addRow("invalid UTF-8") << "BookMarkText1" << QByteArray("BookMarkText1=Caf\xe9 \xc3 au lait")
+                                       << QStringLiteral("Caf\uFFFD \uFFFD au lait");
+        QTest::addRow("font size in an open quote") << "FontSize" << QByteArray("FontSize=\"14") << "12";
+        QTest::addRow("community name in an open quote")
+            << "Communityname" << QByteArray("Communityname=\"Our \"Assembly\"") << CommunityDefault;
+    }
+
+    void brokenLineCostsOnlyItself()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, readAs);
+        DisplaySettingsRecord mine = defaultDisplay();
+        mine.FontName = QStringLiteral("Gentium");
+        mine.FontSize = 17;
+        mine.SectionsPerPage = 7;
+        BookmarkSlots marks;
+        for (int n = 0; n < 9; ++n) {
+            marks.text[n] = QStringLiteral("Mark %1").arg(n);
+            marks.page[n] = QString::number(10 + n);
+            marks.ID[n] = QString::number(100 + n);
+        }
+        {
+            SettingsStore store(m_path);
+            QVERIFY(SaveSettings(store, mine, QStringLiteral("Our Assembly"), marks));
+        }
+        // The key's line, and only it, broken as a hand edit or a bad disk leaves it.
+        QList<QByteArray> lines = rawFile().split('\n');
+        const auto at = std::find_if(lines.begin(), lines.end(),
+                                     [&](const QByteArray &stored) { return stored.startsWith(key.toLatin1() + '='); });
+        QVERIFY(at != lines.end());
+        *at = line;
+        const QByteArray broken = lines.join('\n');
+        writeRawFile(broken);
+
+        // A start: every other setting is read as it was, the key as far as it can be.
+        LoadOutputs out;
+        LoadSettings(SettingsStore(m_path), out.display, out.communityName, out.bookmarks);
+        DisplaySettingsRecord expected = mine;
+        QString community = QStringLiteral("Our Assembly");
+        BookmarkSlots expectedMarks = marks;
+        if (key == QLatin1String("FontSize"))
+            expected.FontSize = readAs.toShort();
+        else if (key == QLatin1String("Communityname"))
+            community = readAs;
+        else
+            expectedMarks.text[1] = readAs;
+        QCOMPARE(out.display, expected);
+        QCOMPARE(out.communityName, community);
+        QCOMPARE(out.bookmarks, expectedMarks);
+
+        // An exit: what could not be read is not written back as if it were
+        // the user's choice; the file stays byte for byte as it was.
+        {
+            SettingsStore store(m_path);
+            QVERIFY(SaveSettings(store, out.display, out.communityName, out.bookmarks));
+        }
+        QCOMPARE(rawFile(), broken);
+
+        // A choice the user then makes takes the line's place.
+        out.display.FontSize = 20;
+        out.communityName = QStringLiteral("Chosen");
+        out.bookmarks.text[1] = QStringLiteral("Chosen mark");
+        {
+            SettingsStore store(m_path);
+            QVERIFY(SaveSettings(store, out.display, out.communityName, out.bookmarks));
+        }
+        QVERIFY(!rawFile().contains(line));
+        LoadOutputs again;
+        LoadSettings(SettingsStore(m_path), again.display, again.communityName, again.bookmarks);
+        QCOMPARE(again.display, out.display);
+        QCOMPARE(again.communityName, out.communityName);
+        QCOMPARE(again.bookmarks, out.bookmarks);
     }
 
     void syncReportsAFailedWrite()

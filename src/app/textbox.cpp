@@ -1,19 +1,60 @@
 #include "app/textbox.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 
+namespace {
+
+/// The longest run of characters without a blank that lines still break
+/// around. Breaking at a word's end, the editor looks for that end again for
+/// every line it lays out: a run of n characters costs time in n squared, and
+/// a run of a million (a pasted file, a key held down) froze the window for
+/// many seconds. No pane is that wide, so such a run is broken anywhere anyway.
+constexpr qsizetype LongestWordKeptWhole = 4096;
+
+bool holdsOverlongWord(QStringView text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > LongestWordKeptWhole)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 TextBox::TextBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Typing changes the text behind the map; it is rebuilt on the next read.
     connect(document(), &QTextDocument::contentsChanged, this, [this] { m_stale = true; });
+    connect(document(), &QTextDocument::contentsChange, this, &TextBox::breakOverlongWords);
+}
+
+void TextBox::breakOverlongWords(int position, int, int added)
+{
+    if (m_settingText || added <= 0 || wordWrapMode() == QTextOption::WrapAnywhere)
+        return;
+    // A large insertion (a paste) is looked at whole; a small one (typing)
+    // only in its paragraph.
+    const QString around =
+        added > LongestWordKeptWhole ? document()->toPlainText() : document()->findBlock(position).text();
+    if (holdsOverlongWord(around))
+        setWordWrapMode(QTextOption::WrapAnywhere);
 }
 
 void TextBox::setText(const QString &text)
 {
+    // Chosen before the text is laid out, so that it is laid out once.
+    setWordWrapMode(holdsOverlongWord(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_settingText = true;
     setPlainText(text);
+    m_settingText = false;
     m_text = text;
     m_stale = false;
     m_pairs.clear();

@@ -29,6 +29,9 @@ public:
     void select(int start, int length);
 
 private:
+    /// Lines break anywhere, not only between words, once the text holds a
+    /// word far wider than any pane.
+    void breakOverlongWords(int position, int removed, int added);
     void rebuildMap() const;
     int toDocument(int offset) const;
     int toText(int position) const;
@@ -36,4 +39,5 @@ private:
     mutable QString m_text;
     mutable QVector<int> m_pairs; ///< text offsets of the CR of each CR LF pair
     mutable bool m_stale = false;
+    bool m_settingText = false;
 };

@@ -6,7 +6,10 @@
 #include "bookdb/booktiming.h"
 #include "bookdb/sqlitelike.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <optional>
 
 BookTiming &bookTiming()
 {
@@ -50,6 +53,46 @@ QString firstSectionProblem(sqlite3 *db)
     return QString();
 }
 
+/// Why the book cannot be read, judged on a connection that may not write yet:
+/// its table and its first section. \a refuse names a file cut off as such.
+template<typename Refuse>
+QString readingProblem(sqlite3 *db, const QString &path, Refuse refuse)
+{
+    if (const QString problem = refuse(tableProblem(db)); !problem.isEmpty())
+        return problem;
+    // Reading the table rolled a crash's journal back: a book still shorter than
+    // its header says was cut off by a copy, and has no journal to mend it.
+    if (const QString cutOff = bookfile::sizeProblem(path); !cutOff.isEmpty())
+        return cutOff;
+    return firstSectionProblem(db);
+}
+
+/// Why a book that keeps a write-ahead log cannot be read, judged on a copy of
+/// it and its log: the engine would change both if it read the book itself.
+/// Only a book made by another tool keeps a log, and only until the reader
+/// has opened it once, so the copy is made at most once per such book.
+/// Nothing when no copy can be made (the temporary folder is full): a book
+/// that may well be sound is then judged in place rather than refused.
+std::optional<QString> problemOfACopy(const QString &path)
+{
+    const QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("book"));
+    const QString log = path + QStringLiteral("-wal");
+    if (!folder.isValid() || !QFile::copy(path, copy)
+        || (QFile::exists(log) && !QFile::copy(log, copy + QStringLiteral("-wal"))))
+        return std::nullopt;
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const sqlite::DbHandle handle(db);
+    if (rc != SQLITE_OK)
+        return sqlite::explainedError(db, sqlite::errorText(db));
+    // The copy's size is the book's; the book's own path names it in a message.
+    return readingProblem(db, copy, [&path](const QString &engineProblem) {
+        const QString cutOff = bookfile::sizeProblem(path);
+        return cutOff.isEmpty() ? engineProblem : cutOff;
+    });
+}
+
 } // namespace
 
 BookConnection openBookConnection(const QString &path, bool readOnly)
@@ -58,6 +101,14 @@ BookConnection openBookConnection(const QString &path, bool readOnly)
     if (const QString problem = bookfile::openingProblem(path); !problem.isEmpty()) {
         opened.error = problem;
         return opened;
+    }
+    // Every check that can refuse the book runs before anything writes to it,
+    // so that a refused file is left exactly as it was.
+    if (bookfile::keepsWriteAheadLog(path)) {
+        if (const std::optional<QString> problem = problemOfACopy(path); problem && !problem->isEmpty()) {
+            opened.error = *problem;
+            return opened;
+        }
     }
     sqlite3 *db = nullptr;
     // Never create a missing file: a book that is not there is an error, not an empty book.
@@ -75,21 +126,15 @@ BookConnection openBookConnection(const QString &path, bool readOnly)
         const QString cutOff = bookfile::sizeProblem(path);
         return cutOff.isEmpty() ? engineProblem : cutOff;
     };
-    QString error;
-    // One file that can be copied or read from read-only media, and a note that is on disk once stored.
     // The first read rolls back a journal left by a crash; the reader never deletes one.
-    if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", &error)) {
-        opened.error = refuse(sqlite::explainedError(db, error));
-        return opened;
-    }
-    if (const QString problem = refuse(tableProblem(db)); !problem.isEmpty()) {
+    if (const QString problem = readingProblem(db, path, refuse); !problem.isEmpty()) {
         opened.error = problem;
         return opened;
     }
-    // Reading the table rolled a crash's journal back: a book still shorter than
-    // its header says was cut off by a copy, and has no journal to mend it.
-    if (const QString cutOff = bookfile::sizeProblem(path); !cutOff.isEmpty()) {
-        opened.error = cutOff;
+    QString error;
+    // One file that can be copied or read from read-only media, and a note that is on disk once stored.
+    if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", &error)) {
+        opened.error = refuse(sqlite::explainedError(db, error));
         return opened;
     }
     // A query over a large book reads the index lists of all its trigrams; a
@@ -99,10 +144,6 @@ BookConnection openBookConnection(const QString &path, bool readOnly)
     sqlite::execute(db, "PRAGMA cache_size=-32768");
     if (!registerLikeFunction(db)) {
         opened.error = sqlite::errorText(db);
-        return opened;
-    }
-    if (const QString problem = firstSectionProblem(db); !problem.isEmpty()) {
-        opened.error = problem;
         return opened;
     }
     // A book from before the notes' index gets it now, where it can be written;

@@ -19,5 +19,7 @@ struct BookConnection {
 /// is rolled back by the engine before the book is judged, so a commit cut off
 /// half way leaves the book as it was before it. A file that is no book, is cut
 /// off, lacks the reader's columns or holds no section is refused with the
-/// reason, and nothing is written to it.
+/// reason, and nothing is written to it or beside it: every check that can
+/// refuse it runs before the first write, on a copy for a book that keeps a
+/// write-ahead log (which the engine changes as soon as it reads it).
 BookConnection openBookConnection(const QString &path, bool readOnly);

@@ -67,4 +67,14 @@ QString sizeProblem(const QString &path)
     return QString();
 }
 
+bool keepsWriteAheadLog(const QString &path)
+{
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        return true;
+    QString error;
+    const QByteArray header = headerOf(path, &error);
+    // The versions the file is written and read with: 2 is the write-ahead log.
+    return isDatabaseHeader(header) && (header[18] == 2 || header[19] == 2);
+}
+
 } // namespace bookfile

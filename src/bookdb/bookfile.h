@@ -18,4 +18,12 @@ QString openingProblem(const QString &path);
 /// ask only once the engine has opened the book and rolled that journal back.
 QString sizeProblem(const QString &path);
 
+/// \brief Whether the book keeps a write-ahead log: its header says so, or a
+/// log lies beside it.
+///
+/// The engine writes beside such a book as soon as it reads it (it rebuilds
+/// the log's index file, and folds the log into the book when it lets go), so
+/// it cannot be judged in place without changing it.
+bool keepsWriteAheadLog(const QString &path);
+
 } // namespace bookfile

@@ -1,13 +1,14 @@
 #pragma once
 
 /// \brief How long the reader waits: for another program that holds the book
-/// locked, and for a pause in typing before a note is saved.
+/// locked, and before an edited note is saved.
 ///
 /// The window's thread never waits long: a read or a save that finds the book
 /// locked gives up after a moment, and a note that could not be saved is tried
 /// again on a timer until the lock goes. Tests shorten these.
 struct BookTiming {
-    /// How long typing in the note pane rests before the note is saved.
+    /// How long after the first edit not yet saved the note is saved, whether
+    /// typing has paused or goes on.
     int notePauseMs = 2000;
     /// How long opening the book (on a helper thread) waits for the lock.
     int openWaitMs = 5000;

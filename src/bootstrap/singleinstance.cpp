@@ -3,12 +3,16 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +36,17 @@ QString runtimeFolder()
     return folder;
 }
 
+/// Opens the lock file at \a path, making it when it is not there; -1 when it cannot be had.
+int openLockFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A lock file that this user may only read still takes a lock.
+    if (fd < 0)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    return fd;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &bookPath, QObject *parent)
@@ -44,16 +59,23 @@ SingleInstance::SingleInstance(const QString &bookPath, QObject *parent)
         QString::fromLatin1(QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
     const QString base = runtimeFolder() + QStringLiteral("/trevok-") + key;
     m_socketPath = base + QStringLiteral(".socket");
-    m_lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
-    // Only a lock whose program is gone is stale, however old it is.
-    m_lock->setStaleLockTime(0);
+    // Beside the book, where a start from any session looks. The file stays
+    // when the program ends: removing it would let two programs lock two files
+    // of one name.
+    m_lockPath = canonical + QStringLiteral(".lock");
+    m_lockFd = openLockFile(m_lockPath);
+    if (m_lockFd < 0) {
+        // A book in a folder that cannot be written opens only for reading anyway.
+        m_lockPath = base + QStringLiteral(".lock");
+        m_lockFd = openLockFile(m_lockPath);
+    }
 
     // The lock decides who writes the book, not how fast its holder answers:
-    // a lock whose program has ended is taken over by tryLock itself, and a
-    // living holder is asked until it answers or the time is up.
+    // a lock whose program has ended is gone with it, and a living holder is
+    // asked until it answers or the time is up.
     QDeadlineTimer deadline(HandOverTimeoutMs);
     for (;;) {
-        if (m_lock->tryLock(0)) {
+        if (tryLock()) {
             listen();
             return;
         }
@@ -75,12 +97,34 @@ SingleInstance::~SingleInstance()
     // name belongs to whoever takes it next.
     if (m_server)
         m_server->close();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+bool SingleInstance::tryLock()
+{
+    // Without a lock file anywhere no other writer can be told apart; the
+    // book's own locks still keep two writers' notes whole.
+    if (m_lockFd < 0)
+        return true;
+    return ::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0;
+}
+
+QString SingleInstance::holderSocket() const
+{
+    QFile lockFile(m_lockPath);
+    if (lockFile.open(QIODevice::ReadOnly)) {
+        const QByteArray name = lockFile.readLine(4096).trimmed();
+        if (!name.isEmpty())
+            return QFile::decodeName(name);
+    }
+    return m_socketPath;
 }
 
 bool SingleInstance::askRunningToRaise() const
 {
     QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
+    socket.connectToServer(holderSocket());
     if (!socket.waitForConnected(AnswerTimeoutMs))
         return false;
     socket.write(RaiseRequest);
@@ -103,6 +147,14 @@ void SingleInstance::listen()
     if (!m_server->listen(m_socketPath))
         return; // Later starts then find no answer and say the book is open elsewhere.
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::answerCallers);
+    // A later start from another session (another runtime folder) finds the
+    // socket by the name in the lock file; should the name not be written
+    // there, it finds no answer and says the book is open elsewhere.
+    const QByteArray name = QFile::encodeName(m_server->fullServerName()) + '\n';
+    if (m_lockFd >= 0 && ::ftruncate(m_lockFd, 0) == 0) {
+        const ssize_t written = ::pwrite(m_lockFd, name.constData(), size_t(name.size()), 0);
+        Q_UNUSED(written)
+    }
 }
 
 void SingleInstance::answerCallers()

@@ -2,20 +2,22 @@
 
 #include <QObject>
 #include <QString>
-#include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 /// \brief One writer per book: the first program started on a book holds its
 /// lock and answers later starts by coming to the front; a later start on the
 /// same book hands over to it and ends.
 ///
-/// A lock left by a program that crashed is taken over. While the lock's
-/// program lives, a later start never opens the book for writing: it asks
-/// for a while and, without an answer, reports the book as held elsewhere. The
-/// two talk over a local socket in the user's runtime folder that only the
-/// same user may connect to.
+/// The lock belongs to the book file: it is a lock file beside the book
+/// ("<book>.lock"), which every program that opens the book finds, whatever
+/// its environment (another login, another runtime folder). The system lets it
+/// go when its program ends, however it ends, so a crash leaves nothing to take
+/// over. While the lock's program lives, a later start never opens the book for
+/// writing: it asks for a while and, without an answer, reports the book as
+/// held elsewhere. The two talk over a local socket in the holder's runtime
+/// folder that only the same user may connect to; the lock file names it. Only
+/// a book in a folder that cannot be written is locked in the runtime folder.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -33,12 +35,17 @@ Q_SIGNALS:
     void raiseRequested();
 
 private:
+    bool tryLock();
+    /// The socket of the lock's holder, as the lock file names it, or this session's own.
+    QString holderSocket() const;
     bool askRunningToRaise() const;
     void listen();
     void answerCallers();
 
     QString m_socketPath;
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_lockPath;
+    /// The open lock file; the lock lasts as long as it is open.
+    int m_lockFd = -1;
     QLocalServer *m_server = nullptr;
     bool m_handedOver = false;
     bool m_heldElsewhere = false;

@@ -241,6 +241,8 @@ private:
     void applyEmptyNoteRule();
     /// Stores an edited note now, and tries again the notes kept after a failed store.
     void storeNoteNow();
+    /// Stores an edited note a pause's length after its first edit not yet stored.
+    void storeNoteSoon();
     void onNoteWriteFailed(const QString &reason);
     /// Before the window closes: true when every note is stored, or the user lets unsaved ones go.
     bool notesStoredBeforeClosing();

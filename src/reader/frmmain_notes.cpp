@@ -69,15 +69,17 @@ private:
 void frmMain::connectNotes()
 {
     // Beyond the moves, refreshes and closing that store a note anyway, an
-    // edit is stored once typing pauses and whenever the program or its
-    // window loses the focus, so that a crash loses at most the last moments.
+    // edit is stored a pause's length after it was made, and whenever the
+    // program or its window loses the focus, so that a crash loses at most the
+    // last moments. The time runs from the first edit not yet stored, not from
+    // the last key: typing that never pauses is stored as it goes on.
     m_noteSaveTimer = new QTimer(this);
     m_noteSaveTimer->setObjectName(QStringLiteral("noteSaveTimer"));
     m_noteSaveTimer->setSingleShot(true);
     connect(m_noteSaveTimer, &QTimer::timeout, this, &frmMain::storeNoteNow);
     connect(txtNote->document(), &QTextDocument::contentsChanged, this, [this] {
         if (txtNote->document()->isModified())
-            m_noteSaveTimer->start(bookTiming().notePauseMs);
+            storeNoteSoon();
     });
 
     using Moment = NoteEventWatcher::Moment;
@@ -127,7 +129,14 @@ void frmMain::applyEmptyNoteRule()
     cursor.insertText(QStringLiteral(" "));
     txtNote->setSelStart(0);
     m_noteBinding->markEdited();
-    m_noteSaveTimer->start(bookTiming().notePauseMs);
+    storeNoteSoon();
+}
+
+void frmMain::storeNoteSoon()
+{
+    // A later edit never puts off the store that an earlier one asked for.
+    if (!m_noteSaveTimer->isActive())
+        m_noteSaveTimer->start(bookTiming().notePauseMs);
 }
 
 void frmMain::storeNoteNow()

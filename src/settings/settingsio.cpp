@@ -238,9 +238,14 @@ QStringList LoadSettings(const SettingsStore &store, DisplaySettingsRecord &disp
 bool SaveSettings(SettingsStore &store, const DisplaySettingsRecord &display, const QString &communityName,
                   const BookmarkSlots &bookmarks)
 {
-    for (const DisplayKey &key : DisplayKeys)
-        store.write(QLatin1String(key.written), key.save(display));
-    store.write(CommunityNameWritten, communityName);
+    for (const DisplayKey &key : DisplayKeys) {
+        // A key whose line could not be read was loaded as its default; that
+        // default, saved, leaves the line as it was.
+        Display loadedAsDefault;
+        key.load(loadedAsDefault, QLatin1String(key.defaultText));
+        store.write(QLatin1String(key.written), key.save(display), key.save(loadedAsDefault));
+    }
+    store.write(CommunityNameWritten, communityName, CommunityNameDefault);
     for (int n = 0; n < BookmarkSlots::Count; ++n) {
         store.write(bookmarkKey("BookMarkText", n), bookmarks.text[n]);
         store.write(bookmarkKey("BookMarkSection", n), bookmarks.section[n]);
@@ -252,6 +257,6 @@ bool SaveSettings(SettingsStore &store, const DisplaySettingsRecord &display, co
 
 bool SaveCommunityName(SettingsStore &store, const QString &communityName)
 {
-    store.write(CommunityNameWritten, communityName);
+    store.write(CommunityNameWritten, communityName, CommunityNameDefault);
     return store.sync();
 }

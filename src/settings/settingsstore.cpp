@@ -1,35 +1,111 @@
 #include "settings/settingsstore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSettings>
+#include <QSaveFile>
 #include <QStandardPaths>
-#include <QVariant>
+#include <optional>
 
 namespace {
 
 /// Every setting of the reader lives in this one group of the INI file.
 const QLatin1String SettingsGroup("Settings");
 
-QString inGroup(const QString &key) { return QString(SettingsGroup) + u'/' + key; }
+/// How long a save waits for another program's save of the same file.
+constexpr int LockWaitMs = 10000;
 
-/// The stored value as text. An unquoted INI value holding commas comes back
-/// from QSettings as the list of its items, blanks around them dropped. Our own
-/// writes quote such texts, so only a hand-edited file gets here, and joining
-/// with comma and blank is the closest reading of what was meant.
-QString valueAsText(const QVariant &value)
+bool isBlankLine(const ini::Line &line) { return line.bytes.trimmed().isEmpty(); }
+
+/// The lines of one key in the group (any letter case), and the one a read answers from.
+struct KeyLines {
+    QList<qsizetype> all;
+    /// The exact spelling before any other, and a later line before an earlier
+    /// one, as QSettings read them; a line that can be read before one that cannot.
+    qsizetype answer = -1;
+};
+
+KeyLines linesOf(const QList<ini::Line> &lines, const QString &key)
 {
-    if (value.metaType().id() == QMetaType::QStringList)
-        return value.toStringList().join(QStringLiteral(", "));
-    return value.toString();
+    KeyLines found;
+    qsizetype exact = -1;
+    qsizetype otherCase = -1;
+    qsizetype unreadable = -1;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const ini::Line &line = lines[n];
+        if (line.group != SettingsGroup || !line.isEntry() || line.key.compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        found.all.append(n);
+        if (!line.value)
+            unreadable = n;
+        else if (line.key == key)
+            exact = n;
+        else
+            otherCase = n;
+    }
+    found.answer = exact >= 0 ? exact : otherCase >= 0 ? otherCase : unreadable;
+    return found;
 }
 
-/// QSettings guards every save with "<file>.lock". A writer killed while it
-/// wrote that lock file leaves it empty or cut off; such a file is not seen as
-/// stale for half a minute, and the next save would wait all that time.
-void clearLockOfADeadWriter(const QString &file)
+/// Adds an entry at the end of the group, or opens the group at the end of the file.
+void insertEntry(QList<ini::Line> &lines, const ini::Line &entry)
 {
-    QLockFile lock(file + QStringLiteral(".lock"));
+    // The file ends with a line feed: its last line is the empty one after it.
+    if (lines.isEmpty() || !lines.last().bytes.isEmpty())
+        lines.append(ini::Line{});
+    for (qsizetype n = lines.size() - 1; n >= 0; --n) {
+        if (lines[n].group == SettingsGroup && !isBlankLine(lines[n])) {
+            lines.insert(n + 1, entry);
+            return;
+        }
+    }
+    qsizetype at = lines.size() - 1;
+    // Groups are set apart by a blank line, as QSettings writes them.
+    if (at > 0 && !isBlankLine(lines[at - 1]))
+        lines.insert(at++, ini::Line{});
+    lines.insert(at++, ini::header(SettingsGroup));
+    lines.insert(at, entry);
+}
+
+void apply(QList<ini::Line> &lines, const QString &key, const QString &text, const QString &defaultText)
+{
+    const KeyLines found = linesOf(lines, key);
+    if (found.answer < 0) {
+        insertEntry(lines, ini::entry(SettingsGroup, key, text));
+        return;
+    }
+    const std::optional<QString> &stored = lines[found.answer].value;
+    // Nothing could be read for the key, and the text is what was read in its
+    // place: the user chose nothing, and the line stays for them to mend.
+    if (!stored && text == defaultText)
+        return;
+    // The text as it was keeps its line byte for byte (a text that is not
+    // valid UTF-8 included); another text takes the line's place.
+    if (!stored || *stored != text)
+        lines[found.answer] = ini::entry(SettingsGroup, key, text);
+    for (qsizetype i = found.all.size() - 1; i >= 0; --i) {
+        if (found.all[i] != found.answer)
+            lines.removeAt(found.all[i]);
+    }
+}
+
+/// The file's bytes; nothing when it is there but cannot be read.
+std::optional<QByteArray> readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+/// A save is guarded by "<file>.lock", as QSettings guarded it. A writer
+/// killed while it wrote that lock file leaves it empty or cut off; such a file
+/// is not seen as stale for half a minute, and the next save would wait all that time.
+void clearLockOfADeadWriter(QLockFile &lock)
+{
     // A lock of a process that has ended is taken over here (and let go at once).
     if (lock.tryLock(0)) {
         lock.unlock();
@@ -44,8 +120,8 @@ void clearLockOfADeadWriter(const QString &file)
 
 } // namespace
 
-// QSettings would name the per-user INI file trevok.ini and consult system-wide
-// fallback files; the reader keeps exactly one file, trevok.conf, of its own.
+// The reader keeps exactly one file, trevok.conf, of its own: no system-wide
+// fallback files are consulted.
 SettingsStore::SettingsStore()
     : SettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                     + QStringLiteral("/trevok/trevok.conf"))
@@ -53,67 +129,62 @@ SettingsStore::SettingsStore()
 }
 
 SettingsStore::SettingsStore(const QString &iniFilePath)
-    : m_settings(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
+    : m_path(iniFilePath)
 {
-    // Written whole to a temporary file and renamed over the old one: a crash
-    // or a full disk during a save leaves the old file, never half a new one.
-    m_settings->setAtomicSyncRequired(true);
+    reload();
 }
 
 SettingsStore::~SettingsStore() = default;
 
-QStringList SettingsStore::storedSpellings(const QString &key) const
+bool SettingsStore::reload()
 {
-    m_settings->beginGroup(SettingsGroup);
-    const QStringList keys = m_settings->childKeys();
-    m_settings->endGroup();
-
-    QStringList spellings;
-    for (const QString &stored : keys) {
-        if (stored.compare(key, Qt::CaseInsensitive) != 0)
-            continue;
-        if (stored == key)
-            spellings.prepend(stored);
-        else
-            spellings.append(stored);
-    }
-    return spellings;
+    const std::optional<QByteArray> content = readFile(m_path);
+    m_lines = ini::parse(content.value_or(QByteArray()));
+    for (const Write &write : std::as_const(m_writes))
+        apply(m_lines, write.key, write.text, write.defaultText);
+    return content.has_value();
 }
 
 QString SettingsStore::read(const QString &key, const QString &defaultText) const
 {
-    const QStringList spellings = storedSpellings(key);
-    if (spellings.isEmpty())
+    const KeyLines found = linesOf(m_lines, key);
+    if (found.answer < 0)
         return defaultText;
-    return valueAsText(m_settings->value(inGroup(spellings.first())));
+    return m_lines[found.answer].value.value_or(defaultText);
 }
 
-void SettingsStore::write(const QString &key, const QString &text)
+void SettingsStore::write(const QString &key, const QString &text, const QString &defaultText)
 {
-    for (const QString &stored : storedSpellings(key)) {
-        if (stored != key)
-            m_settings->remove(inGroup(stored));
-    }
-    m_settings->setValue(inGroup(key), text);
+    apply(m_lines, key, text, defaultText);
+    m_writes.append({key, text, defaultText});
 }
 
 bool SettingsStore::sync()
 {
-    clearLockOfADeadWriter(m_settings->fileName());
-    m_settings->sync();
-    switch (m_settings->status()) {
-    case QSettings::NoError:
-        return true;
-    case QSettings::AccessError:
+    if (m_writes.isEmpty())
+        return reload();
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return false;
-    case QSettings::FormatError:
-        break;
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    clearLockOfADeadWriter(lock);
+    if (!lock.tryLock(LockWaitMs))
+        return false;
+    // The writes go over the file as it is now: another program's save of
+    // other keys since this store read it is kept.
+    const std::optional<QByteArray> before = readFile(m_path);
+    if (!before)
+        return false;
+    reload();
+    const QByteArray content = ini::compose(m_lines);
+    if (content != *before || !QFileInfo::exists(m_path)) {
+        // Written whole to a temporary file and renamed over the old one: a crash
+        // or a full disk during a save leaves the old file, never half a new one.
+        QSaveFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+            return false;
     }
-    // A file that did not parse cleanly when loaded keeps reporting
-    // FormatError, which hides any later write failure (QSettings still
-    // rewrites such a file). Ask the file itself instead.
-    const QFileInfo file(m_settings->fileName());
-    return file.exists() && file.isWritable();
+    m_writes.clear();
+    return true;
 }
 
-QString SettingsStore::fileName() const { return m_settings->fileName(); }
+QString SettingsStore::fileName() const { return m_path; }
