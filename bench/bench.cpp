@@ -514,7 +514,7 @@ void benchMyNotes(const QString &book)
     source->Refresh();
     int listed = 0;
     const Stats opened = measure(Repetitions, [&] {
-        frmMyNotes window(&main);
+        frmMyNotes window(*source, &main);
         window.show();
         QCoreApplication::processEvents();
         listed = window.notes->rowCount();

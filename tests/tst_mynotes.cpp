@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -100,14 +101,32 @@ private Q_SLOTS:
                  }));
         QCOMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));
 
-        // Enter on a row goes to its section and closes the window.
+        QCOMPARE(window->lblCount->text(), QStringLiteral("4 notes"));
+        // The whole texts, as tooltips.
+        QCOMPARE(window->notes->index(1, NotesModel::NoteColumn).data(Qt::ToolTipRole).toString(),
+                 QString(HardNote).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+        // Enter on a row goes to its section; the window stays open beside the page.
         window->lstNotes->setCurrentIndex(window->lstNotes->model()->index(1, 0));
         window->lstNotes->setFocus();
         QTest::keyClick(window->lstNotes, Qt::Key_Return);
         QCOMPARE(main()->recordSource()->currentId(), qint64(5));
-        QTRY_VERIFY(!main()->findChild<frmMyNotes *>());
+        QVERIFY(window->isVisible());
         QCOMPARE(main()->txtNote->text(), HardNote);
         QVERIFY(m_reader.platform->messages.isEmpty());
+
+        // Sorted by the note's words, and back to reading order by page.
+        window->lstNotes->sortByColumn(NotesModel::NoteColumn, Qt::AscendingOrder);
+        QCOMPARE(window->notes->ids(), (QList<qint64>{7, 2, 5, 8}));
+        window->lstNotes->sortByColumn(NotesModel::PageColumn, Qt::DescendingOrder);
+        QCOMPARE(window->notes->ids(), (QList<qint64>{8, 7, 5, 2}));
+
+        // Closed and opened again, it is the same window, where the reader left it.
+        window->move(window->pos() + QPoint(40, 30));
+        const QRect place = window->geometry();
+        window->close();
+        QCOMPARE(openMyNotes(), window);
+        QCOMPARE(window->geometry(), place);
     }
 
     void myNotesFollowsTheQueryAndTheNoteBeingTyped()
@@ -126,7 +145,73 @@ private Q_SLOTS:
         frmMyNotes *window = openMyNotes();
         QVERIFY(window);
         QCOMPARE(window->notes->ids(), (QList<qint64>{2, 8}));
+        QCOMPARE(window->lblCount->text(), QStringLiteral("2 of 5 notes (query active)"));
         QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void myNotesFollowsEveryChangeWhileOpen()
+    {
+        QVERIFY(m_reader.open());
+        frmMyNotes *window = openMyNotes();
+        RecordSource *source = main()->recordSource();
+        // A note written on the first section, once stored.
+        source->setBookmark(1);
+        main()->txtNote->setFocus();
+        QTest::keyClicks(main()->txtNote, "Written now.");
+        QVERIFY(source->flushNote());
+        QTRY_COMPARE(window->notes->ids(), (QList<qint64>{1, 2, 5, 7, 8}));
+        // Cleared: the empty-note rule stores one blank, which is no note.
+        QTest::keyClick(main()->txtNote, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(main()->txtNote, Qt::Key_Delete);
+        QVERIFY(source->flushNote());
+        QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));
+        // A query made, then lifted.
+        main()->cmdQuery[frmMain::QueryButtonIndex]->click();
+        auto *query = main()->findChild<frmQuery *>();
+        query->txtQuery[0]->setText(QStringLiteral("unity"));
+        query->cmdQuery[frmQuery::QueryOk]->click();
+        QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 8}));
+        QCOMPARE(window->lblCount->text(), QStringLiteral("2 of 4 notes (query active)"));
+        main()->cmdQuery[frmMain::UnQueryButtonIndex]->click();
+        QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));
+        QCOMPARE(window->lblCount->text(), QStringLiteral("4 notes"));
+        // Notes imported.
+        QVERIFY(source->writeNotes({{3, QStringLiteral("Imported.")}}));
+        QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 3, 5, 7, 8}));
+    }
+
+    void anEmptyListSaysHowToAddANote()
+    {
+        QList<BookRow> rows = book();
+        for (BookRow &row : rows)
+            row.note.reset();
+        QVERIFY(m_reader.writeBook(rows));
+        QVERIFY(m_reader.open());
+        frmMyNotes *window = openMyNotes();
+        QVERIFY(window->lblCount->text().startsWith(QStringLiteral("No notes yet. Type a note in the pane")));
+        QVERIFY(!window->cmdGo->isEnabled());
+    }
+
+    void aRowOutsideTheQueryAsksToLiftItFirst()
+    {
+        QVERIFY(m_reader.open());
+        frmMyNotes *window = openMyNotes();
+        main()->cmdQuery[frmMain::QueryButtonIndex]->click();
+        auto *query = main()->findChild<frmQuery *>();
+        query->txtQuery[0]->setText(QStringLiteral("unity"));
+        query->cmdQuery[frmQuery::QueryOk]->click();
+        m_reader.platform->messages.clear();
+        // The window asks for a section the query does not show (a list a moment old).
+        m_reader.platform->answers.enqueue(MsgAnswer::No);
+        Q_EMIT window->sectionChosen(5);
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("is outside the query shown")));
+        QVERIFY(!main()->recordSource()->isWholeBook());
+        m_reader.platform->answers.enqueue(MsgAnswer::Yes);
+        Q_EMIT window->sectionChosen(5);
+        QVERIFY(main()->recordSource()->isWholeBook());
+        QCOMPARE(main()->recordSource()->currentId(), qint64(5));
+        QCOMPARE(m_reader.platform->messages.size(), 2);
     }
 
     void notesExportedAsTextComeBackByImport_data()
@@ -205,8 +290,21 @@ private Q_SLOTS:
         QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
         QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
         QVERIFY(html.contains(QStringLiteral("&lt;b&gt;tags&lt;/b&gt; &amp; “quotes” — ünïcode 🌟")));
-        QVERIFY(html.contains(QStringLiteral("Page 4 <span class=\"section\">Section 2 speaks of unity")));
+        QVERIFY(
+            html.contains(QStringLiteral("<h2>Section 2, page 4 <span class=\"section\">Section 2 speaks of unity")));
+        QCOMPARE(m_reader.platform->saveFileProposals, QStringList{QStringLiteral("My notes.html")});
         QVERIFY(!html.contains(QStringLiteral("<b>tags")));
+    }
+
+    void aNameTypedWithoutItsKindGetsIt()
+    {
+        QVERIFY(m_reader.open());
+        const QString typed = m_reader.filePath(QStringLiteral("notes of spring"));
+        m_reader.platform->saveFileAnswers.enqueue(typed);
+        main()->mnuFileExportNotesText->trigger();
+        QCOMPARE(m_reader.platform->saveFileProposals, QStringList{QStringLiteral("My notes.txt")});
+        QVERIFY(!QFileInfo::exists(typed));
+        QVERIFY(fixture::readFile(typed + QStringLiteral(".txt")).startsWith("The Trevokan: notes, as of "));
     }
 
     void importOfAFileThatHoldsNoNotesChangesNothing()
@@ -228,9 +326,12 @@ private Q_SLOTS:
         const QList<QAction *> view = main()->mnuMain[frmMain::ViewMenu]->actions();
         QVERIFY(view.indexOf(main()->mnuViewMyNotes) > view.indexOf(main()->mnuView[frmMain::ViewFontSize]));
         QVERIFY(view[view.indexOf(main()->mnuViewMyNotes) - 1]->isSeparator());
+        // The notes' export and import stand with the page's export, before Exit.
         const QList<QAction *> file = main()->mnuMain[frmMain::FileMenu]->actions();
-        QVERIFY(file.indexOf(main()->mnuFileExportNotesText) > file.indexOf(main()->mnuFile[frmMain::FileExit]));
-        QVERIFY(file[file.indexOf(main()->mnuFileExportNotesText) - 1]->isSeparator());
+        const qsizetype exportPage = file.indexOf(main()->mnuFile[frmMain::FileExport]);
+        QCOMPARE(file.mid(exportPage + 1, 4),
+                 (QList<QAction *>{main()->mnuFileExportNotesText, main()->mnuFileExportNotesHtml,
+                                   main()->mnuFileImportNotes, main()->mnuFile[frmMain::FileExit - 1]}));
     }
 };
 

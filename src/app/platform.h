@@ -39,8 +39,10 @@ public:
     /// Shows a message; an empty caption shows the application's title. Returns a MsgAnswer.
     virtual int MsgBox(const QString &text, int style = MsgStyle::OkOnly, const QString &caption = QString()) = 0;
     virtual void Beep() = 0;
-    /// The save-file dialog; nothing on Cancel. filter is in the "Text File (*.txt)|*.txt" form.
-    virtual std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
+    /// The save-file dialog; nothing on Cancel. filter is in the "Text File (*.txt)|*.txt" form. A proposed
+    /// name, when given, is offered in the folder chosen last (the home folder before any).
+    virtual std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                                const QString &proposedName = QString()) = 0;
     /// The printer dialog, which sets up printer; false on Cancel.
     virtual bool printerDialog(QWidget *parent, QPrinter *printer) = 0;
     /// The print preview of printer's sheets, which paint draws (on the printer

@@ -84,7 +84,8 @@ QString qtFileFilter(const QString &filter)
     return filters.join(QStringLiteral(";;"));
 }
 
-std::optional<QString> QtPlatform::saveFileName(QWidget *parent, const QString &title, const QString &filter)
+std::optional<QString> QtPlatform::saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                                const QString &proposedName)
 {
     // The dialog offers the file chosen last (in any save dialog of the
     // program), and the home folder before the first choice.
@@ -94,7 +95,10 @@ std::optional<QString> QtPlatform::saveFileName(QWidget *parent, const QString &
     dialog.setFileMode(QFileDialog::AnyFile);
     // The program asks its own overwrite question, and takes the path exactly as chosen.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!lastChosen.isEmpty())
+    if (!proposedName.isEmpty())
+        dialog.selectFile(QDir(lastChosen.isEmpty() ? QDir::homePath() : QFileInfo(lastChosen).absolutePath())
+                              .filePath(proposedName));
+    else if (!lastChosen.isEmpty())
         dialog.selectFile(lastChosen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -7,7 +7,8 @@ class QtPlatform : public Platform {
 public:
     int MsgBox(const QString &text, int style, const QString &caption) override;
     void Beep() override;
-    std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter) override;
+    std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                        const QString &proposedName = QString()) override;
     bool printerDialog(QWidget *parent, QPrinter *printer) override;
     void printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &filter,

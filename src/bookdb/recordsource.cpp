@@ -151,6 +151,7 @@ bool RecordSource::Refresh()
     m_noMatch = false;
     becomeCurrent(0, first.rows.value(0),
                   (first.rows.size() == 1 && first.notesUnreadable.isEmpty()) || m_ids.isEmpty());
+    Q_EMIT rowsChanged();
     return true;
 }
 
@@ -429,6 +430,7 @@ NoteWrite RecordSource::storeNote(qint64 id, const QString &note, bool waitForLo
     if (m_row.ID == id)
         m_row.note = note;
     m_lastError.clear();
+    Q_EMIT notesChanged();
     return outcome;
 }
 
@@ -467,6 +469,7 @@ bool RecordSource::writeNotes(const QMap<qint64, QString> &notes)
         if (m_noteBinding)
             m_noteBinding->rowChanged(*stored, m_rowReadable);
     }
+    Q_EMIT notesChanged();
     return true;
 }
 

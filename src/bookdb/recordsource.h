@@ -203,6 +203,10 @@ Q_SIGNALS:
     void Reposition();
     /// A move, find or refresh could not be done; nothing changed. The reason is for the user.
     void operationFailed(const QString &reason);
+    /// A note, or several, was stored in the book.
+    void notesChanged();
+    /// The rows shown were read anew: a query made or lifted, the book opened again.
+    void rowsChanged();
     /// Notes wait to be stored, and the user should be told why (once a run of failures).
     void noteWriteFailed(const QString &reason);
     /// A search found the body index damaged: it read the book itself instead,

@@ -1,39 +1,79 @@
 #include "notes/frmmynotes.h"
 
 #include "app/busypointer.h"
-#include "app/centerform.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
 #include "notes/notesmodel.h"
-#include "reader/frmmain.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
 
-frmMyNotes::frmMyNotes(frmMain *main)
-    : QDialog(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_main(main)
+frmMyNotes::frmMyNotes(RecordSource &source, QWidget *parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::WindowMinMaxButtonsHint)
+    , m_source(source)
 {
     setObjectName(QStringLiteral("frmMyNotes"));
     setWindowTitle(QStringLiteral("My Notes"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     createControls();
-    CenterForm(this);
-    fillList();
+    {
+        const BusyPointer busy;
+        // The note being typed is one of the notes.
+        m_source.flushNote();
+        notes = new NotesModel(m_source, this);
+    }
+    lstNotes->setModel(notes);
+    lstNotes->setColumnWidth(NotesModel::PageColumn, twips::toPixels(720));
+    lstNotes->setColumnWidth(NotesModel::SectionColumn, twips::toPixels(4500));
+    lstNotes->header()->setSortIndicator(NotesModel::PageColumn, Qt::AscendingOrder);
+    lstNotes->setSortingEnabled(true);
+    if (!notes->error().isEmpty())
+        platform().MsgBox(QStringLiteral("The notes could not be read:\r\n\r\n") + notes->error(),
+                          MsgStyle::Exclamation, AppTitle);
+    if (notes->rowCount() > 0)
+        lstNotes->setCurrentIndex(notes->index(0, 0));
+    showCount();
+
+    m_refresh = new QTimer(this);
+    m_refresh->setSingleShot(true);
+    m_refresh->setInterval(0);
+    connect(m_refresh, &QTimer::timeout, this, &frmMyNotes::refresh);
+    connect(&m_source, &RecordSource::notesChanged, m_refresh, qOverload<>(&QTimer::start));
+    connect(&m_source, &RecordSource::rowsChanged, m_refresh, qOverload<>(&QTimer::start));
+
+    // Beside the page, at the right of the screen, until the reader moves it.
+    resize(twips::toPixels(9135), twips::toPixels(5655));
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.right() - width() - twips::toPixels(300), area.top() + (area.height() - height()) / 2);
+    }
+    lstNotes->setFocus();
 }
 
 void frmMyNotes::createControls()
 {
-    setFixedSize(twips::toPixels(9135), twips::toPixels(5655));
+    setMinimumSize(twips::toPixels(5000), twips::toPixels(3000));
+    auto *layout = new QVBoxLayout(this);
 
     famNotes = new QGroupBox(QStringLiteral("Double-Click a Note to Go to Its Section"), this);
     famNotes->setObjectName(QStringLiteral("famNotes"));
-    twips::setGeometry(famNotes, 120, 90, 8895, 4800);
+    auto *inner = new QVBoxLayout(famNotes);
+    lblCount = new QLabel(famNotes);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    lblCount->setWordWrap(true);
+    inner->addWidget(lblCount);
 
     lstNotes = new QTreeView(famNotes);
     lstNotes->setObjectName(QStringLiteral("lstNotes"));
@@ -45,42 +85,55 @@ void frmMyNotes::createControls()
     lstNotes->setSelectionMode(QAbstractItemView::SingleSelection);
     lstNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstNotes->header()->setStretchLastSection(true);
-    twips::setGeometry(lstNotes, 120, 285, 8655, 4395);
+    lstNotes->header()->setSectionsMovable(false);
+    inner->addWidget(lstNotes);
+    layout->addWidget(famNotes);
     // Double-click and Enter both activate a row.
     connect(lstNotes, &QTreeView::activated, this, [this] { goToSelected(); });
 
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
     cmdGo = new QPushButton(QStringLiteral("&Go to this section"), this);
     cmdGo->setObjectName(QStringLiteral("cmdGo"));
     cmdGo->setDefault(true);
-    twips::setGeometry(cmdGo, 5400, 5025, 1815, 420);
     connect(cmdGo, &QPushButton::clicked, this, [this] { goToSelected(); });
-
+    buttons->addWidget(cmdGo);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    twips::setGeometry(cmdClose, 7320, 5025, 1695, 420);
+    // Closing hides the window: it opens again where the reader left it.
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cmdClose);
+    layout->addLayout(buttons);
 }
 
-void frmMyNotes::fillList()
+void frmMyNotes::refresh()
 {
-    RecordSource *source = m_main->recordSource();
-    {
-        const BusyPointer busy;
-        // The note being typed is one of the notes.
-        source->flushNote();
-        notes = new NotesModel(*source, this);
-    }
-    lstNotes->setModel(notes);
-    lstNotes->setColumnWidth(NotesModel::PageColumn, twips::toPixels(720));
-    lstNotes->setColumnWidth(NotesModel::SectionColumn, twips::toPixels(3900));
-    if (!notes->error().isEmpty()) {
-        platform().MsgBox(QStringLiteral("The notes could not be read:\r\n\r\n") + notes->error(),
-                          MsgStyle::Exclamation, AppTitle);
-        return;
-    }
-    if (notes->rowCount() > 0)
-        lstNotes->setCurrentIndex(notes->index(0, 0));
-    lstNotes->setFocus();
+    const QModelIndex current = lstNotes->currentIndex();
+    const qint64 chosen = current.isValid() ? notes->id(current.row()) : 0;
+    notes->reload();
+    const qsizetype row = notes->ids().indexOf(chosen);
+    if (row >= 0)
+        lstNotes->setCurrentIndex(notes->index(int(row), 0));
+    else if (notes->rowCount() > 0)
+        lstNotes->setCurrentIndex(notes->index(qMin(current.row(), notes->rowCount() - 1), 0));
+    showCount();
+}
+
+void frmMyNotes::showCount()
+{
+    const int shown = notes->rowCount();
+    const int total = notes->total();
+    const auto count = [](int n) { return n == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(n); };
+    if (!notes->error().isEmpty())
+        lblCount->setText(QStringLiteral("The notes could not be read: ") + notes->error());
+    else if (total == 0)
+        lblCount->setText(QStringLiteral("No notes yet. Type a note in the pane below the page: it is kept with the "
+                                         "page's first section and listed here."));
+    else if (shown < total || !m_source.isWholeBook())
+        lblCount->setText(QStringLiteral("%1 of %2 (query active)").arg(shown).arg(count(total)));
+    else
+        lblCount->setText(count(total));
+    cmdGo->setEnabled(shown > 0);
 }
 
 void frmMyNotes::goToSelected()
@@ -88,6 +141,5 @@ void frmMyNotes::goToSelected()
     const QModelIndex current = lstNotes->currentIndex();
     if (!current.isValid())
         return;
-    m_main->recordSource()->FindFirst(Criteria::equals(BookField::ID, notes->id(current.row())));
-    close();
+    Q_EMIT sectionChosen(notes->id(current.row()));
 }

@@ -4,23 +4,29 @@
 
 class NotesModel;
 class QGroupBox;
+class QLabel;
 class QPushButton;
+class QTimer;
 class QTreeView;
-class frmMain;
+class RecordSource;
 
-/// \brief "My Notes": every section that has a note, in reading order, with
-/// its page, the beginning of its text and the beginning of its note.
+/// \brief "My Notes": every section that has a note, with its page, the
+/// beginning of its text and the beginning of its note, as a window a reader
+/// keeps open beside the page.
 ///
-/// It follows the query shown, if any. Double-click, Enter or "Go to this
-/// section" goes to the chosen section (the page is composed from it) and
-/// closes the window, as the headers index does. The list is read when the
-/// window opens (each row's texts when it is first shown).
+/// It follows the book as it changes: a note stored, cleared or imported, a
+/// query made or lifted. It says how many notes it shows (and that a query
+/// hides others), sorts by page (reading order) or by either text, and keeps
+/// its place and size while the program runs. Double-click, Enter or "Go to
+/// this section" asks for the chosen section (sectionChosen); the window stays open.
 class frmMyNotes : public QDialog {
     Q_OBJECT
 public:
-    explicit frmMyNotes(frmMain *main);
+    frmMyNotes(RecordSource &source, QWidget *parent);
 
     QGroupBox *famNotes = nullptr;
+    /// What the list shows: "12 notes", "3 of 12 notes (query active)", or how to add one.
+    QLabel *lblCount = nullptr;
     /// Columns: page, the section's first words, the note's first words.
     QTreeView *lstNotes = nullptr;
     QPushButton *cmdGo = nullptr;
@@ -28,10 +34,18 @@ public:
     /// The rows of lstNotes, with the section ID of each.
     NotesModel *notes = nullptr;
 
+Q_SIGNALS:
+    /// The reader chose a row: the page should show its section.
+    void sectionChosen(qint64 id);
+
 private:
     void createControls();
-    void fillList();
+    /// Reads the list anew, keeping the row chosen where it is still listed.
+    void refresh();
+    void showCount();
     void goToSelected();
 
-    frmMain *m_main;
+    RecordSource &m_source;
+    /// Gathers the changes of one moment into one reading of the list.
+    QTimer *m_refresh = nullptr;
 };

@@ -31,6 +31,25 @@ QStringList noteLines(const QString &note)
     return text.split(QLatin1Char('\n'));
 }
 
+/// A section's first words for a file: as a list shows them, cut at a word rather than in one.
+QString wordsBeginning(const QString &body)
+{
+    const QString start = sectionBeginning(body);
+    if (start.size() < SectionStartLength)
+        return start;
+    const qsizetype cut = start.lastIndexOf(u' ');
+    return cut > SectionStartLength / 2 ? start.left(cut) : start;
+}
+
+/// "Section 12, page 5 (Part One)": an entry's heading as both files give it.
+QString heading(const Entry &entry)
+{
+    QString text = QStringLiteral("Section %1, page %2").arg(entry.id).arg(entry.page);
+    if (!entry.part.isEmpty())
+        text += QStringLiteral(" (") + entry.part + u')';
+    return text;
+}
+
 } // namespace
 
 Read readNotes(const RecordSource &source)
@@ -44,7 +63,7 @@ Read readNotes(const RecordSource &source)
     // Each note with the texts on either side of its section, which place it in another edition.
     sqlite::Statement select(
         db,
-        QStringLiteral("SELECT m.ID, m.page, m.body, m.note, "
+        QStringLiteral("SELECT m.ID, m.page, m.body, m.note, m.roman, "
                        "(SELECT body FROM tblMain p WHERE p.ID < m.ID ORDER BY p.ID DESC LIMIT 1), "
                        "(SELECT body FROM tblMain n WHERE n.ID > m.ID ORDER BY n.ID LIMIT 1) "
                        "FROM tblMain m WHERE %1 ORDER BY m.ID")
@@ -52,13 +71,13 @@ Read readNotes(const RecordSource &source)
     const auto neighbour = [&select](int column) {
         return select.columnIsNull(column)
             ? std::nullopt
-            : std::optional<quint64>(sectionalignment::textKey(select.columnText(column)));
+            : std::optional<quint64>(sectionalignment::textKey(select.columnBytes(column)));
     };
     while (select.step()) {
         const QString body = select.columnText(2);
-        read.entries.append({select.columnInt(0), int(select.columnInt(1)), sectionBeginning(body),
-                             select.columnText(3),
-                             TextPlace{sectionalignment::textKey(body), neighbour(4), neighbour(5)}});
+        read.entries.append({select.columnInt(0), int(select.columnInt(1)), wordsBeginning(body), select.columnText(3),
+                             TextPlace{sectionalignment::textKey(body), neighbour(5), neighbour(6)},
+                             select.columnText(4).trimmed()});
     }
     if (!select.isValid() || !select.error().isEmpty()) {
         read.entries.clear();
@@ -109,8 +128,7 @@ QString notesText(const QList<Entry> &entries, const QDate &date, const QString 
     if (!intro.isEmpty())
         text += intro + CrLf;
     for (const Entry &entry : entries) {
-        text += CrLf + QStringLiteral("Section %1, page %2: ").arg(entry.id).arg(entry.page) + entry.sectionStart
-            + QStringLiteral("...") + CrLf;
+        text += CrLf + heading(entry) + QStringLiteral(": ") + entry.sectionStart + QStringLiteral("...") + CrLf;
         if (entry.place)
             text += placeLine(*entry.place) + CrLf;
         // Every line of the note stands indented, so no line of it can pass for a heading.
@@ -133,9 +151,9 @@ QString notesHtml(const QList<Entry> &entries, const QDate &date)
         QStringList lines;
         for (const QString &line : noteLines(entry.note))
             lines.append(line.toHtmlEscaped());
-        html += QStringLiteral("<h2>Page %1 <span class=\"section\">%2...</span></h2>\n<p>%3</p>\n")
-                    .arg(entry.page)
-                    .arg(entry.sectionStart.toHtmlEscaped(), lines.join(QStringLiteral("<br>\n")));
+        html += QStringLiteral("<h2>%1 <span class=\"section\">%2...</span></h2>\n<p>%3</p>\n")
+                    .arg(heading(entry).toHtmlEscaped(), entry.sectionStart.toHtmlEscaped(),
+                         lines.join(QStringLiteral("<br>\n")));
     }
     return html + QStringLiteral("</body>\n</html>\n");
 }
@@ -175,11 +193,15 @@ std::optional<FileNotes> parseNotesText(const QString &text, QString *error)
             bool idOk = false;
             bool pageOk = false;
             const qint64 id = match.captured(1).trimmed().toLongLong(&idOk);
-            const int page = match.captured(2).trimmed().toInt(&pageOk);
+            // The page, and the part after it in brackets when the section has one.
+            static const QRegularExpression pageAndPart(QStringLiteral("^\\s*(-?\\d+)\\s*(?:\\((.*)\\))?\\s*$"));
+            const QRegularExpressionMatch pagePart = pageAndPart.match(match.captured(2));
+            const int page = pagePart.captured(1).toInt(&pageOk);
             QString start = match.captured(3);
             if (start.endsWith(QStringLiteral("...")))
                 start.chop(3);
-            read.entries.append({idOk && id > 0 ? id : 0, pageOk ? page : 0, start, QString(), std::nullopt});
+            read.entries.append(
+                {idOk && id > 0 ? id : 0, pageOk ? page : 0, start, QString(), std::nullopt, pagePart.captured(2)});
         } else if (inEntry && body.isEmpty() && !read.entries.last().place && placeFrom(line)) {
             read.entries.last().place = placeFrom(line);
         } else if (inEntry && (line.isEmpty() || line.startsWith(Indent))) {

@@ -31,6 +31,8 @@ struct Entry {
     QString note;
     /// Where the note stands by text; nothing for a file that does not say.
     std::optional<TextPlace> place;
+    /// The part of the book the section belongs to ("Part One"); empty when it has none.
+    QString part;
 
     friend bool operator==(const Entry &, const Entry &) = default;
 };
@@ -54,15 +56,16 @@ Read readNotes(const RecordSource &source);
 QString noteStart(const QString &note, int length = 70);
 
 /// \brief The notes as a text file, to keep or to read back: a heading, then
-/// for each note a line "Section <ID>, page <page>: <first words>...", a line
+/// for each note a line "Section <ID>, page <page> (<part>): <first words>..."
+/// (the part when the section has one; the first words cut at a word), a line
 /// "  [text <key> after <key> before <key>]" naming the text it stands beside
 /// (when known), and the note's lines each indented by four blanks. Lines end
 /// in CR LF. An intro, when given, stands on the lines after the heading (a
 /// reading ignores it).
 QString notesText(const QList<Entry> &entries, const QDate &date, const QString &intro = QString());
 
-/// \brief The notes as a web page (HTML, UTF-8): each note under its page and
-/// the first words of its section.
+/// \brief The notes as a web page (HTML, UTF-8): each note under the heading
+/// the text file gives it (section, page, part) and the first words of its section.
 QString notesHtml(const QList<Entry> &entries, const QDate &date);
 
 /// The notes of a notes text file, and the lines that were none of its parts.

@@ -99,10 +99,17 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     m_caption->setAutoFillBackground(true);
     setAccessibleName(caption);
 
-    connect(m_first, &QToolButton::clicked, this, [this] { m_source->MoveFirst(); });
-    connect(m_previous, &QToolButton::clicked, this, &DataControl::movePrevious);
-    connect(m_next, &QToolButton::clicked, this, &DataControl::moveNext);
-    connect(m_last, &QToolButton::clicked, this, [this] { m_source->MoveLast(); });
+    const auto step = [this](auto move) {
+        return [this, move] {
+            Q_EMIT stepping(true);
+            move();
+            Q_EMIT stepping(false);
+        };
+    };
+    connect(m_first, &QToolButton::clicked, this, step([this] { m_source->MoveFirst(); }));
+    connect(m_previous, &QToolButton::clicked, this, step([this] { movePrevious(); }));
+    connect(m_next, &QToolButton::clicked, this, step([this] { moveNext(); }));
+    connect(m_last, &QToolButton::clicked, this, step([this] { m_source->MoveLast(); }));
 }
 
 QString DataControl::caption() const { return m_caption->text(); }

@@ -22,6 +22,10 @@ public:
     QToolButton *nextButton() const { return m_next; }
     QToolButton *lastButton() const { return m_last; }
 
+Q_SIGNALS:
+    /// Around each move of the four buttons: a step through the book, not a jump to another place in it.
+    void stepping(bool on);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -2,6 +2,7 @@
 
 #include "bookdb/editionstore.h"
 #include "output/commondialog.h"
+#include "reader/navigationhistory.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -144,6 +145,8 @@ public:
     QAction *mnuFileExportNotesText = nullptr;
     QAction *mnuFileExportNotesHtml = nullptr;
     QAction *mnuFileImportNotes = nullptr;
+    QAction *mnuViewBack = nullptr;
+    QAction *mnuViewForward = nullptr;
     QList<QAction *> mnuEdit;
     enum EditItem { EditCopy = 0 };
     QList<QAction *> mnuView;
@@ -260,7 +263,30 @@ private:
     void exportNotes(bool asWebPage);
     /// Reads notes back from a notes text file into the book.
     void importNotes();
+    /// Shows the My Notes window, made once and kept where the reader leaves it.
+    void showMyNotes();
+    /// Shows a section the My Notes window chose, lifting the query first when the reader agrees.
+    void goToNoteSection(qint64 id);
     QPointer<frmMyNotes> m_myNotes;
+
+    // Back and Forward (frmmain_history.cpp).
+    void createHistoryItems();
+    /// After a page is composed: a jump from the place shown before is remembered.
+    void notePlace();
+    void goBack();
+    void goForward();
+    void goToPlace(const NavigationHistory::Place &place);
+    void updateHistoryItems();
+    /// Back and forward buttons of the mouse over the page; true when the event is used up.
+    bool pageHistoryButtons(QEvent *event);
+    NavigationHistory m_history;
+    /// The place the page shows now.
+    NavigationHistory::Place placeShown() const;
+    /// The first section of the page shown, once one is shown.
+    std::optional<qint64> m_shownId;
+    /// Set while a move is a step through the book or a return along the history: no jump.
+    bool m_pageStep = false;
+    bool m_historyMove = false;
 
     // Bookmarks (frmmain_bookmarks.cpp).
     void showAddBookmark();

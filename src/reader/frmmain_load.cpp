@@ -127,6 +127,8 @@ void frmMain::openAtLastSection()
     const qint64 id = settings.LastSectionID.toLongLong(&number);
     // A section that is gone leaves the reader on the first page, without a word.
     RecordSource *source = recordSource();
+    // Where the reader starts is no jump to come back from.
+    const ScopedFlag starting(m_historyMove);
     if (number && source->ids().indexOf(id) >= 0)
         source->setBookmark(id);
 }

@@ -121,6 +121,7 @@ void frmMain::createMenus()
         mnuBookMark[i]->setVisible(false);
 
     createNotesItems();
+    createHistoryItems();
 
     build(mnuMain[HelpMenu], "mnuHelp", {{"Other Lumavell Software you can get!"}, {"-"}, {"&About..."}}, 0, mnuHelp,
           &frmMain::mnuHelp_Click);

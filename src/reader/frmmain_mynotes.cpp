@@ -4,7 +4,6 @@
 
 #include "app/platform.h"
 #include "app/programstate.h"
-#include "app/showorraise.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmmynotes.h"
 #include "notes/notescollection.h"
@@ -22,24 +21,52 @@
 
 void frmMain::createNotesItems()
 {
-    // After the items of their menus, behind a separator.
-    const auto item = [this](QMenu *menu, const char *name, const QString &caption, auto handler) {
+    const auto item = [this](const char *name, const QString &caption, auto handler) {
         auto *action = new QAction(caption, this);
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this, handler);
-        menu->addAction(action);
         return action;
     };
+    // After the items of the View menu, behind a separator.
     mnuMain[ViewMenu]->addSeparator();
-    mnuViewMyNotes = item(mnuMain[ViewMenu], "mnuViewMyNotes", QStringLiteral("&My Notes..."),
-                          [this] { showOrRaise(m_myNotes, this); });
-    mnuMain[FileMenu]->addSeparator();
-    mnuFileExportNotesText = item(mnuMain[FileMenu], "mnuFileExportNotesText",
-                                  QStringLiteral("Export All Notes as &Text..."), [this] { exportNotes(false); });
-    mnuFileExportNotesHtml = item(mnuMain[FileMenu], "mnuFileExportNotesHtml",
-                                  QStringLiteral("Export All Notes as &Web Page..."), [this] { exportNotes(true); });
-    mnuFileImportNotes =
-        item(mnuMain[FileMenu], "mnuFileImportNotes", QStringLiteral("&Import Notes..."), [this] { importNotes(); });
+    mnuViewMyNotes = item("mnuViewMyNotes", QStringLiteral("&My Notes..."), [this] { showMyNotes(); });
+    mnuMain[ViewMenu]->addAction(mnuViewMyNotes);
+    // With the other export, before the separator that stands above Exit.
+    mnuFileExportNotesText =
+        item("mnuFileExportNotesText", QStringLiteral("Export All Notes as &Text..."), [this] { exportNotes(false); });
+    mnuFileExportNotesHtml = item("mnuFileExportNotesHtml", QStringLiteral("Export All Notes as &Web Page..."),
+                                  [this] { exportNotes(true); });
+    mnuFileImportNotes = item("mnuFileImportNotes", QStringLiteral("&Import Notes..."), [this] { importNotes(); });
+    mnuMain[FileMenu]->insertActions(mnuFile[FileExit - 1],
+                                     {mnuFileExportNotesText, mnuFileExportNotesHtml, mnuFileImportNotes});
+}
+
+void frmMain::showMyNotes()
+{
+    if (!m_myNotes) {
+        m_myNotes = new frmMyNotes(*recordSource(), this);
+        connect(m_myNotes, &frmMyNotes::sectionChosen, this, &frmMain::goToNoteSection);
+    }
+    m_myNotes->show();
+    m_myNotes->raise();
+    m_myNotes->activateWindow();
+}
+
+void frmMain::goToNoteSection(qint64 id)
+{
+    RecordSource *source = recordSource();
+    if (source->ids().indexOf(id) < 0 && !source->isWholeBook()) {
+        const std::optional<int> page = source->pageOf(id);
+        const QString where = page ? QStringLiteral("on page %1 ").arg(*page) : QString();
+        if (platform().MsgBox(QStringLiteral("The section ") + where
+                                  + QStringLiteral("is outside the query shown.\r\n\r\nShow the whole book again "
+                                                   "(UnQuery) and go to it?"),
+                              MsgStyle::YesNo + MsgStyle::Question, AppTitle)
+            != MsgAnswer::Yes)
+            return;
+        cmdQuery_Click(UnQueryButtonIndex);
+    }
+    source->FindFirst(Criteria::equals(BookField::ID, id));
 }
 
 void frmMain::exportNotes(bool asWebPage)
@@ -56,16 +83,20 @@ void frmMain::exportNotes(bool asWebPage)
         platform().MsgBox(QStringLiteral("There are no notes to export yet."), MsgStyle::Information, AppTitle);
         return;
     }
-    cdlPrint->Filter =
-        asWebPage ? QStringLiteral("Web Page (*.html)|*.html") : QStringLiteral("Text File (*.txt)|*.txt");
-    cdlPrint->DialogTitle =
-        asWebPage ? QStringLiteral("Save all notes as a web page") : QStringLiteral("Save all notes as text");
-    if (!cdlPrint->ShowSave(this))
+    const QString extension = asWebPage ? QStringLiteral(".html") : QStringLiteral(".txt");
+    std::optional<QString> chosen = platform().saveFileName(
+        this, asWebPage ? QStringLiteral("Save all notes as a web page") : QStringLiteral("Save all notes as text"),
+        asWebPage ? QStringLiteral("Web Page (*.html)|*.html") : QStringLiteral("Text File (*.txt)|*.txt"),
+        QStringLiteral("My notes") + extension);
+    if (!chosen || chosen->isEmpty())
         return;
+    // A name typed without its kind gets it, so that the file opens where it should.
+    if (QFileInfo(*chosen).suffix().isEmpty())
+        *chosen += extension;
     const QDate today = QDate::currentDate();
     const QString text =
         asWebPage ? notescollection::notesHtml(read.entries, today) : notescollection::notesText(read.entries, today);
-    writeChosenFile(cdlPrint->FileName, text.toUtf8());
+    writeChosenFile(*chosen, text.toUtf8());
 }
 
 void frmMain::importNotes()

@@ -97,4 +97,5 @@ void frmMain::onReposition()
         return;
     }
     WriteTextToScreen();
+    notePlace();
 }

@@ -24,9 +24,11 @@ QStringList ScriptedPlatform::messageTexts() const
 
 void ScriptedPlatform::Beep() { ++beeps; }
 
-std::optional<QString> ScriptedPlatform::saveFileName(QWidget *, const QString &title, const QString &filter)
+std::optional<QString> ScriptedPlatform::saveFileName(QWidget *, const QString &title, const QString &filter,
+                                                      const QString &proposedName)
 {
     saveFileTitles.append(title);
+    saveFileProposals.append(proposedName);
     saveFileFilters.append(filter);
     return saveFileAnswers.isEmpty() ? std::nullopt : saveFileAnswers.dequeue();
 }

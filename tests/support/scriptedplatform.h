@@ -25,7 +25,8 @@ public:
 
     int MsgBox(const QString &text, int style, const QString &caption) override;
     void Beep() override;
-    std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter) override;
+    std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                        const QString &proposedName = QString()) override;
     bool printerDialog(QWidget *parent, QPrinter *printer) override;
     void printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &filter,
@@ -42,6 +43,8 @@ public:
 
     QQueue<int> answers;
     QQueue<std::optional<QString>> saveFileAnswers;
+    /// The name each save dialog proposed (empty when none).
+    QStringList saveFileProposals;
     /// Each answer sets up the printer (output file, copies) and accepts, or returns false to cancel.
     QQueue<std::function<bool(QPrinter *)>> printerAnswers;
     /// Each print preview draws its sheets into a PDF file named here, as a
