@@ -88,24 +88,26 @@ bool PrintJob::PrintText(const QString &text)
     if (!m_painter && !begin())
         return false;
 
-    const SheetLayout sheet(text, m_printer);
-    // The sheet stands at the top left of the printable area, at its true
+    const SheetLayout layout(text, m_printer);
+    // Each sheet stands at the top left of the printable area, at its true
     // size, made smaller only where the paper's printable area is narrower.
     const QRectF printable = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
     const qreal scale = qMin<qreal>(
-        1.0, qMin(printable.width() / sheet.windowSize().width(), printable.height() / sheet.windowSize().height()));
+        1.0, qMin(printable.width() / layout.windowSize().width(), printable.height() / layout.windowSize().height()));
 
-    // A printer that cannot print copies itself is given each sheet that many times.
-    // A preview shows each sheet once.
+    // A printer that cannot print copies itself is given the text's sheets
+    // that many times, each copy whole before the next. A preview shows them once.
     const int times = !m_dialog || m_printer->supportsMultipleCopies() ? 1 : qMax(1, m_printer->copyCount());
-    for (int i = 0; i < times; ++i) {
-        if (m_sheets > 0 && !m_printer->newPage())
-            return fail(QStringLiteral("The printer did not take the next sheet."));
-        m_painter->save();
-        m_painter->scale(scale, scale);
-        sheet.draw(*m_painter);
-        m_painter->restore();
-        ++m_sheets;
+    for (int copy = 0; copy < times; ++copy) {
+        for (int sheet = 0; sheet < layout.sheetCount(); ++sheet) {
+            if (m_sheets > 0 && !m_printer->newPage())
+                return fail(QStringLiteral("The printer did not take the next sheet."));
+            m_painter->save();
+            m_painter->scale(scale, scale);
+            layout.draw(*m_painter, sheet);
+            m_painter->restore();
+            ++m_sheets;
+        }
     }
     return true;
 }
