@@ -351,13 +351,17 @@ private Q_SLOTS:
     void copiesAreEachTheWholePage_data()
     {
         QTest::addColumn<bool>("longPage");
-        QTest::addRow("one sheet") << false;
-        QTest::addRow("several sheets") << true;
+        QTest::addColumn<bool>("fromPreview");
+        QTest::addRow("one sheet, File > Print") << false << false;
+        QTest::addRow("several sheets, File > Print") << true << false;
+        QTest::addRow("one sheet, the preview's Print") << false << true;
+        QTest::addRow("several sheets, the preview's Print") << true << true;
     }
 
     void copiesAreEachTheWholePage()
     {
         QFETCH(bool, longPage);
+        QFETCH(bool, fromPreview);
         frmMain *main = longPage ? openMain(tenLongSections(), 10) : openMain(bookRows());
         QVERIFY(main);
         const QString once = path(QStringLiteral("once.pdf"));
@@ -368,10 +372,32 @@ private Q_SLOTS:
 
         const QString copies = path(QStringLiteral("copies.pdf"));
         m_reader.platform->printerAnswers.enqueue(printToPdf(copies, 3));
-        main->mnuFile[frmMain::FilePrint]->trigger();
+        if (fromPreview) {
+            m_reader.platform->previewPrints.enqueue(true);
+            main->mnuFilePreview->trigger();
+            QCOMPARE(m_reader.platform->previews, 1);
+        } else {
+            main->mnuFile[frmMain::FilePrint]->trigger();
+        }
         QVERIFY(m_reader.platform->printerAnswers.isEmpty());
         QVERIFY(m_reader.platform->messages.isEmpty());
         QCOMPARE(fixture::pdfSheets(copies), sheets + sheets + sheets);
+    }
+
+    void cancelInThePreviewsPrinterDialogPrintsNothing()
+    {
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        const QString pdf = path(QStringLiteral("cancelled.pdf"));
+        m_reader.platform->printerAnswers.enqueue([pdf](QPrinter *printer) {
+            printer->setOutputFileName(pdf);
+            return false;
+        });
+        m_reader.platform->previewPrints.enqueue(true);
+        main->mnuFilePreview->trigger();
+        QVERIFY(m_reader.platform->printerAnswers.isEmpty());
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
     void threeCopiesGiveThreeSheets()

@@ -2,6 +2,7 @@
 
 #include "app/programstate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -34,6 +35,17 @@ QMessageBox::Icon iconOf(int style)
     default:
         return QMessageBox::NoIcon;
     }
+}
+
+/// The print preview dialog's own action named \a text (as Qt names it), or none.
+QAction *previewAction(const QPrintPreviewDialog &dialog, const char *text)
+{
+    const QString name = QCoreApplication::translate("QPrintPreviewDialog", text);
+    const QList<QAction *> actions = dialog.findChildren<QAction *>();
+    for (QAction *action : actions)
+        if (action->text() == name)
+            return action;
+    return nullptr;
 }
 
 } // namespace
@@ -108,11 +120,20 @@ bool QtPlatform::printerDialog(QWidget *parent, QPrinter *printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtPlatform::printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint)
+void QtPlatform::printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint,
+                              const std::function<bool(QWidget *)> &print)
 {
     QPrintPreviewDialog dialog(printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter *target) { paint(target); });
+    // Print prints as the program's print command does, not as the dialog's own.
+    if (QAction *printAction = previewAction(dialog, "Print")) {
+        printAction->disconnect(&dialog);
+        QObject::connect(printAction, &QAction::triggered, &dialog, [&dialog, &print] {
+            if (print(&dialog))
+                dialog.accept();
+        });
+    }
     dialog.exec();
 }
 

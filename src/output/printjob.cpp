@@ -1,6 +1,7 @@
 #include "output/printjob.h"
 
 #include "app/platform.h"
+#include "app/programstate.h"
 #include "output/commondialog.h"
 #include "output/sheetlayout.h"
 
@@ -37,16 +38,34 @@ void SetupPrinter(CommonDialog &cdlPrint)
     printer->setPageOrientation(QPageLayout::Portrait);
 }
 
+bool PrintSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts)
+{
+    // A Cancel in the printer dialog ends the command without a word.
+    if (!cdlPrint.ShowPrinter(parent))
+        return false;
+    PrintJob job(cdlPrint);
+    bool printed = true;
+    for (qsizetype i = 0; i < texts.size() && printed; ++i)
+        printed = job.PrintText(texts[i]);
+    if (!printed || !job.finish())
+        platform().MsgBox(job.failureMessage(), MsgStyle::Exclamation, AppTitle);
+    return true;
+}
+
 void PreviewSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts)
 {
     SetupPrinter(cdlPrint);
-    platform().printPreview(parent, cdlPrint.printer(), [&texts](QPrinter *printer) {
+    const auto paint = [&texts](QPrinter *printer) {
         PrintJob job(printer);
         for (const QString &text : texts)
             if (!job.PrintText(text))
                 return;
         job.finish();
-    });
+    };
+    // Printing from the preview is the print command itself, so that it takes
+    // the copies chosen as File > Print does.
+    const auto print = [&cdlPrint, &texts](QWidget *preview) { return PrintSheets(preview, cdlPrint, texts); };
+    platform().printPreview(parent, cdlPrint.printer(), paint, print);
 }
 
 PrintJob::PrintJob(CommonDialog &cdlPrint)

@@ -13,8 +13,15 @@ class QWidget;
 /// chosen in the last printer dialog of \a cdlPrint.
 void SetupPrinter(CommonDialog &cdlPrint);
 
+/// \brief The print command: shows the printer dialog of \a cdlPrint over
+/// \a parent, then prints each of \a texts on sheets of its own, with the
+/// copies chosen. A failed job is told in a message. Returns false when the
+/// dialog was cancelled (nothing printed, nothing said).
+bool PrintSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts);
+
 /// \brief Shows the print preview of \a texts, each on sheets of its own,
-/// drawn by the code that prints them, on the printer of \a cdlPrint.
+/// drawn by the code that prints them, on the printer of \a cdlPrint. The
+/// preview's Print is PrintSheets over the preview.
 void PreviewSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts);
 
 /// \brief One print job on the printer that the printer dialog of \a cdlPrint
