@@ -15,6 +15,10 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -46,6 +50,40 @@ QAction *previewAction(const QPrintPreviewDialog &dialog, const char *text)
         if (action->text() == name)
             return action;
     return nullptr;
+}
+
+/// Shapes the preview's toolbar for the program's sheets. They are printed
+/// portrait at a fixed size, so turning the paper or setting the page up there
+/// would show what printing does not give: those go, and so do facing pages,
+/// which sheets printed on one side do not have; the rest then fits a screen
+/// at twice the scale. Print goes first, with its name beside its icon.
+void fitPreviewToolbar(QPrintPreviewDialog &dialog, QToolBar &toolbar)
+{
+    for (const char *text : {"Portrait", "Landscape", "Page setup", "Show facing pages"})
+        if (QAction *action = previewAction(dialog, text))
+            toolbar.removeAction(action);
+    QAction *printAction = previewAction(dialog, "Print");
+    if (printAction)
+        toolbar.removeAction(printAction);
+
+    // No separator at either end, none right after another.
+    const QList<QAction *> actions = toolbar.actions();
+    bool afterSeparator = true;
+    for (QAction *action : actions) {
+        if (action->isSeparator() && afterSeparator)
+            toolbar.removeAction(action);
+        afterSeparator = action->isSeparator();
+    }
+    if (!toolbar.actions().isEmpty() && toolbar.actions().constLast()->isSeparator())
+        toolbar.removeAction(toolbar.actions().constLast());
+
+    if (printAction) {
+        QAction *first = toolbar.actions().value(0);
+        toolbar.insertAction(first, printAction);
+        toolbar.insertSeparator(first);
+        if (auto *button = qobject_cast<QToolButton *>(toolbar.widgetForAction(printAction)))
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
 }
 
 } // namespace
@@ -133,7 +171,23 @@ void QtPlatform::printPreview(QWidget *parent, QPrinter *printer, const std::fun
             if (print(&dialog))
                 dialog.accept();
         });
+        printAction->setShortcut(QKeySequence::Print);
     }
+    auto *toolbar = dialog.findChild<QToolBar *>();
+    if (toolbar)
+        fitPreviewToolbar(dialog, *toolbar);
+
+    // Most of the screen's height, a third wider than high, and wide enough
+    // for the whole toolbar where the screen has room. With the sheet fitted
+    // to that width, the text printed on it shows whole and large enough to read.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
+    const int height = available.height() * 9 / 10;
+    const int toolbarWidth = toolbar ? toolbar->sizeHint().width() : 0;
+    const int width = qMin(available.width() * 9 / 10, qMax(height * 4 / 3, toolbarWidth));
+    dialog.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(width, height), available));
+    if (auto *fitWidth = dialog.findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
     dialog.exec();
 }
 
