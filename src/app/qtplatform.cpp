@@ -182,7 +182,7 @@ void QtPlatform::printPreview(QWidget *parent, QPrinter *printer, const std::fun
     // to that width, the text printed on it shows whole and large enough to read.
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen->availableGeometry();
-    const int height = available.height() * 9 / 10;
+    const int height = available.height() * 19 / 20;
     const int toolbarWidth = toolbar ? toolbar->sizeHint().width() : 0;
     const int width = qMin(available.width() * 9 / 10, qMax(height * 4 / 3, toolbarWidth));
     dialog.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(width, height), available));
