@@ -4,12 +4,14 @@
 // package's fonts, once at scale 1 and once at QT_SCALE_FACTOR=2.
 #include "app/interfacefont.h"
 #include "app/programstate.h"
+#include "app/qtplatform.h"
 #include "bookmarks/frmaddbookmark.h"
 #include "bookmarks/frmbookmark.h"
 #include "bootstrap/frmsplash.h"
 #include "feast/frmfeast.h"
 #include "feast/frmfeastselect.h"
 #include "notes/frmnotesearch.h"
+#include "output/printjob.h"
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
 #include "search/frmheaders.h"
@@ -29,11 +31,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOption>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -338,6 +348,51 @@ private Q_SLOTS:
             }
         }
         QVERIFY(checked > 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void printPreviewShowsItsPrintAndTheSheetAtFullWidth()
+    {
+        // The desktop's own preview dialog, looked at once it is up, then closed.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_reader.filePath(QStringLiteral("never-printed.pdf")));
+        QStringList faults;
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            // Most of the screen's height, and the whole toolbar's width where the screen has room.
+            const auto *toolbar = dialog->findChild<QToolBar *>();
+            const QRect available = dialog->screen()->availableGeometry();
+            const int wanted = qMin(available.width() * 8 / 10, toolbar ? toolbar->sizeHint().width() : 0);
+            if (dialog->height() < available.height() * 8 / 10 || dialog->width() < wanted)
+                faults.append(QStringLiteral("the dialog takes only %1 x %2 of %3 x %4")
+                                  .arg(dialog->width())
+                                  .arg(dialog->height())
+                                  .arg(available.width())
+                                  .arg(available.height()));
+            const auto *preview = dialog->findChild<QPrintPreviewWidget *>();
+            if (!preview || preview->zoomMode() != QPrintPreviewWidget::FitToWidth)
+                faults.append(QStringLiteral("the sheet is not fitted to the width"));
+            const QList<QAction *> actions = toolbar ? toolbar->actions() : QList<QAction *>();
+            const auto print = std::find_if(actions.cbegin(), actions.cend(), [](const QAction *action) {
+                return action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print");
+            });
+            const QWidget *button = print == actions.cend() ? nullptr : toolbar->widgetForAction(*print);
+            // An action that does not fit is hidden behind the toolbar's extension arrow.
+            if (!button || !button->isVisible() || !toolbar->rect().contains(button->geometry())
+                || button->width() < button->sizeHint().width())
+                faults.append(QStringLiteral("Print is not whole in the toolbar"));
+            dialog->reject();
+        });
+        QtPlatform().printPreview(
+            m_reader.main.get(), &printer,
+            [](QPrinter *target) { PrintJob(target).PrintText(QStringLiteral("A sheet.")); },
+            [](QWidget *) { return false; });
+        QVERIFY2(seen, "the preview did not open");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

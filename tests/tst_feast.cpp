@@ -90,10 +90,11 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     }
 
-    /// Drives the wizard to step 5 with lines 7, 2 and 5 chosen, in that order of clicking.
-    frmFeast *wizardWithThreeWritings()
+    /// Drives the wizard to step 5 with lines 7, 2 and 5 chosen, in that order of
+    /// clicking: the sections on pages 3, 9 and 12.
+    frmFeast *wizardWithThreeWritings(const QList<BookRow> &book = unityBook())
     {
-        if (!openMain(unityBook()))
+        if (!openMain(book))
             return nullptr;
         frmFeast *wizard = openWizard();
         goToTopic(wizard);
@@ -554,6 +555,35 @@ private Q_SLOTS:
                      qPrintable(sheets[i]));
             QVERIFY2(sheets[i].trimmed().endsWith(sources[i]), qPrintable(sheets[i]));
         }
+    }
+
+    void longWritingGoesOnToFurtherSheetsAndTheNextStartsAfresh()
+    {
+        if (!fixture::canReadPdf())
+            QSKIP("pdftotext (poppler-utils) is needed to read printed sheets back");
+        QList<BookRow> book = unityBook();
+        book[5].body = QStringLiteral("Sixth: unity, ") + QStringLiteral("and the long section runs on. ").repeated(250)
+            + QStringLiteral("Its last words.");
+        frmFeast *wizard = wizardWithThreeWritings(book);
+        QVERIFY(wizard);
+        const QString pdf = path(QStringLiteral("feast.pdf"));
+        m_reader.platform->printerAnswers.enqueue(fixture::printToPdf(pdf));
+        wizard->cmdOutput[frmFeast::OutputPrint]->click();
+        QVERIFY(m_reader.platform->messages.isEmpty());
+
+        const QStringList sheets = fixture::pdfSheets(pdf);
+        QVERIFY2(sheets.size() > 3, qPrintable(QString::number(sheets.size())));
+        const QStringList writings = state().FeastLines.mid(1);
+        QCOMPARE(sheets.join(QLatin1Char(' ')).simplified(), writings.join(QLatin1Char(' ')).simplified());
+        // The first and the last writing have a sheet each; the long one all the sheets between.
+        const QString heading = Heading.simplified();
+        for (qsizetype i = 0; i < sheets.size(); ++i) {
+            const bool opens = i == 0 || i == 1 || i == sheets.size() - 1;
+            const bool closes = i == 0 || i >= sheets.size() - 2;
+            QCOMPARE(sheets[i].simplified().startsWith(heading), opens);
+            QCOMPARE(sheets[i].contains(QStringLiteral("The Trevokan p.")), closes);
+        }
+        QVERIFY(sheets[sheets.size() - 2].trimmed().endsWith(QStringLiteral("The Trevokan p.9")));
     }
 
     void previewShowsTheSheetsPrintGives()

@@ -58,6 +58,55 @@ int pageCount(const QString &pdf)
 
 using fixture::printToPdf;
 
+/// A paint device of a printer's resolution (600 dpi), to lay sheets out on.
+QImage printerLikeImage()
+{
+    QImage device(10, 10, QImage::Format_RGB32);
+    device.setDotsPerMeterX(23622);
+    device.setDotsPerMeterY(23622);
+    return device;
+}
+
+/// One word of a printed PDF as pdftotext -bbox gives it, in points from the sheet's top left.
+struct PrintedWord {
+    QString text;
+    QRectF box;
+};
+
+/// The words of each sheet of a printed PDF, in reading order.
+QList<QList<PrintedWord>> printedWords(const QString &pdf)
+{
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<QList<PrintedWord>> sheets;
+    const QStringList pages = poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-bbox")})
+                                  .split(QStringLiteral("<page "), Qt::SkipEmptyParts);
+    for (const QString &page : pages.mid(1)) {
+        QList<PrintedWord> words;
+        for (const QRegularExpressionMatch &m : word.globalMatch(page)) {
+            const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+            const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+            words.append({m.captured(5), QRectF(topLeft, bottomRight)});
+        }
+        sheets.append(words);
+    }
+    return sheets;
+}
+
+/// Ten sections of some hundred and forty words each, every one naming its
+/// number: a page of them takes four sheets.
+QList<BookRow> tenLongSections()
+{
+    QList<BookRow> rows;
+    for (int i = 1; i <= 10; ++i) {
+        const QString body = QStringLiteral("Section %1 opens here. ").arg(i)
+            + QStringLiteral("The words of section %1 run on from line to line. ").arg(i).repeated(14)
+            + QStringLiteral("Section %1 closes here.").arg(i);
+        rows.append(fixture::row(i, 12 + i / 4, body));
+    }
+    return rows;
+}
+
 /// Lowers the largest file this process may write, for as long as it lives,
 /// so that a write beyond it fails as on a full disk.
 class FileSizeLimit {
@@ -167,16 +216,14 @@ private Q_SLOTS:
 
     void sheetWrapsAtTheAreaWidthAndKeepsEmptyLines()
     {
-        QImage device(10, 10, QImage::Format_RGB32);
-        device.setDotsPerMeterX(23622); // 600 dpi
-        device.setDotsPerMeterY(23622);
+        const QImage device = printerLikeImage();
         const QString words = QStringLiteral("unity ").repeated(60).trimmed();
         const SheetLayout sheet(QStringLiteral("Top\r\n\r\n") + words + QStringLiteral("\nEnd"), &device);
-        QVERIFY(!sheet.isCut());
+        QCOMPARE(sheet.sheetCount(), 1);
         QCOMPARE(sheet.textArea(),
                  QRectF(105 * 600 / 1440.0, 105 * 600 / 1440.0, 11250 * 600 / 1440.0, 8100 * 600 / 1440.0));
 
-        const QStringList lines = sheet.printedLines();
+        const QStringList lines = sheet.printedLines(0);
         QVERIFY(lines.size() > 4);
         QCOMPARE(lines.first(), QStringLiteral("Top"));
         QCOMPARE(lines.at(1), QString());
@@ -191,22 +238,41 @@ private Q_SLOTS:
         QVERIFY(metrics.horizontalAdvance(wrapped.first() + QStringLiteral("unity")) > sheet.textArea().width());
     }
 
-    void sheetIsCutAtTheBottomOfTheArea()
+    void textTallerThanTheAreaGoesOnToFurtherSheets()
     {
-        QImage device(10, 10, QImage::Format_RGB32);
-        device.setDotsPerMeterX(23622);
-        device.setDotsPerMeterY(23622);
+        const QImage device = printerLikeImage();
         QStringList numbered;
         for (int i = 1; i <= 200; ++i)
             numbered.append(QStringLiteral("Line %1").arg(i));
         const SheetLayout sheet(numbered.join(QStringLiteral("\r\n")), &device);
-        QVERIFY(sheet.isCut());
-        const QStringList lines = sheet.printedLines();
-        QCOMPARE(lines, numbered.mid(0, lines.size()));
+        QVERIFY(sheet.sheetCount() > 2);
         const qreal lineHeight = QFontMetricsF(QFont(SheetLayout::font(), &device)).lineSpacing();
-        // Only whole lines are printed, and the area is filled up to less than one line from its bottom.
-        QVERIFY(lines.size() * lineHeight <= sheet.textArea().height() + 1);
-        QVERIFY((lines.size() + 1) * lineHeight > sheet.textArea().height() - 1);
+        QStringList printed;
+        for (int i = 0; i < sheet.sheetCount(); ++i) {
+            const QStringList lines = sheet.printedLines(i);
+            // Only whole lines, and each sheet but the last filled to less than one line from the area's bottom.
+            QVERIFY(lines.size() * lineHeight <= sheet.textArea().height() + 1);
+            if (i + 1 < sheet.sheetCount())
+                QVERIFY((lines.size() + 1) * lineHeight > sheet.textArea().height() - 1);
+            printed += lines;
+        }
+        QCOMPARE(printed, numbered);
+    }
+
+    void emptyLinesAtASheetBreakAreLeftOut()
+    {
+        const QImage device = printerLikeImage();
+        QStringList numbered;
+        for (int i = 1; i <= 100; ++i)
+            numbered.append(QStringLiteral("Line %1").arg(i));
+        const qsizetype perSheet = SheetLayout(numbered.join(QStringLiteral("\r\n")), &device).printedLines(0).size();
+        const QStringList first = numbered.mid(0, perSheet);
+        const QStringList rest{QStringLiteral("Next"), QString(), QStringLiteral("After an empty line")};
+        const SheetLayout sheet((first + QStringList{QString(), QString()} + rest).join(QStringLiteral("\r\n")),
+                                &device);
+        QCOMPARE(sheet.sheetCount(), 2);
+        QCOMPARE(sheet.printedLines(0), first);
+        QCOMPARE(sheet.printedLines(1), rest);
     }
 
     // ---- File > Print ----
@@ -244,22 +310,94 @@ private Q_SLOTS:
         QVERIFY(qAbs(word.captured(3).toDouble() - word.captured(2).toDouble() - 12.6) < 0.5); // one line of 11.25 pt
     }
 
-    void pageTallerThanTheAreaLosesItsSourceLine()
+    void longPageGoesOnToFurtherSheetsWithTheSourceLineLast()
     {
-        QStringList lines;
-        for (int i = 1; i <= 120; ++i)
-            lines.append(QStringLiteral("Numbered line %1 of a long section.").arg(i));
-        frmMain *main = openMain({fixture::row(1, 12, lines.join(QStringLiteral("\r\n")))}, 1);
+        frmMain *main = openMain(tenLongSections(), 10);
         QVERIFY(main);
-        const QString pdf = path(QStringLiteral("tall.pdf"));
+        const QString pdf = path(QStringLiteral("long.pdf"));
         m_reader.platform->printerAnswers.enqueue(printToPdf(pdf));
-        main->mnuFile[0]->trigger();
+        main->mnuFile[frmMain::FilePrint]->trigger();
+        QVERIFY(m_reader.platform->messages.isEmpty());
 
-        QCOMPARE(pageCount(pdf), 1);
-        const QString text = poppler(QStringLiteral("pdftotext"), pdf);
-        QVERIFY(text.contains(QStringLiteral("Numbered line 1 of")));
-        QVERIFY(!text.contains(QStringLiteral("Numbered line 120 ")));
-        QVERIFY(!text.contains(QStringLiteral("The Trevokan")));
+        // Every word of the page, in order, then the source line, and nothing twice.
+        const QStringList sheets = fixture::pdfSheets(pdf);
+        QVERIFY2(sheets.size() >= 3, qPrintable(QString::number(sheets.size())));
+        QCOMPARE(sheets.join(QLatin1Char(' ')).simplified(),
+                 (main->txtMain->text() + QStringLiteral(" The Trevokan p.12")).simplified());
+        for (qsizetype i = 0; i + 1 < sheets.size(); ++i)
+            QVERIFY2(!sheets[i].contains(QStringLiteral("Trevokan")), qPrintable(sheets[i]));
+        QVERIFY(sheets.constLast().trimmed().endsWith(QStringLiteral("The Trevokan p.12")));
+
+        // Each sheet in the same print area and font as the first: it starts at
+        // the area's top left, its lines are 11.25 pt, and it ends above the
+        // area's bottom, 8,100 twips (405 pt) below its top.
+        const QString fonts = poppler(QStringLiteral("pdffonts"), pdf);
+        QCOMPARE(fonts.trimmed().split(QLatin1Char('\n')).size(), 3); // the heading, its rule, one font
+        QVERIFY2(fonts.contains(QStringLiteral("Bold")), qPrintable(fonts));
+        const QRectF printable = main->cdlPrint->printer()->pageLayout().paintRect(QPageLayout::Point);
+        const QList<QList<PrintedWord>> words = printedWords(pdf);
+        QCOMPARE(words.size(), sheets.size());
+        for (const QList<PrintedWord> &sheet : words) {
+            QVERIFY(!sheet.isEmpty());
+            QVERIFY(qAbs(sheet.first().box.left() - (printable.left() + 5.25)) < 0.5);
+            QVERIFY(qAbs(sheet.first().box.top() - (printable.top() + 5.25)) < 0.5);
+            for (const PrintedWord &word : sheet) {
+                QVERIFY2(qAbs(word.box.height() - 12.6) < 0.5, qPrintable(word.text));
+                QVERIFY2(word.box.bottom() <= printable.top() + 5.25 + 405 + 0.5, qPrintable(word.text));
+            }
+        }
+    }
+
+    void copiesAreEachTheWholePage_data()
+    {
+        QTest::addColumn<bool>("longPage");
+        QTest::addColumn<bool>("fromPreview");
+        QTest::addRow("one sheet, File > Print") << false << false;
+        QTest::addRow("several sheets, File > Print") << true << false;
+        QTest::addRow("one sheet, the preview's Print") << false << true;
+        QTest::addRow("several sheets, the preview's Print") << true << true;
+    }
+
+    void copiesAreEachTheWholePage()
+    {
+        QFETCH(bool, longPage);
+        QFETCH(bool, fromPreview);
+        frmMain *main = longPage ? openMain(tenLongSections(), 10) : openMain(bookRows());
+        QVERIFY(main);
+        const QString once = path(QStringLiteral("once.pdf"));
+        m_reader.platform->printerAnswers.enqueue(printToPdf(once));
+        main->mnuFile[frmMain::FilePrint]->trigger();
+        const QStringList sheets = fixture::pdfSheets(once);
+        QCOMPARE(sheets.size() > 1, longPage);
+
+        const QString copies = path(QStringLiteral("copies.pdf"));
+        m_reader.platform->printerAnswers.enqueue(printToPdf(copies, 3));
+        if (fromPreview) {
+            m_reader.platform->previewPrints.enqueue(true);
+            main->mnuFilePreview->trigger();
+            QCOMPARE(m_reader.platform->previews, 1);
+        } else {
+            main->mnuFile[frmMain::FilePrint]->trigger();
+        }
+        QVERIFY(m_reader.platform->printerAnswers.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
+        QCOMPARE(fixture::pdfSheets(copies), sheets + sheets + sheets);
+    }
+
+    void cancelInThePreviewsPrinterDialogPrintsNothing()
+    {
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        const QString pdf = path(QStringLiteral("cancelled.pdf"));
+        m_reader.platform->printerAnswers.enqueue([pdf](QPrinter *printer) {
+            printer->setOutputFileName(pdf);
+            return false;
+        });
+        m_reader.platform->previewPrints.enqueue(true);
+        main->mnuFilePreview->trigger();
+        QVERIFY(m_reader.platform->printerAnswers.isEmpty());
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
     void threeCopiesGiveThreeSheets()

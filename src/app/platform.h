@@ -47,7 +47,10 @@ public:
     virtual bool printerDialog(QWidget *parent, QPrinter *printer) = 0;
     /// The print preview of printer's sheets, which paint draws (on the printer
     /// it is given, each time the preview needs them); returns when it is closed.
-    virtual void printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint) = 0;
+    /// Its Print calls print with the preview, over which print shows its own
+    /// dialogs; print returns false when that was cancelled, and the preview stays.
+    virtual void printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint,
+                              const std::function<bool(QWidget *)> &print) = 0;
     /// The open-file dialog, opening in folder; nothing on Cancel. filter is in the "Text File (*.txt)|*.txt" form.
     virtual std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &filter,
                                                 const QString &folder) = 0;

@@ -2,6 +2,7 @@
 
 #include "app/programstate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -14,6 +15,10 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -33,6 +38,51 @@ QMessageBox::Icon iconOf(int style)
         return QMessageBox::Information;
     default:
         return QMessageBox::NoIcon;
+    }
+}
+
+/// The print preview dialog's own action named \a text (as Qt names it), or none.
+QAction *previewAction(const QPrintPreviewDialog &dialog, const char *text)
+{
+    const QString name = QCoreApplication::translate("QPrintPreviewDialog", text);
+    const QList<QAction *> actions = dialog.findChildren<QAction *>();
+    for (QAction *action : actions)
+        if (action->text() == name)
+            return action;
+    return nullptr;
+}
+
+/// Shapes the preview's toolbar for the program's sheets. They are printed
+/// portrait at a fixed size, so turning the paper or setting the page up there
+/// would show what printing does not give: those go, and so do facing pages,
+/// which sheets printed on one side do not have; the rest then fits a screen
+/// at twice the scale. Print goes first, with its name beside its icon.
+void fitPreviewToolbar(QPrintPreviewDialog &dialog, QToolBar &toolbar)
+{
+    for (const char *text : {"Portrait", "Landscape", "Page setup", "Show facing pages"})
+        if (QAction *action = previewAction(dialog, text))
+            toolbar.removeAction(action);
+    QAction *printAction = previewAction(dialog, "Print");
+    if (printAction)
+        toolbar.removeAction(printAction);
+
+    // No separator at either end, none right after another.
+    const QList<QAction *> actions = toolbar.actions();
+    bool afterSeparator = true;
+    for (QAction *action : actions) {
+        if (action->isSeparator() && afterSeparator)
+            toolbar.removeAction(action);
+        afterSeparator = action->isSeparator();
+    }
+    if (!toolbar.actions().isEmpty() && toolbar.actions().constLast()->isSeparator())
+        toolbar.removeAction(toolbar.actions().constLast());
+
+    if (printAction) {
+        QAction *first = toolbar.actions().value(0);
+        toolbar.insertAction(first, printAction);
+        toolbar.insertSeparator(first);
+        if (auto *button = qobject_cast<QToolButton *>(toolbar.widgetForAction(printAction)))
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
 }
 
@@ -112,11 +162,36 @@ bool QtPlatform::printerDialog(QWidget *parent, QPrinter *printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtPlatform::printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint)
+void QtPlatform::printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint,
+                              const std::function<bool(QWidget *)> &print)
 {
     QPrintPreviewDialog dialog(printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter *target) { paint(target); });
+    // Print prints as the program's print command does, not as the dialog's own.
+    if (QAction *printAction = previewAction(dialog, "Print")) {
+        printAction->disconnect(&dialog);
+        QObject::connect(printAction, &QAction::triggered, &dialog, [&dialog, &print] {
+            if (print(&dialog))
+                dialog.accept();
+        });
+        printAction->setShortcut(QKeySequence::Print);
+    }
+    auto *toolbar = dialog.findChild<QToolBar *>();
+    if (toolbar)
+        fitPreviewToolbar(dialog, *toolbar);
+
+    // Most of the screen's height, a third wider than high, and wide enough
+    // for the whole toolbar where the screen has room. With the sheet fitted
+    // to that width, the text printed on it shows whole and large enough to read.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
+    const int height = available.height() * 19 / 20;
+    const int toolbarWidth = toolbar ? toolbar->sizeHint().width() : 0;
+    const int width = qMin(available.width() * 9 / 10, qMax(height * 4 / 3, toolbarWidth));
+    dialog.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(width, height), available));
+    if (auto *fitWidth = dialog.findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
     dialog.exec();
 }
 

@@ -10,7 +10,8 @@ public:
     std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter,
                                         const QString &proposedName = QString()) override;
     bool printerDialog(QWidget *parent, QPrinter *printer) override;
-    void printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint) override;
+    void printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint,
+                      const std::function<bool(QWidget *)> &print) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &filter,
                                         const QString &folder) override;
     void openFolder(const QString &folder) override;

@@ -333,19 +333,7 @@ void frmFeast::cmdOutput_Click(int index)
 
 void frmFeast::cmdcancel_Click() { close(); }
 
-void frmFeast::printWritings()
-{
-    CommonDialog &cdlPrint = *m_main->cdlPrint;
-    if (!cdlPrint.ShowPrinter(this))
-        return;
-    const QStringList &lines = state().FeastLines;
-    PrintJob job(cdlPrint);
-    bool printed = true;
-    for (qsizetype i = 1; i < lines.size() && printed; ++i)
-        printed = job.PrintText(lines[i]);
-    if (!printed || !job.finish())
-        platform().MsgBox(job.failureMessage(), MsgStyle::Exclamation, AppTitle);
-}
+void frmFeast::printWritings() { PrintSheets(this, *m_main->cdlPrint, state().FeastLines.mid(1)); }
 
 void frmFeast::savetofile()
 {

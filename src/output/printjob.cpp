@@ -1,6 +1,7 @@
 #include "output/printjob.h"
 
 #include "app/platform.h"
+#include "app/programstate.h"
 #include "output/commondialog.h"
 #include "output/sheetlayout.h"
 
@@ -37,16 +38,34 @@ void SetupPrinter(CommonDialog &cdlPrint)
     printer->setPageOrientation(QPageLayout::Portrait);
 }
 
+bool PrintSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts)
+{
+    // A Cancel in the printer dialog ends the command without a word.
+    if (!cdlPrint.ShowPrinter(parent))
+        return false;
+    PrintJob job(cdlPrint);
+    bool printed = true;
+    for (qsizetype i = 0; i < texts.size() && printed; ++i)
+        printed = job.PrintText(texts[i]);
+    if (!printed || !job.finish())
+        platform().MsgBox(job.failureMessage(), MsgStyle::Exclamation, AppTitle);
+    return true;
+}
+
 void PreviewSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts)
 {
     SetupPrinter(cdlPrint);
-    platform().printPreview(parent, cdlPrint.printer(), [&texts](QPrinter *printer) {
+    const auto paint = [&texts](QPrinter *printer) {
         PrintJob job(printer);
         for (const QString &text : texts)
             if (!job.PrintText(text))
                 return;
         job.finish();
-    });
+    };
+    // Printing from the preview is the print command itself, so that it takes
+    // the copies chosen as File > Print does.
+    const auto print = [&cdlPrint, &texts](QWidget *preview) { return PrintSheets(preview, cdlPrint, texts); };
+    platform().printPreview(parent, cdlPrint.printer(), paint, print);
 }
 
 PrintJob::PrintJob(CommonDialog &cdlPrint)
@@ -88,24 +107,26 @@ bool PrintJob::PrintText(const QString &text)
     if (!m_painter && !begin())
         return false;
 
-    const SheetLayout sheet(text, m_printer);
-    // The sheet stands at the top left of the printable area, at its true
+    const SheetLayout layout(text, m_printer);
+    // Each sheet stands at the top left of the printable area, at its true
     // size, made smaller only where the paper's printable area is narrower.
     const QRectF printable = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
     const qreal scale = qMin<qreal>(
-        1.0, qMin(printable.width() / sheet.windowSize().width(), printable.height() / sheet.windowSize().height()));
+        1.0, qMin(printable.width() / layout.windowSize().width(), printable.height() / layout.windowSize().height()));
 
-    // A printer that cannot print copies itself is given each sheet that many times.
-    // A preview shows each sheet once.
+    // A printer that cannot print copies itself is given the text's sheets
+    // that many times, each copy whole before the next. A preview shows them once.
     const int times = !m_dialog || m_printer->supportsMultipleCopies() ? 1 : qMax(1, m_printer->copyCount());
-    for (int i = 0; i < times; ++i) {
-        if (m_sheets > 0 && !m_printer->newPage())
-            return fail(QStringLiteral("The printer did not take the next sheet."));
-        m_painter->save();
-        m_painter->scale(scale, scale);
-        sheet.draw(*m_painter);
-        m_painter->restore();
-        ++m_sheets;
+    for (int copy = 0; copy < times; ++copy) {
+        for (int sheet = 0; sheet < layout.sheetCount(); ++sheet) {
+            if (m_sheets > 0 && !m_printer->newPage())
+                return fail(QStringLiteral("The printer did not take the next sheet."));
+            m_painter->save();
+            m_painter->scale(scale, scale);
+            layout.draw(*m_painter, sheet);
+            m_painter->restore();
+            ++m_sheets;
+        }
     }
     return true;
 }

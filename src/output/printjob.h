@@ -13,14 +13,22 @@ class QWidget;
 /// chosen in the last printer dialog of \a cdlPrint.
 void SetupPrinter(CommonDialog &cdlPrint);
 
-/// \brief Shows the print preview of sheets, one for each text, drawn by the
-/// code that prints them, on the printer of \a cdlPrint.
+/// \brief The print command: shows the printer dialog of \a cdlPrint over
+/// \a parent, then prints each of \a texts on sheets of its own, with the
+/// copies chosen. A failed job is told in a message. Returns false when the
+/// dialog was cancelled (nothing printed, nothing said).
+bool PrintSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts);
+
+/// \brief Shows the print preview of \a texts, each on sheets of its own,
+/// drawn by the code that prints them, on the printer of \a cdlPrint. The
+/// preview's Print is PrintSheets over the preview.
 void PreviewSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts);
 
 /// \brief One print job on the printer that the printer dialog of \a cdlPrint
-/// set up. Each PrintText is one sheet (laid out as SheetLayout says), printed
-/// as many times as the copies chosen; the sheets follow each other in one
-/// document, which ends with finish() or when the job goes out of scope.
+/// set up. Each PrintText puts one text on as many sheets as it takes (laid
+/// out as SheetLayout says), and those sheets as many times over as the copies
+/// chosen; everything follows in one document, which ends with finish() or
+/// when the job goes out of scope.
 class PrintJob {
 public:
     explicit PrintJob(CommonDialog &cdlPrint);
@@ -31,7 +39,7 @@ public:
     PrintJob(const PrintJob &) = delete;
     PrintJob &operator=(const PrintJob &) = delete;
 
-    /// Prints text as one sheet; false when the printer failed (see failureMessage()).
+    /// Prints text on its sheets; false when the printer failed (see failureMessage()).
     bool PrintText(const QString &text);
     /// Ends the document and hands it to the printer; false when that failed.
     bool finish();

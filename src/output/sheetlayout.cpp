@@ -34,10 +34,10 @@ SheetLayout::SheetLayout(const QString &text, const QPaintDevice *device)
 
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     const QStringList paragraphs = text.split(lineEnd);
+    m_sheets.emplace_back();
     qreal y = 0;
     for (const QString &paragraphText : paragraphs) {
-        if (m_cut)
-            break;
+        const int paragraphIndex = int(m_paragraphs.size());
         Paragraph paragraph;
         paragraph.text = paragraphText;
         paragraph.layout = std::make_unique<QTextLayout>(paragraphText, sheetFont, device);
@@ -48,13 +48,17 @@ SheetLayout::SheetLayout(const QString &text, const QPaintDevice *device)
             if (!line.isValid())
                 break;
             line.setLineWidth(m_area.width());
-            if (y + line.height() > m_area.height()) {
-                m_cut = true;
-                break;
+            // A sheet takes one line at least, so that a line taller than the
+            // area still ends up on paper.
+            if (y + line.height() > m_area.height() && !m_sheets.back().empty()) {
+                m_sheets.emplace_back();
+                y = 0;
             }
+            if (m_sheets.size() > 1 && m_sheets.back().empty() && line.textLength() == 0)
+                continue;
             line.setPosition(QPointF(0, y));
             y += line.height();
-            ++paragraph.lines;
+            m_sheets.back().push_back({paragraphIndex, line.lineNumber()});
         }
         paragraph.layout->endLayout();
         m_paragraphs.push_back(std::move(paragraph));
@@ -63,24 +67,22 @@ SheetLayout::SheetLayout(const QString &text, const QPaintDevice *device)
 
 SheetLayout::~SheetLayout() = default;
 
-QStringList SheetLayout::printedLines() const
+QStringList SheetLayout::printedLines(int sheet) const
 {
     QStringList lines;
-    for (const Paragraph &paragraph : m_paragraphs) {
-        for (int i = 0; i < paragraph.lines; ++i) {
-            const QTextLine line = paragraph.layout->lineAt(i);
-            lines.append(paragraph.text.mid(line.textStart(), line.textLength()));
-        }
+    for (const PlacedLine &placed : m_sheets.at(sheet)) {
+        const Paragraph &paragraph = m_paragraphs[placed.paragraph];
+        const QTextLine line = paragraph.layout->lineAt(placed.line);
+        lines.append(paragraph.text.mid(line.textStart(), line.textLength()));
     }
     return lines;
 }
 
-void SheetLayout::draw(QPainter &painter) const
+void SheetLayout::draw(QPainter &painter, int sheet) const
 {
     painter.save();
     painter.setPen(Qt::black);
-    for (const Paragraph &paragraph : m_paragraphs)
-        for (int i = 0; i < paragraph.lines; ++i)
-            paragraph.layout->lineAt(i).draw(&painter, m_area.topLeft());
+    for (const PlacedLine &placed : m_sheets.at(sheet))
+        m_paragraphs[placed.paragraph].layout->lineAt(placed.line).draw(&painter, m_area.topLeft());
     painter.restore();
 }

@@ -11,11 +11,13 @@
 class QPaintDevice;
 class QPainter;
 
-/// \brief The layout of one printed sheet: the print window, 11,400 x 8,775
-/// twips, with a text area 11,250 x 8,100 twips at 105, 105 twips inside it,
-/// in Arial 11.25 pt bold. The text is word-wrapped to the area's width and
-/// cut at its bottom: a line that does not fit whole is not printed, and there
-/// is no continuation sheet.
+/// \brief The layout of a printed text: each sheet is the print window, 11,400
+/// x 8,775 twips, with a text area 11,250 x 8,100 twips at 105, 105 twips
+/// inside it, in Arial 11.25 pt bold. The text is word-wrapped to the area's
+/// width; the first line that does not fit whole above the area's bottom
+/// starts the next sheet, at the top of the same area, so a text of any length
+/// is printed whole. An empty line that would open a following sheet is left
+/// out: it only separated what the sheet break now separates.
 class SheetLayout {
 public:
     static constexpr int WindowWidth = 11400;
@@ -36,26 +38,31 @@ public:
     SheetLayout(const SheetLayout &) = delete;
     SheetLayout &operator=(const SheetLayout &) = delete;
 
-    /// The text of each line that is printed, top to bottom.
-    QStringList printedLines() const;
-    /// Whether lines were left out at the bottom of the area.
-    bool isCut() const { return m_cut; }
+    /// How many sheets the text takes; one for a text that fits the area, or is empty.
+    int sheetCount() const { return int(m_sheets.size()); }
+    /// The text of each line that \a sheet (from 0) carries, top to bottom.
+    QStringList printedLines(int sheet) const;
     /// The text area in device units, relative to the window's top-left corner.
     QRectF textArea() const { return m_area; }
     /// The window's size in device units.
     QSizeF windowSize() const { return m_window; }
 
-    /// Draws the sheet with the window's top-left corner at the painter's origin.
-    void draw(QPainter &painter) const;
+    /// Draws \a sheet (from 0) with the window's top-left corner at the painter's origin.
+    void draw(QPainter &painter, int sheet) const;
 
 private:
     struct Paragraph {
         QString text;
         std::unique_ptr<QTextLayout> layout;
-        int lines = 0; ///< how many of the layout's lines fit in the area
+    };
+    /// A line of a paragraph's layout, placed on a sheet.
+    struct PlacedLine {
+        int paragraph;
+        int line;
     };
     std::vector<Paragraph> m_paragraphs;
+    /// The lines of each sheet, top to bottom.
+    std::vector<std::vector<PlacedLine>> m_sheets;
     QRectF m_area;
     QSizeF m_window;
-    bool m_cut = false;
 };

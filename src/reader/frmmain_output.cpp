@@ -1,7 +1,5 @@
 #include "reader/frmmain.h"
 
-#include "app/platform.h"
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "output/ansifile.h"
@@ -11,13 +9,8 @@
 
 void frmMain::PrintPage()
 {
-    // A Cancel in the printer dialog ends the command without a word.
-    if (!cdlPrint->ShowPrinter(this))
-        return;
     const QString page = recordSource()->Fields(QStringLiteral("page")).toString();
-    PrintJob job(*cdlPrint);
-    if (!job.PrintText(pagetext::printText(txtMain->text(), page)) || !job.finish())
-        platform().MsgBox(job.failureMessage(), MsgStyle::Exclamation, AppTitle);
+    PrintSheets(this, *cdlPrint, {pagetext::printText(txtMain->text(), page)});
 }
 
 void frmMain::PrintPreview()

@@ -38,20 +38,24 @@ bool ScriptedPlatform::printerDialog(QWidget *, QPrinter *printer)
     return !printerAnswers.isEmpty() && printerAnswers.dequeue()(printer);
 }
 
-void ScriptedPlatform::printPreview(QWidget *, QPrinter *printer, const std::function<void(QPrinter *)> &paint)
+void ScriptedPlatform::printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint,
+                                    const std::function<bool(QWidget *)> &print)
 {
     ++previews;
-    if (previewFiles.isEmpty())
-        return;
-    // The preview draws on the printer it was given, as the dialog's pages do;
-    // the printer is left as the program set it up.
-    const QString file = previewFiles.dequeue();
-    const QString outputBefore = printer->outputFileName();
-    const QPrinter::OutputFormat formatBefore = printer->outputFormat();
-    printer->setOutputFileName(file);
-    paint(printer);
-    printer->setOutputFormat(formatBefore);
-    printer->setOutputFileName(outputBefore);
+    if (!previewFiles.isEmpty()) {
+        // The preview draws on the printer it was given, as the dialog's pages
+        // do; the printer is left as the program set it up.
+        const QString file = previewFiles.dequeue();
+        const QString outputBefore = printer->outputFileName();
+        const QPrinter::OutputFormat formatBefore = printer->outputFormat();
+        printer->setOutputFileName(file);
+        paint(printer);
+        printer->setOutputFormat(formatBefore);
+        printer->setOutputFileName(outputBefore);
+    }
+    // Then Print, when asked for; after it (printed or cancelled) the preview is closed.
+    if (!previewPrints.isEmpty() && previewPrints.dequeue())
+        print(parent);
 }
 
 std::optional<QString> ScriptedPlatform::openFileName(QWidget *, const QString &title, const QString &,

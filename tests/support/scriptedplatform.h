@@ -28,7 +28,8 @@ public:
     std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter,
                                         const QString &proposedName = QString()) override;
     bool printerDialog(QWidget *parent, QPrinter *printer) override;
-    void printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint) override;
+    void printPreview(QWidget *parent, QPrinter *printer, const std::function<void(QPrinter *)> &paint,
+                      const std::function<bool(QWidget *)> &print) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &filter,
                                         const QString &folder) override;
     void openFolder(const QString &folder) override;
@@ -50,6 +51,10 @@ public:
     /// Each print preview draws its sheets into a PDF file named here, as a
     /// person would look at them; without one it is closed unseen.
     QQueue<QString> previewFiles;
+    /// For each print preview, whether the person clicks its Print (the
+    /// printer dialog then takes the next of printerAnswers); without an entry
+    /// the preview is closed without printing.
+    QQueue<bool> previewPrints;
     int previews = 0;
     QQueue<std::optional<QString>> openFileAnswers;
     QStringList openFileTitles;
