@@ -137,7 +137,8 @@ bool copyWhole(const QString &source, const QString &target, QString *error)
     }
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
-        *error = QStringLiteral("%1 could not be read: %2").arg(source, copyCause(errno, folder));
+        *error = QStringLiteral("The book %1 could not be read: %2.")
+                     .arg(source, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     // The same name pattern as every partial copy, so that one left by a crash is found and removed.
