@@ -2,14 +2,17 @@
 // and on a generated book a hundred times larger, beside two baselines over
 // the same text, and the whole program's start-up, under X11 and offscreen,
 // beside a bare Qt window.
+#include "app/platform.h"
 #include "app/programstate.h"
 #include "bookdb/bookwriter.h"
 #include "bookdb/recordsource.h"
+#include "bookdb/sectionalignment.h"
 #include "bookdb/sqlite.h"
 #include "bookgenerator/bookgenerator.h"
 #include "booklocation/editionupgrade.h"
 #include "feast/feastwritings.h"
 #include "notes/frmmynotes.h"
+#include "notes/notescollection.h"
 #include "notes/notesmodel.h"
 #include "reader/frmmain.h"
 #include "reader/pagecomposer.h"
@@ -27,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -557,6 +561,166 @@ QString ensureNewEdition(const QString &buildDir, const QString &large)
     return path;
 }
 
+/// The peak of this process's resident memory (VmHWM), in MB; 0 when unknown.
+double peakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+/// Starts the peak of resident memory afresh from what is resident now.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+/// \brief A notes file of about 100 MB for the shipped book, as File > Export
+/// All Notes as Text writes it: a long note of many lines on every section;
+/// written a few sections at a time, made once beside the book.
+QString ensureHugeNotesFile(const QString &buildDir, const QString &book)
+{
+    const QString path = QDir(buildDir).filePath(QStringLiteral("bench-notes-100mb.txt"));
+    if (QFileInfo::exists(path))
+        return path;
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(book.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite::DbHandle db(raw);
+    QList<qint64> ids;
+    QList<int> pages;
+    QStringList bodies;
+    sqlite::Statement select(raw, QStringLiteral("SELECT ID, page, body FROM tblMain ORDER BY ID"));
+    while (select.step()) {
+        ids.append(select.columnInt(0));
+        pages.append(int(select.columnInt(1)));
+        bodies.append(select.columnText(2));
+    }
+    const qint64 target = 100LL * 1000 * 1000;
+    const qint64 perNote = target / std::max<qsizetype>(1, ids.size());
+    QString note;
+    for (int line = 0; note.size() < perNote; ++line)
+        note +=
+            QStringLiteral("Line %1 of a long note, written while reading, with a thought or two on it.\r\n").arg(line);
+    note.chop(2);
+    const QString building = path + QStringLiteral(".building");
+    QFile out(building);
+    if (!out.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(building));
+        std::exit(1);
+    }
+    const auto key = [&bodies](qsizetype i) {
+        return i < 0 || i >= bodies.size() ? std::nullopt
+                                           : std::optional<quint64>(sectionalignment::textKey(bodies[i]));
+    };
+    const QDate today = QDate::currentDate();
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const notescollection::Entry entry{ids[i], pages[i], sectionBeginning(bodies[i]), note,
+                                           notescollection::TextPlace{*key(i), key(i - 1), key(i + 1)}};
+        QByteArray text = notescollection::notesText({entry}, today).toUtf8();
+        // One heading for the whole file.
+        if (i > 0)
+            text.remove(0, text.indexOf('\n') + 1);
+        out.write(text);
+    }
+    out.close();
+    QFile::rename(building, path);
+    return path;
+}
+
+/// Answers the import's file dialog with one file and keeps its message.
+class ImportPlatform : public Platform {
+public:
+    explicit ImportPlatform(QString file)
+        : m_file(std::move(file))
+    {
+    }
+    int MsgBox(const QString &text, int, const QString &) override
+    {
+        message = text;
+        return MsgAnswer::No;
+    }
+    void Beep() override { }
+    std::optional<QString> saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    bool printerDialog(QWidget *, QPrinter *) override { return false; }
+    void printPreview(QWidget *, QPrinter *, const std::function<void(QPrinter *)> &,
+                      const std::function<bool(QWidget *)> &) override
+    {
+    }
+    std::optional<QString> openFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return m_file;
+    }
+    void openFolder(const QString &) override { }
+    std::optional<QFont> fontDialog(QWidget *, const QFont &) override { return std::nullopt; }
+    std::optional<QColor> colorDialog(QWidget *, const QColor &) override { return std::nullopt; }
+
+    QString message;
+
+private:
+    QString m_file;
+};
+
+/// File > Import Notes of a 100 MB notes file into a copy of the shipped book
+/// without notes: its time, the longest the window went without serving its
+/// events, and the memory it took at its peak.
+void benchImport(const QString &buildDir, const QString &shipped)
+{
+    const QString notes = ensureHugeNotesFile(buildDir, shipped);
+    QTemporaryDir folder;
+    const QString book = folder.filePath(QStringLiteral("trevok.mdb"));
+    QFile::copy(shipped, book);
+    QFile::setPermissions(book, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ImportPlatform answers(notes);
+    setPlatform(&answers);
+    {
+        frmMain main;
+        RecordSource *source = main.recordSource();
+        source->setDatabaseName(book);
+        source->setWholeBook();
+        source->Refresh();
+        main.show();
+        QCoreApplication::processEvents();
+        // The window's thread serves its events every few milliseconds while it is free.
+        QElapsedTimer sinceLastTick;
+        qint64 longestPauseNs = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestPauseNs = std::max(longestPauseNs, sinceLastTick.nsecsElapsed());
+            sinceLastTick.restart();
+        });
+        tick.start(5);
+        resetPeakMemory();
+        const double residentBefore = peakMemoryMb();
+        sinceLastTick.start();
+        QElapsedTimer timer;
+        timer.start();
+        main.mnuFileImportNotes->trigger();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        longestPauseNs = std::max(longestPauseNs, sinceLastTick.nsecsElapsed());
+        tick.stop();
+        const double peak = peakMemoryMb();
+        std::printf("\nImport of a %.1f MB notes file into the shipped book (once)\n",
+                    double(QFileInfo(notes).size()) / 1e6);
+        std::printf("%-46s %10.1f ms\n", "import, until its message", ms);
+        std::printf("%-46s %10.1f ms\n", "longest the window served no event", double(longestPauseNs) / 1e6);
+        std::printf("%-46s %10.1f MB (%.1f MB before it)\n", "peak resident memory (VmHWM)", peak, residentBefore);
+        std::printf("told: %s\n",
+                    qPrintable(answers.message.left(200).replace(QStringLiteral("\r\n"), QStringLiteral(" | "))));
+        std::fflush(stdout);
+        main.hide();
+    }
+    setPlatform(nullptr);
+}
+
 /// A start's look for a new edition when none came, and taking a new edition into a copy full of notes.
 void benchEditions(const QString &buildDir, const QString &large, const QString &notesBook)
 {
@@ -661,11 +825,16 @@ int main(int argc, char *argv[])
     QFile::remove(shippedCopy);
     QFile::copy(shipped, shippedCopy);
     QFile::setPermissions(shippedCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // "startup", "editions" or "import" as a second argument measures that alone.
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    // The import needs only the shipped book, and a process of its own for its peak memory.
+    if (only == "import") {
+        benchImport(buildDir, shippedCopy);
+        return 0;
+    }
     const QString large = ensureLargeBook(buildDir);
 
     std::printf("trevok benchmark: %d repetitions per operation after one warm-up; times in ms\n", Repetitions);
-    // "startup" or "editions" as a second argument measures that alone.
-    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     if (only == "editions") {
         benchEditions(buildDir, large, ensureNotesBook(buildDir, large));
         return 0;

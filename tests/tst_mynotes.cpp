@@ -4,6 +4,7 @@
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmmynotes.h"
+#include "notes/notescollection.h"
 #include "notes/notesimport.h"
 #include "notes/notesmodel.h"
 #include "reader/frmmain.h"
@@ -15,14 +16,25 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStringDecoder>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
+
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -318,6 +330,151 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages[0].style, MsgStyle::Exclamation);
         QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("Nothing was changed")));
         QCOMPARE(fixture::readNote(m_reader.book, 2).toString(), QStringLiteral("A note on unity."));
+    }
+
+    void aFileReadALineAtATimeGivesWhatTheWholeTextGives_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // Entries with and without the place of their text, notes with empty
+        // lines, a line that is none of a file's parts, and an intro.
+        const auto notesFile = [](const QByteArray &lineBreak, int copies) {
+            QByteArray text = "The Trevokan: notes, as of 1 May 2026" + lineBreak + "An intro line." + lineBreak;
+            for (int n = 0; n < copies; ++n) {
+                text += lineBreak + "Section " + QByteArray::number(n + 1) + ", page 4: Section speaks of hope..."
+                    + lineBreak;
+                if (n % 2)
+                    text += "  [text 00000000000000a1 after - before 00000000000000b2]" + lineBreak;
+                text += "    First line of note " + QByteArray::number(n) + " “ünïcode” 🌟" + lineBreak + "    "
+                    + lineBreak + "    " + QByteArray(n % 300, 'x') + lineBreak;
+                if (n % 7 == 0)
+                    text += "stray words between notes" + lineBreak;
+            }
+            return text;
+        };
+        QTest::addRow("CR LF") << notesFile("\r\n", 20);
+        QTest::addRow("LF") << notesFile("\n", 20);
+        QTest::addRow("CR alone") << notesFile("\r", 20);
+        QTest::addRow("CR CR LF") << notesFile("\r\r\n", 20);
+        QTest::addRow("no break after the last line") << notesFile("\r\n", 3) + "    the last line";
+        QTest::addRow("a few megabytes of notes") << notesFile("\r\n", 30000);
+        QTest::addRow("no notes file") << QByteArray("Some other text\r\nSection 2, page 4: x\r\n");
+        QTest::addRow("empty") << QByteArray();
+        QTest::addRow("not UTF-8") << QByteArray("The Trevokan: notes\r\n\r\nSection 2, page 4: x\r\n    \xff\xfe\r\n");
+    }
+
+    void aFileReadALineAtATimeGivesWhatTheWholeTextGives()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString file = m_reader.filePath(QStringLiteral("lines.txt"));
+        QVERIFY(fixture::writeFile(file, bytes));
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString whole = utf8.decode(bytes);
+        QString wholeError = utf8.hasError() ? QStringLiteral("The file is not UTF-8 text.") : QString();
+        std::optional<notescollection::FileNotes> expected;
+        if (wholeError.isEmpty())
+            expected = notescollection::parseNotesText(whole, &wholeError);
+        QString error;
+        int lastShare = -1;
+        const std::optional<notescollection::FileNotes> read =
+            notescollection::readNotesFile(file, &error, [&lastShare](int share) { lastShare = share; });
+        QCOMPARE(error, wholeError);
+        QCOMPARE(read.has_value(), expected.has_value());
+        if (!expected)
+            return;
+        QCOMPARE(read->entries.size(), expected->entries.size());
+        QVERIFY(read->entries == expected->entries);
+        QCOMPARE(read->unreadableLines, expected->unreadableLines);
+        QCOMPARE(lastShare, 100);
+    }
+
+    void aLargeFileImportsEveryNote()
+    {
+        // Notes of a few megabytes, each of many lines, exported and then lost from the book.
+        QList<BookRow> rows = book();
+        for (int i = 0; i < rows.size(); ++i) {
+            QStringList lines;
+            for (int line = 0; line < 4000; ++line)
+                lines.append(line % 50 ? QStringLiteral("Line %1 of the note on section %2, “ünïcode” 🌟 and more.")
+                                             .arg(line)
+                                             .arg(i + 1)
+                                       : QString());
+            rows[i].note = lines.join(QStringLiteral("\r\n"));
+        }
+        QVERIFY(m_reader.writeBook(rows));
+        QVERIFY(m_reader.open());
+        const QString file = exportNotes(false);
+        QVERIFY(QFileInfo(file).size() > 2'000'000);
+        main()->close();
+        QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("UPDATE tblMain SET note = NULL")));
+
+        QVERIFY(m_reader.open());
+        m_reader.platform->openFileAnswers.enqueue(file);
+        main()->mnuFileImportNotes->trigger();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QCOMPARE(m_reader.platform->messages[0].text,
+                 QStringLiteral("Notes read from ") + file
+                     + QStringLiteral(":\r\n\r\n8 added to sections that had no note."));
+        for (const BookRow &row : rows)
+            QCOMPARE(fixture::readNote(m_reader.book, row.ID).toString(), row.note.value());
+    }
+
+    void aCancelledImportChangesNothing()
+    {
+        QVERIFY(m_reader.open());
+        const QByteArray before = fixture::readFile(m_reader.book);
+        const QDir folder(QFileInfo(m_reader.book).absolutePath());
+        const QStringList filesBefore = folder.entryList(QDir::Files);
+        // A file that arrives slowly, as from a far disk: its first notes are
+        // read, the rest comes only once the import was cancelled.
+        const QString file = m_reader.filePath(QStringLiteral("slow.txt"));
+        QFile::remove(file);
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        // The rest is written after the import let go of the file: that write fails, and is no fault.
+        const auto oldPipeAction = std::signal(SIGPIPE, SIG_IGN);
+        const auto restorePipeAction = qScopeGuard([oldPipeAction] { std::signal(SIGPIPE, oldPipeAction); });
+        std::promise<void> cancelledPromise;
+        std::future<void> cancelled = cancelledPromise.get_future();
+        std::thread writer([&] {
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly))
+                return;
+            out.write("The Trevokan: notes, as of 1 May 2026\r\n\r\nSection 3, page 5: Section 3 speaks of hope and "
+                      "much more besides....\r\n"
+                      "    An imported note on hope.\r\n");
+            out.flush();
+            // Never forever: a reader that cannot be cancelled reads on.
+            cancelled.wait_for(std::chrono::seconds(20));
+            out.write("\r\nSection 4, page 6: Section 4 speaks of unity and much more besides....\r\n    Another "
+                      "imported note.\r\n");
+        });
+        QTimer cancelWhenShown;
+        bool clicked = false;
+        connect(&cancelWhenShown, &QTimer::timeout, this, [&] {
+            if (clicked)
+                return;
+            // The import's dialog, not the one left from preparing the book for searching.
+            QProgressDialog *progress = nullptr;
+            for (QProgressDialog *dialog : main()->findChildren<QProgressDialog *>())
+                if (dialog->isVisible())
+                    progress = dialog;
+            if (!progress)
+                return;
+            QPushButton *cancel = progress->findChild<QPushButton *>();
+            QVERIFY(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            clicked = true;
+            cancelledPromise.set_value();
+        });
+        cancelWhenShown.start(20);
+        m_reader.platform->openFileAnswers.enqueue(file);
+        main()->mnuFileImportNotes->trigger();
+        cancelWhenShown.stop();
+        writer.join();
+        QVERIFY2(clicked, qPrintable(m_reader.platform->messages.value(0).text));
+        QVERIFY2(m_reader.platform->messages.isEmpty(), qPrintable(m_reader.platform->messages.value(0).text));
+        main()->close();
+        QCOMPARE(fixture::readFile(m_reader.book), before);
+        QCOMPARE(folder.entryList(QDir::Files), filesBefore);
     }
 
     void newItemsStandAfterTheMenusOwnItems()

@@ -3,6 +3,7 @@
 #include "support/fixturebook.h"
 #include "support/xsession.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -309,6 +311,65 @@ private Q_SLOTS:
         QCOMPARE(readerWindows().size(), 1);
         for (auto &program : programs)
             program->kill();
+    }
+
+    void firstStartsAtOnceMakeOneCopyAndOneWindow()
+    {
+        // An installed book large enough that its first copy takes a while.
+        QList<BookRow> rows;
+        for (int id = 1; id <= 3000; ++id)
+            rows.append(fixture::row(id, 3 + id / 10, QStringLiteral("Part One"),
+                                     QStringLiteral("Section %1 %2").arg(id).arg(QString(400, u'w'))));
+        const QString system = m_root.filePath(QStringLiteral("first-system"));
+        QVERIFY(!makeBookFolder(QStringLiteral("first-system/trevok"), rows).isEmpty());
+        const QString installed = system + QStringLiteral("/trevok/trevok.mdb");
+        const QByteArray installedBytes = fixture::readFile(installed);
+        const QString folder = m_root.filePath(QStringLiteral("first-cwd"));
+        QVERIFY(QDir().mkpath(folder));
+
+        // Several rounds, each a user who never started the reader: the race is not lost every time.
+        for (int round = 0; round < 3; ++round) {
+            const QString user = home(QStringLiteral("first-user-%1").arg(round));
+            std::vector<std::unique_ptr<QProcess>> programs;
+            for (int i = 0; i < 3; ++i) {
+                programs.push_back(std::make_unique<QProcess>());
+                QProcess &program = *programs.back();
+                QProcessEnvironment env = m_x.environment(user);
+                env.insert(QStringLiteral("XDG_DATA_DIRS"), system);
+                program.setProcessEnvironment(env);
+                program.setProcessChannelMode(QProcess::MergedChannels);
+                program.setWorkingDirectory(folder);
+                program.start(QStringLiteral(TREVOK_BINARY), {});
+            }
+            for (auto &program : programs)
+                QVERIFY(program->waitForStarted());
+            QVERIFY(!m_x.waitForWindow(QStringLiteral("^The Trevokan - ")).isEmpty());
+            // Every start but one hands over to that one and ends.
+            const auto running = [&programs] {
+                return std::count_if(programs.cbegin(), programs.cend(),
+                                     [](const auto &program) { return program->state() != QProcess::NotRunning; });
+            };
+            const QDeadlineTimer deadline(30000);
+            while (running() > 1 && !deadline.hasExpired())
+                for (auto &program : programs)
+                    program->waitForFinished(100);
+            QCOMPARE(running(), 1);
+            for (auto &program : programs)
+                if (program->state() == QProcess::NotRunning)
+                    QVERIFY2(program->exitCode() == 0, program->readAll().constData());
+            QCOMPARE(readerWindows().size(), 1);
+            for (auto &program : programs) {
+                if (program->state() == QProcess::NotRunning)
+                    continue;
+                program->terminate();
+                QVERIFY(program->waitForFinished(10000));
+            }
+            // One copy, and nothing half made beside it.
+            const QDir data(user + QStringLiteral("/.local/share/trevok"));
+            QCOMPARE(data.entryList(QDir::Files | QDir::Hidden | QDir::System),
+                     (QStringList{QStringLiteral("trevok.mdb"), QStringLiteral("trevok.mdb.lock")}));
+        }
+        QCOMPARE(fixture::readFile(installed), installedBytes);
     }
 };
 

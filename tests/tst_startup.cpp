@@ -1,6 +1,7 @@
 // Startup: where the book is looked for, and the helpers it uses.
 #include "app/fileexists.h"
 #include "app/programstate.h"
+#include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "booklocation/bookcandidates.h"
 #include "booklocation/bookplacement.h"
@@ -8,6 +9,7 @@
 #include "bookmarks/bookmarkrules.h"
 #include "reader/frmmain.h"
 #include "support/editions.h"
+#include "support/files.h"
 #include "support/fixturebook.h"
 #include "support/scriptedplatform.h"
 
@@ -18,11 +20,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/mount.h>
+#include <unistd.h>
+#include <utility>
+
 class TestStartup : public QObject {
     Q_OBJECT
 
 private:
     QTemporaryDir m_root;
+    /// A small disk mounted for one test, taken away after it.
+    QString m_mounted;
 
     QString place(const QString &relative) const { return m_root.filePath(relative); }
 
@@ -34,6 +42,13 @@ private:
     }
 
 private Q_SLOTS:
+    void cleanup()
+    {
+        if (!m_mounted.isEmpty())
+            ::umount2(QFile::encodeName(std::exchange(m_mounted, QString())).constData(), MNT_DETACH);
+        QFile::setPermissions(place(QStringLiteral("user")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     void init()
     {
         QDir(m_root.path()).removeRecursively();
@@ -155,6 +170,65 @@ private Q_SLOTS:
         QCOMPARE(copy.readAll(), QByteArray("the installed book with a note"));
         QVERIFY(book.open(QIODevice::ReadOnly));
         QCOMPARE(book.readAll(), QByteArray("the installed book"));
+    }
+
+    void aCopyThatCannotBeMadeIsToldAndTheInstalledBookOnlyRead_data()
+    {
+        QTest::addColumn<QString>("hindrance");
+        QTest::addColumn<QString>("cause");
+        QTest::addRow("the data folder is a file") << QStringLiteral("file") << QStringLiteral("is a file");
+        QTest::addRow("no right to the folder") << QStringLiteral("locked") << QStringLiteral("no right to write");
+        QTest::addRow("no room on the disk") << QStringLiteral("full") << QStringLiteral("no room left");
+    }
+
+    void aCopyThatCannotBeMadeIsToldAndTheInstalledBookOnlyRead()
+    {
+        QFETCH(QString, hindrance);
+        QFETCH(QString, cause);
+        // Larger than the small disk below holds, written by whoever may (root included).
+        const QString installed = place(QStringLiteral("usr/trevok/trevok.mdb"));
+        QVERIFY(QDir().mkpath(QFileInfo(installed).path()));
+        QList<BookRow> rows;
+        for (int id = 1; id <= 200; ++id)
+            rows.append(fixture::row(id, 3 + id / 10, QStringLiteral("Section %1 %2").arg(id).arg(QString(900, u'w'))));
+        QVERIFY(fixture::writeBook(installed, rows));
+        const QByteArray installedBytes = fixture::readFile(installed);
+        const QString userFolder = place(QStringLiteral("user"));
+        QVERIFY(QDir().mkpath(userFolder));
+        if (hindrance == QLatin1String("file")) {
+            QVERIFY(fixture::writeFile(userFolder + QStringLiteral("/trevok"), "not a folder"));
+        } else if (hindrance == QLatin1String("locked")) {
+            if (::geteuid() == 0)
+                QSKIP("root may write in any folder");
+            QVERIFY(QFile::setPermissions(userFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else {
+            if (::mount("none", QFile::encodeName(userFolder).constData(), "tmpfs", 0, "size=64k") != 0)
+                QSKIP("a small disk can only be mounted by root");
+            m_mounted = userFolder;
+        }
+
+        ScriptedPlatform platform;
+        {
+            frmMain main;
+            QVERIFY(main.Load() && main.OpenBook());
+            RecordSource *source = main.recordSource();
+            QCOMPARE(source->DatabaseName(), installed);
+            QVERIFY(source->isReadOnly());
+            QVERIFY(platform.messages.isEmpty());
+            main.checkBookAfterFirstPage();
+            QCOMPARE(platform.messages.size(), 1);
+            const QString told = platform.messages[0].text;
+            QVERIFY2(told.contains(cause), qPrintable(told));
+            QVERIFY2(told.contains(QStringLiteral("cannot be saved")), qPrintable(told));
+            main.txtNote->setFocus();
+            QTest::keyClicks(main.txtNote, QStringLiteral("A note typed into the installed book"));
+            source->MoveNext();
+            main.close();
+            QCOMPARE(platform.messages.size(), 1);
+        }
+        QCOMPARE(fixture::readFile(installed), installedBytes);
+        if (hindrance == QLatin1String("full"))
+            QCOMPARE(QDir(userFolder + QStringLiteral("/trevok")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void aNewEditionIsTakenWhenTheBookOpensAndToldOnce_data()

@@ -12,3 +12,10 @@ class QWidget;
 /// anything else meanwhile.
 void workWithProgress(QWidget *parent, const QString &label,
                       const std::function<void(const std::function<void(int)> &)> &work);
+
+/// \brief As workWithProgress, with a Cancel button: the work is also given a
+/// function that says, from its thread, whether the user has cancelled, and
+/// should then stop soon. True when the work was not cancelled.
+bool workWithProgressOrCancel(
+    QWidget *parent, const QString &label,
+    const std::function<void(const std::function<void(int)> &, const std::function<bool()> &)> &work);

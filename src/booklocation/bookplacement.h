@@ -9,13 +9,31 @@
 /// An installed copy (in a system data folder or the installation's share
 /// folder) and a book that cannot be written are copied to the user's data
 /// folder first, so that notes can be written; the original is never
-/// modified. Any other book is used where it was found.
+/// modified, and is opened for reading only when no copy of it can be made.
+/// Any other book is used where it was found.
 struct BookPlacement {
     QString path; ///< the file to open
+    /// The book to copy to path before it is opened; empty when path is there to be opened.
+    QString copyFrom;
     bool copied = false; ///< a copy was made for this user
-    QString error; ///< why a needed copy failed (the original is then opened as it is)
+    /// Only to be read: the original of a copy that could not be made.
+    bool readOnly = false;
+    QString error; ///< why a needed copy failed (the original is then opened for reading)
 };
 
+/// \brief Decides where the book found at \a found is opened from, without
+/// copying it: a copy still to be made is named by copyFrom. The folder of
+/// the user's copy is made, so that the lock beside the copy can be taken
+/// before the copy is made.
+BookPlacement choosePlacement(const QString &found, const BookPlaces &places);
+
+/// \brief Makes the copy that \a placement waits for. A copy that exists by
+/// now (another start made it) is used as it is, never replaced; a copy that
+/// cannot be made leaves the original to be opened for reading, with the cause
+/// in error.
+void makeCopy(BookPlacement &placement);
+
+/// choosePlacement and makeCopy at once.
 BookPlacement placeBookForWriting(const QString &found, const BookPlaces &places);
 
 /// The user's own copy of the book.
@@ -27,5 +45,7 @@ QString installedBook(const BookPlaces &places);
 
 /// \brief Copies source to target through a temporary file beside target, so
 /// that target is never a half copy; the copy is the user's alone to read and
-/// write. False with the reason in *error when that failed.
+/// write, and a file already at target is never replaced. False with the
+/// cause in *error, in the user's words (no room on the disk, no right to
+/// the folder), when that failed.
 bool copyWhole(const QString &source, const QString &target, QString *error);

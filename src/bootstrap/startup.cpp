@@ -46,7 +46,8 @@ int runProgram()
     const bool loaded = main.Load();
     if (!loaded)
         return 1;
-    // One writer per book: a second start brings the running window to the front instead.
+    // One writer per book: a second start brings the running window to the
+    // front instead. The lock is the user's copy's, even before it is made.
     SingleInstance instance(main.recordSource()->DatabaseName());
     if (instance.handedOver())
         return 0;
@@ -66,6 +67,8 @@ int runProgram()
         main.activateWindow();
     });
     closeOnQuitSignals([&main] { main.close(); });
+    // Under the lock: a second first start waits for this copy and hands over.
+    main.placeBook();
     splash.reset();
     main.show();
     if (!main.OpenBook())

@@ -6,8 +6,10 @@
 #include "bookdb/sqlite.h"
 #include "search/headerswalk.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace notescollection {
@@ -158,61 +160,130 @@ QString notesHtml(const QList<Entry> &entries, const QDate &date)
     return html + QStringLiteral("</body>\n</html>\n");
 }
 
-std::optional<FileNotes> parseNotesText(const QString &text, QString *error)
+NotesTextParser::NotesTextParser()
+    : m_header(QStringLiteral("^Section ([^,]*), page ([^:]*): (.*)$"))
 {
-    const QStringList lines = noteLines(text);
-    if (lines.isEmpty() || !lines.constFirst().startsWith(Heading)) {
+}
+
+void NotesTextParser::addLine(const QString &line)
+{
+    ++m_lineNumber;
+    if (m_lineNumber == 1) {
+        m_isNotesFile = line.startsWith(Heading);
+        return;
+    }
+    if (!m_isNotesFile)
+        return;
+    const QRegularExpressionMatch match = m_header.match(line);
+    if (match.hasMatch()) {
+        finishEntry();
+        m_introOver = m_inEntry = true;
+        bool idOk = false;
+        bool pageOk = false;
+        const qint64 id = match.captured(1).trimmed().toLongLong(&idOk);
+        // The page, and the part after it in brackets when the section has one.
+        static const QRegularExpression pageAndPart(QStringLiteral("^\\s*(-?\\d+)\\s*(?:\\((.*)\\))?\\s*$"));
+        const QRegularExpressionMatch pagePart = pageAndPart.match(match.captured(2));
+        const int page = pagePart.captured(1).toInt(&pageOk);
+        QString start = match.captured(3);
+        if (start.endsWith(QStringLiteral("...")))
+            start.chop(3);
+        m_read.entries.append(
+            {idOk && id > 0 ? id : 0, pageOk ? page : 0, start, QString(), std::nullopt, pagePart.captured(2)});
+    } else if (m_inEntry && m_body.isEmpty() && !m_read.entries.last().place && placeFrom(line)) {
+        m_read.entries.last().place = placeFrom(line);
+    } else if (m_inEntry && (line.isEmpty() || line.startsWith(Indent))) {
+        m_body.append(line);
+    } else if (m_introOver && !line.trimmed().isEmpty()) {
+        // Neither heading nor note: reported, and never taken into the note above it.
+        m_read.unreadableLines.append(int(m_lineNumber));
+    }
+}
+
+void NotesTextParser::finishEntry()
+{
+    // The empty lines between two notes belong to neither; an empty line of a note is written indented.
+    while (!m_body.isEmpty() && m_body.constLast().isEmpty())
+        m_body.removeLast();
+    if (m_inEntry) {
+        for (QString &line : m_body)
+            line.remove(0, Indent.size());
+        m_read.entries.last().note = m_body.join(CrLf);
+    }
+    m_body.clear();
+}
+
+std::optional<FileNotes> NotesTextParser::finish(QString *error)
+{
+    if (m_lineNumber == 0 || !m_isNotesFile) {
         if (error)
             *error = QStringLiteral("The file is no notes file of the reader: its first line does not begin with \"")
                 + Heading + QStringLiteral("\".");
         return std::nullopt;
     }
-    static const QRegularExpression header(QStringLiteral("^Section ([^,]*), page ([^:]*): (.*)$"));
-    FileNotes read;
-    QStringList body;
-    bool inEntry = false;
-    const auto finish = [&] {
-        // The empty lines between two notes belong to neither; an empty line of a note is written indented.
-        while (!body.isEmpty() && body.constLast().isEmpty())
-            body.removeLast();
-        if (inEntry) {
-            for (QString &line : body)
-                line.remove(0, Indent.size());
-            read.entries.last().note = body.join(CrLf);
-        }
-        body.clear();
+    finishEntry();
+    return std::move(m_read);
+}
+
+std::optional<FileNotes> parseNotesText(const QString &text, QString *error)
+{
+    NotesTextParser parser;
+    for (const QString &line : noteLines(text))
+        parser.addLine(line);
+    return parser.finish(error);
+}
+
+std::optional<FileNotes> readNotesFile(const QString &path, QString *error, const std::function<void(int)> &progress,
+                                       const std::function<bool()> &cancelled)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return std::nullopt;
     };
-    // The lines after the heading up to the first entry are its intro.
-    bool introOver = false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString &line = lines[i];
-        const QRegularExpressionMatch match = header.match(line);
-        if (match.hasMatch()) {
-            finish();
-            introOver = inEntry = true;
-            bool idOk = false;
-            bool pageOk = false;
-            const qint64 id = match.captured(1).trimmed().toLongLong(&idOk);
-            // The page, and the part after it in brackets when the section has one.
-            static const QRegularExpression pageAndPart(QStringLiteral("^\\s*(-?\\d+)\\s*(?:\\((.*)\\))?\\s*$"));
-            const QRegularExpressionMatch pagePart = pageAndPart.match(match.captured(2));
-            const int page = pagePart.captured(1).toInt(&pageOk);
-            QString start = match.captured(3);
-            if (start.endsWith(QStringLiteral("...")))
-                start.chop(3);
-            read.entries.append(
-                {idOk && id > 0 ? id : 0, pageOk ? page : 0, start, QString(), std::nullopt, pagePart.captured(2)});
-        } else if (inEntry && body.isEmpty() && !read.entries.last().place && placeFrom(line)) {
-            read.entries.last().place = placeFrom(line);
-        } else if (inEntry && (line.isEmpty() || line.startsWith(Indent))) {
-            body.append(line);
-        } else if (introOver && !line.trimmed().isEmpty()) {
-            // Neither heading nor note: reported, and never taken into the note above it.
-            read.unreadableLines.append(int(i + 1));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    const qint64 size = file.size();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    NotesTextParser parser;
+    // The lines as parseNotesText splits the whole text: at CR LF, at LF and at a CR alone.
+    const auto addLines = [&parser](const QString &text) {
+        if (!text.contains(QLatin1Char('\r'))) {
+            parser.addLine(text);
+            return;
+        }
+        for (const QString &line : text.split(QLatin1Char('\r')))
+            parser.addLine(line);
+    };
+    int told = -1;
+    bool endedWithBreak = true;
+    // Up to the line that comes back empty: a file that arrives slowly (a pipe)
+    // may have nothing to read for a while before its end.
+    for (;;) {
+        if (cancelled && cancelled())
+            return fail(QString());
+        QByteArray line = file.readLine();
+        if (file.error() != QFileDevice::NoError)
+            return fail(file.errorString());
+        if (line.isEmpty())
+            break;
+        endedWithBreak = line.endsWith('\n');
+        if (endedWithBreak)
+            line.chop(line.endsWith("\r\n") ? 2 : 1);
+        addLines(utf8.decode(line));
+        if (progress && size > 0) {
+            const int percent = int(file.pos() * 100 / size);
+            if (percent != told)
+                progress(told = percent);
         }
     }
-    finish();
-    return read;
+    // A text that ends in a line break has an empty last line, as a split of the whole text gives.
+    if (endedWithBreak)
+        parser.addLine(QString());
+    if (utf8.hasError())
+        return fail(QStringLiteral("The file is not UTF-8 text."));
+    return parser.finish(error);
 }
 
 } // namespace notescollection

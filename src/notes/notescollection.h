@@ -2,7 +2,10 @@
 
 #include <QDate>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 class RecordSource;
@@ -79,5 +82,41 @@ struct FileNotes {
 /// \brief The notes of a text file written by notesText, by this version or an
 /// earlier one; nothing (and the reason in *error) when the text is no such file.
 std::optional<FileNotes> parseNotesText(const QString &text, QString *error);
+
+/// \brief Reads the notes of a notes text file a line at a time, as
+/// parseNotesText reads the whole text: a file of any size holds no more in
+/// memory than its notes.
+class NotesTextParser {
+public:
+    NotesTextParser();
+    /// The file's next line, without its line break.
+    void addLine(const QString &line);
+    /// The notes of every line given; nothing (and the reason in *error) when
+    /// the first line shows the text is no notes file.
+    std::optional<FileNotes> finish(QString *error);
+
+private:
+    void finishEntry();
+
+    QRegularExpression m_header;
+    FileNotes m_read;
+    /// The current entry's lines of its note, as written.
+    QStringList m_body;
+    qsizetype m_lineNumber = 0;
+    bool m_isNotesFile = false;
+    bool m_inEntry = false;
+    /// The lines after the heading up to the first entry are its intro.
+    bool m_introOver = false;
+};
+
+/// \brief The notes of the notes text file at \a path, read and parsed a line
+/// at a time, with what parseNotesText gives for its whole text. \a progress,
+/// when given, is told the share of the file read (0 to 100). When \a
+/// cancelled says so, reading stops: nothing is returned and *error is empty.
+/// A file that cannot be read or is not UTF-8 text gives nothing, with the
+/// reason in *error.
+std::optional<FileNotes> readNotesFile(const QString &path, QString *error,
+                                       const std::function<void(int)> &progress = {},
+                                       const std::function<bool()> &cancelled = {});
 
 } // namespace notescollection

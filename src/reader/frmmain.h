@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookdb/editionstore.h"
+#include "booklocation/bookplacement.h"
 #include "output/commondialog.h"
 #include "reader/navigationhistory.h"
 
@@ -72,8 +73,14 @@ public:
     /// Opens the book at its first record, which composes the first page.
     bool OpenBook();
     /// Sets the book of the record source to the first candidate that exists;
-    /// false (after the message) when there is none.
+    /// false (after the message) when there is none. The user's copy of an
+    /// installed book, when it is not there yet, is named but not yet made.
     bool LoadDataBase();
+    /// Makes the user's copy that LoadDataBase named, or opens the original
+    /// for reading when it cannot be made. Called once this program holds the
+    /// book's lock, so that one start at a time makes the copy; OpenBook calls
+    /// it too.
+    void placeBook();
     /// Composes the page at the current record into txtMain.
     void WriteTextToScreen();
     void AssignCaption(int FromPage, const QString &ToPage);
@@ -322,6 +329,12 @@ private:
     void readEditionNews();
     /// Tells what taking a new edition did (or why it could not), once the first page is shown.
     void tellEditionNews();
+    /// Takes the user's copy of an installed book: it may hold another edition's text.
+    void followInstalledBook(const BookPlacement &placement);
+    /// The user's copy still to be made, until placeBook has made it.
+    std::optional<BookPlacement> m_placement;
+    /// Why the user's copy could not be made, told once with the read-only notice.
+    QString m_copyProblem;
     /// The installed book whose copy this is; empty for a book used where it was found.
     QString m_installedBook;
     /// The installed book may hold another text than the copy: compared before the book opens.

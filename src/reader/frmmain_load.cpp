@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <utility>
 
 bool frmMain::Load()
 {
@@ -32,8 +33,9 @@ bool frmMain::Load()
     if (!LoadDataBase())
         return false;
     // The book opens on a helper thread while the window is made ready and
-    // shown; a copy that may take a new edition first opens when that is settled.
-    if (!m_editionToCompare)
+    // shown; a copy that may take a new edition first opens when that is
+    // settled, and a copy still to be made once it is made.
+    if (!m_editionToCompare && !m_placement.has_value())
         recordSource()->openInBackground();
 
     cmbGoto->addItem(s.PartList[1]);
@@ -74,19 +76,20 @@ bool frmMain::LoadDataBase()
     const QStringList candidates = bookCandidates(places);
     for (const QString &candidate : candidates) {
         if (FileExists(candidate)) {
-            // An installed or read-only book is read from the user's own copy, so notes can be written.
-            const BookPlacement placement = placeBookForWriting(candidate, places);
-            const QString &path = placement.path;
-            recordSource()->setDatabaseName(path);
-            if (FileExists(path)) {
-                // The user's copy of an installed book takes a new edition when one is installed.
-                const QString installed = installedBook(places);
-                if (path == userBookPath(places) && !installed.isEmpty()) {
-                    m_installedBook = installed;
-                    if (placement.copied)
-                        editionupgrade::rememberOrigin(installed, path);
-                    m_editionToCompare = !editionupgrade::unchangedSinceLastLook(installed, path);
-                }
+            // An installed or read-only book is read from the user's own copy,
+            // so notes can be written. The copy is made only once this program
+            // holds the book's lock (placeBook), so that two first starts
+            // make one copy and one window.
+            BookPlacement placement = choosePlacement(candidate, places);
+            recordSource()->setDatabaseName(placement.path);
+            recordSource()->setReadOnly(placement.readOnly);
+            if (!placement.copyFrom.isEmpty()) {
+                m_placement = std::move(placement);
+                return true;
+            }
+            if (FileExists(placement.path)) {
+                m_copyProblem = placement.error;
+                followInstalledBook(placement);
                 return true;
             }
         }
@@ -97,8 +100,36 @@ bool frmMain::LoadDataBase()
     return false;
 }
 
+void frmMain::placeBook()
+{
+    if (!m_placement)
+        return;
+    BookPlacement placement = *std::exchange(m_placement, std::nullopt);
+    makeCopy(placement);
+    RecordSource *source = recordSource();
+    source->setDatabaseName(placement.path);
+    source->setReadOnly(placement.readOnly);
+    // Told once the first page is shown, in place of the plain read-only notice.
+    m_copyProblem = placement.error;
+    followInstalledBook(placement);
+}
+
+void frmMain::followInstalledBook(const BookPlacement &placement)
+{
+    const BookPlaces places = currentBookPlaces();
+    // The user's copy of an installed book takes a new edition when one is installed.
+    const QString installed = installedBook(places);
+    if (placement.path != userBookPath(places) || installed.isEmpty())
+        return;
+    m_installedBook = installed;
+    if (placement.copied)
+        editionupgrade::rememberOrigin(installed, placement.path);
+    m_editionToCompare = !editionupgrade::unchangedSinceLastLook(installed, placement.path);
+}
+
 bool frmMain::OpenBook()
 {
+    placeBook();
     RecordSource *source = recordSource();
     // Before the book is opened: its file is replaced whole, or not at all.
     takeNewEdition();

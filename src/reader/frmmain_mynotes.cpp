@@ -4,6 +4,7 @@
 
 #include "app/platform.h"
 #include "app/programstate.h"
+#include "app/workwithprogress.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmmynotes.h"
 #include "notes/notescollection.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStringDecoder>
 
 void frmMain::createNotesItems()
 {
@@ -113,19 +113,17 @@ void frmMain::importNotes()
                               + reason + QStringLiteral("\r\n\r\nNothing was changed."),
                           MsgStyle::Exclamation, AppTitle);
     };
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(file.errorString());
-        return;
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(file.readAll());
-    if (utf8.hasError()) {
-        refuse(QStringLiteral("The file is not UTF-8 text."));
-        return;
-    }
+    // Read a line at a time on a thread of its own, so that a file of any size
+    // keeps the window painting and can be cancelled before anything changes.
     QString error;
-    const std::optional<notescollection::FileNotes> notes = notescollection::parseNotesText(text, &error);
+    std::optional<notescollection::FileNotes> notes;
+    const bool finished = workWithProgressOrCancel(
+        this, QStringLiteral("Reading the notes of ") + QFileInfo(*path).fileName() + QStringLiteral("..."),
+        [&](const std::function<void(int)> &progress, const std::function<bool()> &cancelled) {
+            notes = notescollection::readNotesFile(*path, &error, progress, cancelled);
+        });
+    if (!finished)
+        return;
     if (!notes) {
         refuse(error);
         return;

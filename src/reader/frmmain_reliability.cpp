@@ -12,6 +12,16 @@ void frmMain::announceReadOnly()
     if (m_readOnlyAnnounced)
         return;
     m_readOnlyAnnounced = true;
+    if (!m_copyProblem.isEmpty()) {
+        // The book is only read because no copy of it could be made: the cause is what the user can act on.
+        platform().MsgBox(QStringLiteral("Your own copy of the book, where notes are written, could not be made:"
+                                         "\r\n\r\n")
+                              + m_copyProblem + QStringLiteral("\r\n\r\nThe book ") + recordSource()->DatabaseName()
+                              + QStringLiteral(" is opened for reading only: notes are shown, but what you type "
+                                               "in a note cannot be saved."),
+                          MsgStyle::Exclamation, AppTitle);
+        return;
+    }
     platform().MsgBox(QStringLiteral("The book ") + recordSource()->DatabaseName()
                           + QStringLiteral(" can only be read here (read-only media or a write-protected "
                                            "file or folder).\r\n\r\nNotes are shown, but what you type in a "
