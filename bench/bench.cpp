@@ -620,8 +620,12 @@ QString ensureHugeNotesFile(const QString &buildDir, const QString &book)
     };
     const QDate today = QDate::currentDate();
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        const notescollection::Entry entry{ids[i], pages[i], sectionBeginning(bodies[i]), note,
-                                           notescollection::TextPlace{*key(i), key(i - 1), key(i + 1)}};
+        const notescollection::Entry entry{ids[i],
+                                           pages[i],
+                                           sectionBeginning(bodies[i]),
+                                           note,
+                                           notescollection::TextPlace{*key(i), key(i - 1), key(i + 1)},
+                                           QString()};
         QByteArray text = notescollection::notesText({entry}, today).toUtf8();
         // One heading for the whole file.
         if (i > 0)

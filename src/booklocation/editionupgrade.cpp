@@ -83,7 +83,8 @@ Plan planNotes(sqlite3 *oldDb, const editionstore::Sections &before, sqlite3 *ne
             return k >= 0 && k < before.keys.size() ? std::optional<quint64>(before.keys[k]) : std::nullopt;
         };
         plan.setAside.append({before.ids[i], before.pages[i], sectionBeginning(bodyOf(oldDb, before.ids[i])), *note,
-                              notescollection::TextPlace{before.keys[i], neighbour(i - 1), neighbour(i + 1)}});
+                              notescollection::TextPlace{before.keys[i], neighbour(i - 1), neighbour(i + 1)},
+                              QString()});
     }
     result.setAside = int(plan.setAside.size());
     for (qint64 id : keptIds) {

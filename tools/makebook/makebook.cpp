@@ -84,7 +84,7 @@ QList<notescollection::Entry> carryNotes(const Earlier &earlier, QList<BookRow> 
             rows[matches[i].to].note = earlier.notes[i];
         else if (isNote(*earlier.notes[i]))
             lost.append({earlier.ids[i], earlier.pages[i], sectionBeginning(earlier.bodies[i]), *earlier.notes[i],
-                         notescollection::TextPlace{earlier.keys[i], neighbour(i - 1), neighbour(i + 1)}});
+                         notescollection::TextPlace{earlier.keys[i], neighbour(i - 1), neighbour(i + 1)}, QString()});
     }
     return lost;
 }
