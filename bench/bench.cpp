@@ -482,10 +482,11 @@ double startupTable(const char *where, const QString &display, const QString &ba
     return std::max(shippedRatio, largeRatio);
 }
 
-/// The 100x book with a note on every tenth section, made once beside it.
-QString ensureNotesBook(const QString &buildDir, const QString &large)
+/// \brief A book made once beside the 100x book from a copy of it changed by
+/// \a sql, for the benchmarks that need one: reused while it exists.
+QString derivedBook(const QString &buildDir, const QString &large, const QString &name, const char *sql)
 {
-    const QString path = QDir(buildDir).filePath(QStringLiteral("bench-100x-notes.mdb"));
+    const QString path = QDir(buildDir).filePath(name);
     if (QFileInfo::exists(path))
         return path;
     const QString building = path + QStringLiteral(".building");
@@ -496,16 +497,21 @@ QString ensureNotesBook(const QString &buildDir, const QString &large)
     sqlite3_open_v2(building.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     sqlite::DbHandle db(raw);
     QString error;
-    if (!sqlite::execute(raw,
-                         "UPDATE tblMain SET note = 'A note of the reader on section ' || ID || "
-                         "', written while reading, of a line or two.' WHERE ID % 10 = 0",
-                         &error)) {
-        std::fprintf(stderr, "cannot write notes into %s: %s\n", qPrintable(building), qPrintable(error));
+    if (!sqlite::execute(raw, sql, &error)) {
+        std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(building), qPrintable(error));
         std::exit(1);
     }
     db.reset();
     QFile::rename(building, path);
     return path;
+}
+
+/// The 100x book with a note on every tenth section, made once beside it.
+QString ensureNotesBook(const QString &buildDir, const QString &large)
+{
+    return derivedBook(buildDir, large, QStringLiteral("bench-100x-notes.mdb"),
+                       "UPDATE tblMain SET note = 'A note of the reader on section ' || ID || "
+                       "', written while reading, of a line or two.' WHERE ID % 10 = 0");
 }
 
 /// Opening the My Notes window, until it has painted, on a book full of notes.
@@ -531,34 +537,18 @@ void benchMyNotes(const QString &book)
 
 /// \brief A new edition of the 100x book as the book tool would number it: a
 /// section inserted near the start (every later ID shifts by one), one removed
+/// \brief A new edition of the 100x book as the book tool would number it: a
+/// section inserted near the start (every later ID shifts by one), one removed
 /// further on, a word corrected in a noted section; made once beside it.
 QString ensureNewEdition(const QString &buildDir, const QString &large)
 {
-    const QString path = QDir(buildDir).filePath(QStringLiteral("bench-100x-edition2.mdb"));
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    QFile::copy(large, building);
-    QFile::setPermissions(building, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    sqlite3 *raw = nullptr;
-    sqlite3_open_v2(building.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite::DbHandle db(raw);
-    QString error;
-    if (!sqlite::execute(raw,
-                         "BEGIN; DELETE FROM tblMain WHERE ID = 90000;"
-                         "UPDATE tblMain SET ID = -ID WHERE ID > 5;"
-                         "UPDATE tblMain SET ID = 1 - ID WHERE ID < 0;"
-                         "INSERT INTO tblMain(ID, page, body) VALUES(6, 3, 'A section added in this edition.');"
-                         "UPDATE tblMain SET body = 'Corrected: ' || body WHERE ID = 50001;"
-                         "DELETE FROM tblEdition; COMMIT",
-                         &error)) {
-        std::fprintf(stderr, "cannot make a new edition in %s: %s\n", qPrintable(building), qPrintable(error));
-        std::exit(1);
-    }
-    db.reset();
-    QFile::rename(building, path);
-    return path;
+    return derivedBook(buildDir, large, QStringLiteral("bench-100x-edition2.mdb"),
+                       "BEGIN; DELETE FROM tblMain WHERE ID = 90000;"
+                       "UPDATE tblMain SET ID = -ID WHERE ID > 5;"
+                       "UPDATE tblMain SET ID = 1 - ID WHERE ID < 0;"
+                       "INSERT INTO tblMain(ID, page, body) VALUES(6, 3, 'A section added in this edition.');"
+                       "UPDATE tblMain SET body = 'Corrected: ' || body WHERE ID = 50001;"
+                       "DELETE FROM tblEdition; COMMIT");
 }
 
 /// The peak of this process's resident memory (VmHWM), in MB; 0 when unknown.

@@ -282,6 +282,10 @@ private:
     void notePlace();
     void goBack();
     void goForward();
+    using HistoryStep = std::optional<NavigationHistory::Place> (NavigationHistory::*)(
+        const NavigationHistory::Place &, const std::function<bool(qint64)> &);
+    /// Back or Forward: the place the history gives, if any, is shown.
+    void returnAlongHistory(HistoryStep step);
     void goToPlace(const NavigationHistory::Place &place);
     void updateHistoryItems();
     /// Back and forward buttons of the mouse over the page; true when the event is used up.

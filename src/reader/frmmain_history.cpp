@@ -57,24 +57,17 @@ NavigationHistory::Place frmMain::placeShown() const
     return {m_shownId.value_or(0), state().DisplaySettings.SectionsPerPage};
 }
 
-void frmMain::goBack()
-{
-    if (!m_shownId)
-        return;
-    RecordSource *source = recordSource();
-    const auto shown = [source](qint64 id) { return source->ids().indexOf(id) >= 0; };
-    if (const auto place = m_history.back(placeShown(), shown))
-        goToPlace(*place);
-    updateHistoryItems();
-}
+void frmMain::goBack() { returnAlongHistory(&NavigationHistory::back); }
 
-void frmMain::goForward()
+void frmMain::goForward() { returnAlongHistory(&NavigationHistory::forward); }
+
+void frmMain::returnAlongHistory(HistoryStep step)
 {
     if (!m_shownId)
         return;
     RecordSource *source = recordSource();
     const auto shown = [source](qint64 id) { return source->ids().indexOf(id) >= 0; };
-    if (const auto place = m_history.forward(placeShown(), shown))
+    if (const auto place = (m_history.*step)(placeShown(), shown))
         goToPlace(*place);
     updateHistoryItems();
 }
