@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2                           # the interface face, and Arial and Times New Roman
   poppler-utils                               # pdftotext, to read printed pages back in tests
   xvfb xdotool xclip                          # the end-to-end test of the real program; the benchmark's X11 start-up
+  x11-utils                                   # xwininfo: which window the end-to-end test sees on top
   dpkg-dev file                               # building the .deb package (dependencies found by dpkg-shlibdeps)
   desktop-file-utils appstream                # checking the desktop entry and the AppStream metainfo
   dbus at-spi2-core gsettings-desktop-schemas  # the accessibility bus the end-to-end test reads

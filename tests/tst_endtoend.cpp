@@ -120,6 +120,15 @@ private Q_SLOTS:
         QVERIFY(captionBecomes(QStringLiteral("The Trevokan  pp.45-46")));
     }
 
+    void backAndForwardAfterGoToPage()
+    {
+        m_x.focus(m_window);
+        m_x.key(QStringLiteral("alt+Left"));
+        QVERIFY(captionBecomes(QStringLiteral("The Trevokan - Section: Part One  pp.3-4")));
+        m_x.key(QStringLiteral("alt+Right"));
+        QVERIFY(captionBecomes(QStringLiteral("The Trevokan  pp.45-46")));
+    }
+
     void copyThePageFromTheTemporaryWindow()
     {
         m_x.focus(m_window);
@@ -153,6 +162,39 @@ private Q_SLOTS:
         m_x.type(QStringLiteral("page 50."));
         m_x.key(QStringLiteral("F3"));
         QVERIFY(captionBecomes(QStringLiteral("The Trevokan  pp.50-51")));
+    }
+
+    void aSecondStartLeavesTheOpenQuestionOnTop()
+    {
+        m_x.focus(m_window);
+        // Finding with an empty find box asks for a text.
+        m_x.key(QStringLiteral("ctrl+f"));
+        m_x.key(QStringLiteral("BackSpace"));
+        m_x.key(QStringLiteral("F3"));
+        static const QString boxName = QStringLiteral("^The Trevokan$");
+        const QString box = m_x.waitForWindow(boxName);
+        QVERIFY(!box.isEmpty());
+        // The main window is put over the box, as a person's click would put it.
+        m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowraise"), m_window});
+        m_x.focus(m_window);
+
+        QProcess second;
+        second.setProcessEnvironment(m_program.processEnvironment());
+        second.setWorkingDirectory(m_program.workingDirectory());
+        second.start(QStringLiteral(TREVOK_BINARY), {});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+
+        // The box comes up over the main window, with the keyboard.
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.stackingOrder().indexOf(box) > m_x.stackingOrder().indexOf(m_window), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x.focusedWindow(), box, 10000);
+        m_x.key(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_x.run(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), boxName})
+                .isEmpty(),
+            10000);
+        QCOMPARE(caption(), QStringLiteral("The Trevokan  pp.50-51"));
     }
 
     void exportAllNotes()

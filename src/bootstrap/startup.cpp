@@ -12,6 +12,7 @@
 #include "settings/settingsstore.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <memory>
 
 namespace {
@@ -24,6 +25,24 @@ void nameProgram()
     QCoreApplication::setOrganizationName(QStringLiteral("trevok"));
     QCoreApplication::setApplicationName(QStringLiteral("trevok"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.trevok.Trevok"));
+}
+
+/// Brings the program to the front as the user left it: the main window, and
+/// over it the window the user was in. A question waiting for its answer stays
+/// on top with the keyboard, so the main window never covers a box it cannot
+/// get past.
+void bringToFront(QWidget &main, QWidget *lastActive)
+{
+    if (main.isMinimized())
+        main.showNormal();
+    main.raise();
+    QWidget *front = QApplication::activeModalWidget();
+    if (!front && lastActive && lastActive->isVisible() && !lastActive->isMinimized())
+        front = lastActive;
+    if (!front)
+        front = &main;
+    front->raise();
+    front->activateWindow();
 }
 
 /// Fixed tables, settings, splash, the main window and the event loop; the
@@ -60,12 +79,14 @@ int runProgram()
                           MsgStyle::Exclamation, AppTitle);
         return 1;
     }
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &main, [&main] {
-        if (main.isMinimized())
-            main.showNormal();
-        main.raise();
-        main.activateWindow();
+    // The program's window the user was last in, followed while the program runs.
+    QPointer<QWidget> lastActive;
+    QObject::connect(qApp, &QApplication::focusChanged, &main, [&lastActive](QWidget *, QWidget *now) {
+        if (now)
+            lastActive = now->window();
     });
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &main,
+                     [&main, &lastActive] { bringToFront(main, lastActive); });
     closeOnQuitSignals([&main] { main.close(); });
     // Under the lock: a second first start waits for this copy and hands over.
     main.placeBook();

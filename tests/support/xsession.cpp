@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -15,7 +16,7 @@ XSession::~XSession()
 
 bool XSession::toolsPresent()
 {
-    for (const char *tool : {"Xvfb", "xdotool", "xclip"})
+    for (const char *tool : {"Xvfb", "xdotool", "xclip", "xwininfo"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             return false;
     return true;
@@ -24,7 +25,8 @@ bool XSession::toolsPresent()
 bool XSession::start()
 {
     if (!toolsPresent()) {
-        m_error = QStringLiteral("Xvfb, xdotool and xclip are needed (scripts/install-deps.sh installs them)");
+        m_error =
+            QStringLiteral("Xvfb, xdotool, xclip and xwininfo are needed (scripts/install-deps.sh installs them)");
         return false;
     }
     // The server picks a free display number and tells it on the given descriptor.
@@ -120,6 +122,22 @@ QString XSession::windowName(const QString &window) const
 void XSession::focus(const QString &window) const
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+}
+
+QString XSession::focusedWindow() const { return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}); }
+
+QStringList XSession::stackingOrder() const
+{
+    // xwininfo prints the root's children from the top of the stack down.
+    static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
+    QStringList windows;
+    const QString tree = run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    for (const QString &line : tree.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = child.match(line);
+        if (match.hasMatch())
+            windows.prepend(QString::number(match.captured(1).toULongLong(nullptr, 16)));
+    }
+    return windows;
 }
 
 void XSession::key(const QString &keys) const

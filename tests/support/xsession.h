@@ -28,6 +28,10 @@ public:
     QString windowName(const QString &window) const;
     /// Gives the window the keyboard focus (there is no window manager to do it).
     void focus(const QString &window) const;
+    /// The window that has the keyboard focus.
+    QString focusedWindow() const;
+    /// The screen's top windows from the bottom of the stack to its top.
+    QStringList stackingOrder() const;
     /// Presses keys as xdotool names them ("ctrl+x", "Return", "shift+F1").
     void key(const QString &keys) const;
     /// Types text as a person would.
