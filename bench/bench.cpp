@@ -529,14 +529,33 @@ void benchMyNotes(const QString &book)
         QCoreApplication::processEvents();
         listed = window.notes->rowCount();
     });
+
+    // The open window follows a note written and then cleared again (the book
+    // is left as it was), on a section that had none.
+    frmMyNotes window(*source, &main);
+    window.show();
+    QCoreApplication::processEvents();
+    const int before = window.notes->rowCount();
+    bool written = false;
+    const Stats followed = measure(Repetitions, [&] {
+        written = !written;
+        source->writeNote(1, written ? QStringLiteral("A note written while the list is open.") : QString());
+        const int expected = before + (written ? 1 : 0);
+        while (window.notes->rowCount() != expected)
+            QCoreApplication::processEvents();
+        window.repaint();
+    });
+    if (written)
+        source->writeNote(1, QString());
+
     printHeader(QStringLiteral("My Notes on the 100x book with a note on every tenth section (%1 notes)").arg(listed));
     std::printf("%-46s %10.3f %10.3f %10.3f   target 100 ms: %s\n", "open the My Notes window, until painted",
                 opened.median, opened.min, opened.max, opened.median <= 100 ? "met" : "NOT MET");
+    std::printf("%-46s %10.3f %10.3f %10.3f   target 100 ms: %s\n", "a note written or cleared, until listed",
+                followed.median, followed.min, followed.max, followed.median <= 100 ? "met" : "NOT MET");
     std::fflush(stdout);
 }
 
-/// \brief A new edition of the 100x book as the book tool would number it: a
-/// section inserted near the start (every later ID shifts by one), one removed
 /// \brief A new edition of the 100x book as the book tool would number it: a
 /// section inserted near the start (every later ID shifts by one), one removed
 /// further on, a word corrected in a noted section; made once beside it.
@@ -819,7 +838,7 @@ int main(int argc, char *argv[])
     QFile::remove(shippedCopy);
     QFile::copy(shipped, shippedCopy);
     QFile::setPermissions(shippedCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // "startup", "editions" or "import" as a second argument measures that alone.
+    // "startup", "editions", "mynotes" or "import" as a second argument measures that alone.
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     // The import needs only the shipped book, and a process of its own for its peak memory.
     if (only == "import") {
@@ -831,6 +850,10 @@ int main(int argc, char *argv[])
     std::printf("trevok benchmark: %d repetitions per operation after one warm-up; times in ms\n", Repetitions);
     if (only == "editions") {
         benchEditions(buildDir, large, ensureNotesBook(buildDir, large));
+        return 0;
+    }
+    if (only == "mynotes") {
+        benchMyNotes(ensureNotesBook(buildDir, large));
         return 0;
     }
     if (only != "startup") {

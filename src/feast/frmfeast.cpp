@@ -35,13 +35,16 @@ T *named(T *widget, const QString &name)
     return widget;
 }
 
-QLabel *prompt(QWidget *frame, const QString &text, int height)
+/// A step's question at the top of its frame, down to bottom (twips).
+QLabel *prompt(QWidget *frame, const QString &text, int bottom)
 {
     auto *label = new QLabel(text, frame);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    twips::setGeometry(label, 120, 240, 3030, height);
+    // Below the frame's top border, which the caption above it pushes down.
+    constexpr int top = 300;
+    twips::setGeometry(label, 120, top, 3030, bottom - top);
     return label;
 }
 
@@ -121,14 +124,14 @@ void frmFeast::createControls()
     prompt(famFeast[0],
            QStringLiteral("Please enter the name of the Assembly administering this Feast. eg 'Local "
                           "Spiritual Assembly of the Lumavells of London'"),
-           720);
+           960);
     txtCommunityName = named(new TextBox(famFeast[0]), QStringLiteral("txtCommunityName"));
     txtCommunityName->setTabChangesFocus(true);
     txtCommunityName->setAccessibleName(QStringLiteral("Community name"));
     twips::setGeometry(txtCommunityName, 120, 990, 3030, 570);
 
     // Step 2: the feast.
-    prompt(famFeast[1], QStringLiteral("Please choose the name of the Feast."), 480);
+    prompt(famFeast[1], QStringLiteral("Please choose the name of the Feast."), 720);
     cmbFeastname = named(new QComboBox(famFeast[1]), QStringLiteral("cmbFeastname"));
     cmbFeastname->setEditable(false);
     cmbFeastname->setAccessibleName(QStringLiteral("Feast"));
@@ -138,7 +141,7 @@ void frmFeast::createControls()
     prompt(
         famFeast[2],
         QStringLiteral("How many Writings would you like to use? You will be able to change this later if you wish."),
-        720);
+        960);
     cmbNumber = named(new QComboBox(famFeast[2]), QStringLiteral("cmbNumber"));
     cmbNumber->setEditable(false);
     cmbNumber->setAccessibleName(QStringLiteral("Number of writings"));
@@ -148,7 +151,7 @@ void frmFeast::createControls()
 
     // Step 4: the topic; Enter in the box is Next.
     prompt(famFeast[3], QStringLiteral("Enter ONE word describing a theme for the Writings to be selected. eg 'unity'"),
-           720);
+           960);
     txtConcept = named(new QLineEdit(famFeast[3]), QStringLiteral("txtConcept"));
     txtConcept->setAccessibleName(QStringLiteral("Topic"));
     twips::setGeometry(txtConcept, 120, 1020, 3030, 315);
@@ -158,7 +161,7 @@ void frmFeast::createControls()
     prompt(famFeast[4],
            QStringLiteral("How would you like to output the Writings you chose? SAVE TO DISK is strongly "
                           "recommended as it gives you more control."),
-           900);
+           1140);
     const QStringList outputCaptions{QStringLiteral("&Print"), QStringLiteral("&Save to Disk")};
     for (int i = 0; i < 2; ++i) {
         auto *b = named(new QPushButton(outputCaptions[i], famFeast[4]), QStringLiteral("cmdOutput_%1").arg(i));

@@ -54,13 +54,14 @@ frmoptions::frmoptions(frmMain *main)
     twips::setGeometry(txtSample, 120, 270, 2460, 555);
     cmdChangeFont = new QPushButton(QStringLiteral("&Font"), famFont);
     cmdChangeFont->setObjectName(QStringLiteral("cmdChangeFont"));
-    twips::setGeometry(cmdChangeFont, 120, 945, 735, 375);
+    // "Font" needs less room than the colour captions, which get the rest.
+    twips::setGeometry(cmdChangeFont, 120, 945, 600, 375);
     cmdColor = new QPushButton(QStringLiteral("Text C&olor"), famFont);
     cmdColor->setObjectName(QStringLiteral("cmdColor"));
-    twips::setGeometry(cmdColor, 915, 945, 795, 375);
+    twips::setGeometry(cmdColor, 780, 945, 870, 375);
     cmdBackColor = new QPushButton(QStringLiteral("Back C&olor"), famFont);
     cmdBackColor->setObjectName(QStringLiteral("cmdBackColor"));
-    twips::setGeometry(cmdBackColor, 1770, 945, 810, 375);
+    twips::setGeometry(cmdBackColor, 1710, 945, 870, 375);
 
     // In the room left beside the buttons: off unless chosen, so the reader opens at the first page.
     chkOpenAtLastPage = new QCheckBox(QStringLiteral("Open at the page I was &reading"), this);

@@ -99,7 +99,8 @@ void frmMain::createControls()
     const QStringList optCaptions{QStringLiteral("Whole Word"), QStringLiteral("Any Part")};
     for (int i = 0; i < optCaptions.size(); ++i) {
         auto *option = named(new QRadioButton(optCaptions[i], famTextToLookFor), QStringLiteral("optFind_%1").arg(i));
-        twips::setGeometry(option, 2130, 210 + i * 255, 1320, 255);
+        // Both circles inside the frame, under its top border and clear of the buttons.
+        twips::setGeometry(option, 2130, 270 + i * 225, 1320, 210);
         optFind.append(option);
     }
     optFind[AnyPartOption]->setChecked(true);
@@ -107,7 +108,7 @@ void frmMain::createControls()
                                    QStringLiteral("&Last")};
     for (int i = 0; i < findCaptions.size(); ++i) {
         auto *button = named(new QPushButton(findCaptions[i], famTextToLookFor), QStringLiteral("cmdFind_%1").arg(i));
-        twips::setGeometry(button, 105 + i * 840, 690, 810, 330);
+        twips::setGeometry(button, 105 + i * 840, 720, 810, 330);
         cmdFind.append(button);
     }
 
