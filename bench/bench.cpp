@@ -401,12 +401,28 @@ std::optional<StartupRun> runProbe(const QString &program, const QString &book, 
     return StartupRun{fields[0].toDouble(), fields[1].toDouble() / 1024};
 }
 
+/// Waits until the process holds the book open: the time since timer started, or -1.
+double waitUntilBookOpen(const QProcess &process, const QString &book, const QElapsedTimer &timer)
+{
+    const QString target = QFileInfo(book).canonicalFilePath();
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(process.processId());
+    while (timer.elapsed() < 20000 && process.state() == QProcess::Running) {
+        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char link[4096];
+            const ssize_t length = ::readlink(qPrintable(fds + QLatin1Char('/') + fd), link, sizeof link);
+            if (length > 0 && QString::fromLocal8Bit(link, length) == target)
+                return double(timer.nsecsElapsed()) / 1e6;
+        }
+        QThread::usleep(200);
+    }
+    return -1;
+}
+
 // The real program: from start until it has the book open, and until it has
 // exited after a SIGTERM sent at that moment (a cross-check of the probe).
 std::optional<std::pair<double, double>> runReal(const QString &program, const QString &book)
 {
     const FreshSession session(book);
-    const QString target = QFileInfo(book).canonicalFilePath();
     QProcess process;
     session.prepare(process);
     QElapsedTimer timer;
@@ -414,18 +430,7 @@ std::optional<std::pair<double, double>> runReal(const QString &program, const Q
     process.start(program, {});
     if (!process.waitForStarted())
         return std::nullopt;
-    const QString fds = QStringLiteral("/proc/%1/fd").arg(process.processId());
-    double opened = -1;
-    while (opened < 0 && timer.elapsed() < 20000 && process.state() == QProcess::Running) {
-        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-            char link[4096];
-            const ssize_t length = ::readlink(qPrintable(fds + QLatin1Char('/') + fd), link, sizeof link);
-            if (length > 0 && QString::fromLocal8Bit(link, length) == target)
-                opened = double(timer.nsecsElapsed()) / 1e6;
-        }
-        if (opened < 0)
-            QThread::usleep(200);
-    }
+    const double opened = waitUntilBookOpen(process, book, timer);
     if (opened < 0) {
         process.kill();
         process.waitForFinished();
@@ -435,6 +440,45 @@ std::optional<std::pair<double, double>> runReal(const QString &program, const Q
     if (!process.waitForFinished(60000))
         return std::nullopt;
     return std::make_pair(opened, double(timer.nsecsElapsed()) / 1e6);
+}
+
+/// A second start on a book a running reader holds, from its start until it
+/// has handed over and ended, on the given display (offscreen when empty).
+void benchHandOver(const QString &program, const QString &book, const QString &display)
+{
+    const FreshSession session(book);
+    QProcess first;
+    session.prepare(first, display);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    first.start(program, {});
+    if (!first.waitForStarted() || waitUntilBookOpen(first, book, sinceStart) < 0) {
+        std::printf("  hand-over: the first program did not open the book\n");
+        first.kill();
+        first.waitForFinished();
+        return;
+    }
+    QThread::msleep(500);
+    std::vector<double> handedOver;
+    bool allHandedOver = true;
+    for (int run = 0; run <= StartupRuns; ++run) {
+        QProcess second;
+        session.prepare(second, display);
+        QElapsedTimer timer;
+        timer.start();
+        second.start(program, {});
+        second.waitForFinished(30000);
+        allHandedOver = allHandedOver && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+        if (run > 0)
+            handedOver.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    ::kill(pid_t(first.processId()), SIGTERM);
+    first.waitForFinished(60000);
+    const Stats h = summarize(handedOver);
+    std::printf("  %-14s second start, until it handed over and ended: median %.1f ms (%.1f..%.1f)%s\n",
+                display.isEmpty() ? "offscreen" : "X11 (Xvfb)", h.median, h.min, h.max,
+                allHandedOver ? "" : "  (SOME DID NOT HAND OVER)");
+    std::fflush(stdout);
 }
 
 // The bare window and the reader on both books, taking turns run after run,
@@ -791,6 +835,8 @@ void benchStartup(const QString &buildDir, const QString &shipped, const QString
         const double worst = startupTable("X11 (Xvfb)", display, bare, probe, shipped, large);
         std::printf("  target: the first page within %.2fx the bare window's first paint: %s\n", X11StartupTarget,
                     worst <= X11StartupTarget ? "met" : "NOT MET");
+        std::printf("\nA second start on the shipped book while a reader has it open\n");
+        benchHandOver(real, shipped, display);
     }
     startupTable("offscreen", QString(), bare, probe, shipped, large);
 
@@ -838,7 +884,7 @@ int main(int argc, char *argv[])
     QFile::remove(shippedCopy);
     QFile::copy(shipped, shippedCopy);
     QFile::setPermissions(shippedCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // "startup", "editions", "mynotes" or "import" as a second argument measures that alone.
+    // "startup", "handover", "editions", "mynotes" or "import" as a second argument measures that alone.
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     // The import needs only the shipped book, and a process of its own for its peak memory.
     if (only == "import") {
@@ -850,6 +896,12 @@ int main(int argc, char *argv[])
     std::printf("trevok benchmark: %d repetitions per operation after one warm-up; times in ms\n", Repetitions);
     if (only == "editions") {
         benchEditions(buildDir, large, ensureNotesBook(buildDir, large));
+        return 0;
+    }
+    if (only == "handover") {
+        XServer x;
+        std::printf("A second start on the shipped book while a reader has it open\n");
+        benchHandOver(QDir(buildDir).filePath(QStringLiteral("trevok")), shippedCopy, x.start());
         return 0;
     }
     if (only == "mynotes") {
