@@ -1,6 +1,6 @@
 #include "app/qtplatform.h"
 
-#include "app/programstate.h"
+#include "app/apptitle.h"
 
 #include <QAction>
 #include <QApplication>

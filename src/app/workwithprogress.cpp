@@ -1,6 +1,6 @@
 #include "app/workwithprogress.h"
 
-#include "app/programstate.h"
+#include "app/apptitle.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,23 +1,23 @@
 #include "bookmarks/frmaddbookmark.h"
 
+#include "app/apptitle.h"
 #include "app/centerform.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
 #include "bookmarks/bookmarkrules.h"
-#include "reader/frmmain.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-frmAddBookMark::frmAddBookMark(frmMain *main)
+frmAddBookMark::frmAddBookMark(BookmarkSlots &slots, const RecordSource &source, QWidget *parent)
     // Owned by the reader: in front of it, no task-bar entry; fixed border without minimise or maximise.
-    : QDialog(main,
+    : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
-    , m_main(main)
+    , m_slots(slots)
+    , m_source(source)
 {
     setObjectName(QStringLiteral("frmAddBookMark"));
     setWindowTitle(QStringLiteral("Add Bookmark"));
@@ -49,7 +49,7 @@ frmAddBookMark::frmAddBookMark(frmMain *main)
 void frmAddBookMark::Form_Load()
 {
     CenterForm(this);
-    const RecordSource *source = m_main->recordSource();
+    const RecordSource *source = &m_source;
     setWindowTitle(
         bookmarks::addDialogCaption(source->Fields(QStringLiteral("roman")), source->Fields(QStringLiteral("page"))));
 }
@@ -73,7 +73,7 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
         txtAddBookMark->setFocus();
         return;
     }
-    BookmarkSlots &slots = state().BookmarkSlots;
+    BookmarkSlots &slots = m_slots;
     const std::optional<int> slot = bookmarks::firstFreeSlot(slots);
     if (!slot) {
         platform().MsgBox(
@@ -81,7 +81,7 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
             MsgStyle::Information, AppTitle);
         return;
     }
-    const RecordSource *source = m_main->recordSource();
+    const RecordSource *source = &m_source;
     // Without a section shown there is nothing to point at.
     if (!source->hasCurrentRow()) {
         platform().Beep();
@@ -89,6 +89,6 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
     }
     bookmarks::fillSlot(slots, *slot, description, source->Fields(QStringLiteral("roman")),
                         source->Fields(QStringLiteral("page")), source->Fields(QStringLiteral("ID")));
-    m_main->CreateMenu();
+    Q_EMIT bookmarksChanged();
     close();
 }

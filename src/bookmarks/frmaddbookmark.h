@@ -6,7 +6,8 @@
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class frmMain;
+class RecordSource;
+struct BookmarkSlots;
 
 /// \brief The add-bookmark dialog: a description for the section shown.
 ///
@@ -16,7 +17,9 @@ class frmMain;
 class frmAddBookMark : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAddBookMark(frmMain *main);
+    /// slots: the reader's bookmarks, which OK fills; source: the reader's
+    /// record source, whose section is the one marked.
+    frmAddBookMark(BookmarkSlots &slots, const RecordSource &source, QWidget *parent);
 
     QGroupBox *famAddBookMark = nullptr;
     QLineEdit *txtAddBookMark = nullptr;
@@ -25,11 +28,16 @@ public:
 
     void cmdAddBookMark_Click(int index);
 
+Q_SIGNALS:
+    /// A bookmark was added: the BookMark menu should list it.
+    void bookmarksChanged();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void Form_Load();
 
-    frmMain *m_main;
+    BookmarkSlots &m_slots;
+    const RecordSource &m_source;
 };

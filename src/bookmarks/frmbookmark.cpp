@@ -1,11 +1,10 @@
 #include "bookmarks/frmbookmark.h"
 
+#include "app/apptitle.h"
 #include "app/centerform.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/twips.h"
 #include "bookmarks/bookmarkrules.h"
-#include "reader/frmmain.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -27,12 +26,12 @@ QLabel *plainLabel(const QString &text, QWidget *parent, const QString &name)
 
 } // namespace
 
-frmBookMark::frmBookMark(frmMain *main)
+frmBookMark::frmBookMark(BookmarkSlots &slots, QWidget *parent)
     // Owned by the reader: in front of it, no task-bar entry; fixed border without minimise or maximise.
-    : QDialog(main,
+    : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
-    , m_main(main)
+    , m_slots(slots)
 {
     setObjectName(QStringLiteral("frmBookMark"));
     setWindowTitle(QStringLiteral("Bookmarks"));
@@ -123,7 +122,7 @@ void frmBookMark::showRow(int k, bool shown)
 
 void frmBookMark::SetupScreen()
 {
-    const BookmarkSlots &slots = state().BookmarkSlots;
+    const BookmarkSlots &slots = m_slots;
     m_opened = slots;
     bool any = false;
     for (int k = 0; k < bookmarks::Usable; ++k) {
@@ -181,8 +180,8 @@ void frmBookMark::cmdBookmark_Click(int index)
         std::array<bookmarks::EditRow, bookmarks::Usable> rows;
         for (int k = 0; k < bookmarks::Usable; ++k)
             rows[k] = {txtBookmark[k]->text(), lblSection[k]->text(), Label1[k]->text(), txtID[k]->text()};
-        state().BookmarkSlots = bookmarks::packRows(m_opened, state().BookmarkSlots, rows);
-        m_main->CreateMenu();
+        m_slots = bookmarks::packRows(m_opened, m_slots, rows);
+        Q_EMIT bookmarksChanged();
     }
     close();
 }

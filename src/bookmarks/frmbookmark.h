@@ -9,7 +9,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class frmMain;
 
 /// \brief The edit dialog of the bookmarks: nine rows of section, page,
 /// description and a Clear button.
@@ -20,7 +19,8 @@ class frmMain;
 class frmBookMark : public QDialog {
     Q_OBJECT
 public:
-    explicit frmBookMark(frmMain *main);
+    /// slots: the reader's bookmarks, which OK rewrites.
+    frmBookMark(BookmarkSlots &slots, QWidget *parent);
 
     QGroupBox *famBookMark = nullptr;
     /// Column heads: 0 "Section", 1 "Page", 2 "Description:".
@@ -38,6 +38,10 @@ public:
     void cmdClear_Click(int index);
     void cmdBookmark_Click(int index);
 
+Q_SIGNALS:
+    /// The bookmarks were rewritten: the BookMark menu should list them anew.
+    void bookmarksChanged();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -46,7 +50,7 @@ private:
     void SetupScreen();
     void showRow(int k, bool shown);
 
-    frmMain *m_main;
+    BookmarkSlots &m_slots;
     /// The bookmarks as they were when the dialog opened.
     BookmarkSlots m_opened;
 };

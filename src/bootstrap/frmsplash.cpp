@@ -1,8 +1,8 @@
 #include "bootstrap/frmsplash.h"
 
+#include "app/apptitle.h"
 #include "app/centerform.h"
 #include "app/interfacefont.h"
-#include "app/programstate.h"
 #include "app/twips.h"
 
 #include <QLabel>

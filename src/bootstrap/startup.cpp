@@ -1,13 +1,14 @@
 #include "bootstrap/startup.h"
 
+#include "app/apptitle.h"
 #include "app/interfacefont.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "bookdb/recordsource.h"
 #include "bootstrap/frmsplash.h"
 #include "bootstrap/quitsignals.h"
 #include "bootstrap/singleinstance.h"
 #include "reader/frmmain.h"
+#include "settings/readersettings.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 
@@ -50,18 +51,15 @@ void bringToFront(QWidget &main, QWidget *lastActive)
 int runProgram()
 {
     useInterfaceFont();
-    InitTables();
-    {
-        // A value that cannot be used takes its default; nothing here stops the start.
-        ProgramState &s = state();
-        LoadSettings(SettingsStore(), s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
-    }
+    // A value that cannot be used takes its default; nothing here stops the start.
+    ReaderSettings settings;
+    LoadSettings(SettingsStore(), settings.DisplaySettings, settings.CommunityName, settings.BookmarkSlots);
 
     auto splash = std::make_unique<frmSplash>();
     splash->show();
     QCoreApplication::processEvents();
 
-    frmMain main;
+    frmMain main(settings);
     const bool loaded = main.Load();
     if (!loaded)
         return 1;

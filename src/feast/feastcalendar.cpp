@@ -1,6 +1,6 @@
 #include "feast/feastcalendar.h"
 
-void fillFeastCalendar(FeastCalendarTable &calendar)
+const FeastCalendarTable &feastCalendar()
 {
     // Each feast starts nineteen days after the one before, except Loftiness,
     // which follows Dominion after the intercalary days.
@@ -13,8 +13,13 @@ void fillFeastCalendar(FeastCalendarTable &calendar)
         {"Honour", "December 31"}, {"Sovereignty", "January 19"}, {"Dominion", "February 7"},
         {"Loftiness", "March 2"},
     };
-    for (int i = 1; i <= FeastCalendarTable::Feasts; ++i) {
-        calendar.name[i] = QString::fromLatin1(rows[i - 1][0]);
-        calendar.date[i] = QString::fromLatin1(rows[i - 1][1]);
-    }
+    static const FeastCalendarTable calendar = [] {
+        FeastCalendarTable table;
+        for (int i = 1; i <= FeastCalendarTable::Feasts; ++i) {
+            table.name[i] = QString::fromLatin1(rows[i - 1][0]);
+            table.date[i] = QString::fromLatin1(rows[i - 1][1]);
+        }
+        return table;
+    }();
+    return calendar;
 }

@@ -12,5 +12,5 @@ struct FeastCalendarTable {
     std::array<QString, Feasts + 1> date;
 };
 
-/// Fills the calendar with its fixed rows.
-void fillFeastCalendar(FeastCalendarTable &calendar);
+/// The calendar's fixed rows.
+const FeastCalendarTable &feastCalendar();

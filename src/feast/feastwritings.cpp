@@ -1,6 +1,6 @@
 #include "feast/feastwritings.h"
 
-#include "app/programstate.h"
+#include "app/apptitle.h"
 
 namespace feast {
 

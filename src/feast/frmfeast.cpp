@@ -1,10 +1,10 @@
 #include "feast/frmfeast.h"
 
+#include "app/apptitle.h"
 #include "app/busypointer.h"
 #include "app/centerform.h"
 #include "app/interfacefont.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
@@ -14,7 +14,6 @@
 #include "output/chosenfile.h"
 #include "output/commondialog.h"
 #include "output/printjob.h"
-#include "reader/frmmain.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 
@@ -57,9 +56,11 @@ constexpr int ButtonHeight = 330;
 
 } // namespace
 
-frmFeast::frmFeast(frmMain *main)
-    : QWidget(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_main(main)
+frmFeast::frmFeast(const QString &bookPath, QString &communityName, CommonDialog &dialogs, QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_bookPath(bookPath)
+    , m_communityName(communityName)
+    , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmFeast"));
     setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
@@ -174,8 +175,7 @@ void frmFeast::createControls()
     cmdPreview = named(new QPushButton(QStringLiteral("Pre&view"), famFeast[4]), QStringLiteral("cmdPreview"));
     twips::setGeometry(cmdPreview, LeftButton + ButtonWidth + 45, RowTop, RightButton - LeftButton - ButtonWidth - 90,
                        ButtonHeight);
-    connect(cmdPreview, &QPushButton::clicked, this,
-            [this] { PreviewSheets(this, *m_main->cdlPrint, state().FeastLines.mid(1)); });
+    connect(cmdPreview, &QPushButton::clicked, this, [this] { PreviewSheets(this, m_dialogs, FeastLines.mid(1)); });
     connect(cmdcancel, &QPushButton::clicked, this, &frmFeast::cmdcancel_Click);
 
     datFeast = new RecordSource(this);
@@ -184,21 +184,20 @@ void frmFeast::createControls()
 
 void frmFeast::Load()
 {
-    const ProgramState &s = state();
-    datFeast->setDatabaseName(m_main->recordSource()->DatabaseName());
+    datFeast->setDatabaseName(m_bookPath);
     datFeast->setWholeBook();
     if (!datFeast->Refresh())
         platform().MsgBox(QStringLiteral("The book could not be opened for the wizard:\r\n\r\n")
                               + datFeast->lastError(),
                           MsgStyle::Exclamation, AppTitle);
 
-    txtCommunityName->setText(s.CommunityName);
+    txtCommunityName->setText(m_communityName);
     txtCommunityName->setSelStart(int(txtCommunityName->text().size()));
 
     for (int feastNumber = 1; feastNumber <= FeastCalendarTable::Feasts; ++feastNumber)
-        cmbFeastname->addItem(feast::comboItem(s.FeastCalendar, feastNumber));
+        cmbFeastname->addItem(feast::comboItem(feastCalendar(), feastNumber));
     cmbNumber->setCurrentIndex(4);
-    cmbFeastname->setCurrentIndex(feast::preselectedIndex(s.FeastCalendar, QDate::currentDate()));
+    cmbFeastname->setCurrentIndex(feast::preselectedIndex(feastCalendar(), QDate::currentDate()));
 
     CurrentStep = 1;
     SetStep();
@@ -237,10 +236,9 @@ void frmFeast::goToStep(int step)
 
 void frmFeast::storeCommunityName()
 {
-    ProgramState &s = state();
-    s.CommunityName = txtCommunityName->text();
+    m_communityName = txtCommunityName->text();
     SettingsStore store;
-    if (!SaveCommunityName(store, s.CommunityName))
+    if (!SaveCommunityName(store, m_communityName))
         platform().MsgBox(
             QStringLiteral("The community name could not be stored in ") + store.fileName()
                 + QStringLiteral(".\r\n\r\nIt is kept while the program runs, and stored again when it ends."),
@@ -336,16 +334,16 @@ void frmFeast::cmdOutput_Click(int index)
 
 void frmFeast::cmdcancel_Click() { close(); }
 
-void frmFeast::printWritings() { PrintSheets(this, *m_main->cdlPrint, state().FeastLines.mid(1)); }
+void frmFeast::printWritings() { PrintSheets(this, m_dialogs, FeastLines.mid(1)); }
 
 void frmFeast::savetofile()
 {
-    CommonDialog &cdlPrint = *m_main->cdlPrint;
+    CommonDialog &cdlPrint = m_dialogs;
     cdlPrint.Filter = QStringLiteral("Text File (*.txt)|*.txt");
     cdlPrint.DialogTitle = QStringLiteral("Save Feast Writings");
     if (!cdlPrint.ShowSave(this))
         return;
     const QString path = cdlPrint.FileName;
-    if (writeChosenFile(path, ansifile::encode(feast::fileText(state().FeastLines))))
+    if (writeChosenFile(path, ansifile::encode(feast::fileText(FeastLines))))
         platform().MsgBox(feast::savedMessage(path), MsgStyle::Information, AppTitle);
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -12,7 +13,7 @@ class QPushButton;
 class RecordSource;
 class TextBox;
 class frmFeastSelect;
-class frmMain;
+class CommonDialog;
 
 /// \brief The feast preparation wizard: community, feast, number of writings
 /// and topic lead to a search of the book, a choice of the sections found
@@ -23,8 +24,11 @@ class frmMain;
 class frmFeast : public QWidget {
     Q_OBJECT
 public:
-    /// The window's Load: opens the book of \a main and prepares every step.
-    explicit frmFeast(frmMain *main);
+    /// The window's Load: opens the book at bookPath with a record source of
+    /// its own and prepares every step. communityName: the reader's setting,
+    /// which step 1 starts from and stores; dialogs: the printer and file
+    /// dialogs it shares with the reader.
+    frmFeast(const QString &bookPath, QString &communityName, CommonDialog &dialogs, QWidget *parent);
     ~frmFeast() override;
 
     /// Shows step CurrentStep: its frame alone, and the step counter.
@@ -54,6 +58,9 @@ public:
     /// The print preview of the chosen writings, one sheet each.
     QPushButton *cmdPreview = nullptr;
     RecordSource *datFeast = nullptr;
+    /// The chosen writings, one finished block each after an empty first
+    /// line; filled by the selection window's OK.
+    QStringList FeastLines;
 
     /// The selection window opened by the last search, while it is open.
     frmFeastSelect *selectionWindow() const;
@@ -72,7 +79,9 @@ private:
     void cmdcancel_Click();
     void printWritings();
 
-    frmMain *m_main;
+    QString m_bookPath;
+    QString &m_communityName;
+    CommonDialog &m_dialogs;
     QPointer<frmFeastSelect> m_select;
     bool m_placed = false;
 };

@@ -1,9 +1,9 @@
 #include "feast/frmfeastselect.h"
 
+#include "app/apptitle.h"
 #include "app/busypointer.h"
 #include "app/centerform.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
@@ -110,7 +110,7 @@ void frmFeastSelect::SetupFeastSelect()
 
 void frmFeastSelect::cmdFeastSelect_Click(int index)
 {
-    QStringList &lines = state().FeastLines;
+    QStringList &lines = m_wizard->FeastLines;
     lines = QStringList{QString()};
     if (index == SelectCancel) {
         close();

@@ -1,8 +1,8 @@
 #include "notes/frmmynotes.h"
 
+#include "app/apptitle.h"
 #include "app/busypointer.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
 #include "notes/notesmodel.h"

@@ -1,12 +1,11 @@
 #include "notes/frmnotesearch.h"
 
+#include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
 #include "notes/notesearch.h"
-#include "reader/frmmain.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,11 +13,11 @@
 #include <QPushButton>
 #include <QScreen>
 
-frmNoteSearch::frmNoteSearch(frmMain *main)
+frmNoteSearch::frmNoteSearch(RecordSource &source, QWidget *parent)
     // Owned by the reader, so it stays in front of it and has no task-bar entry of its own;
     // a fixed border with a title only, without minimise, maximise or close box.
-    : QDialog(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_main(main)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_source(source)
 {
     setObjectName(QStringLiteral("frmNoteSearch"));
     setWindowTitle(QStringLiteral("Search Notes"));
@@ -88,7 +87,7 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
         return;
     }
 
-    RecordSource *source = m_main->recordSource();
+    RecordSource *source = &m_source;
     const RecordSource::Bookmark_t saved = source->Bookmark();
     // The text is a bound value: an apostrophe in it is searched for like any other character.
     const Criteria criteria = notesearch::criteria(text);
@@ -114,10 +113,7 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
 
     if (!source->NoMatch()) {
         // The reader composed the page from the found section; its note is in the note pane.
-        m_main->activateWindow();
-        m_main->txtNote->setFocus();
-        const notesearch::Selection selection = notesearch::selection(m_main->txtNote->text(), text);
-        m_main->txtNote->select(selection.start, selection.length);
+        Q_EMIT noteFound(text);
     } else {
         platform().MsgBox(QStringLiteral("No more notes contain the text: \n\n") + text, MsgStyle::Information,
                           AppTitle);

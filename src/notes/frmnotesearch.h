@@ -6,7 +6,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class frmMain;
+class RecordSource;
 
 /// \brief The note search window: finds the sections whose note holds a
 /// text, first, next or previous, and moves the reader to them.
@@ -17,7 +17,8 @@ class frmMain;
 class frmNoteSearch : public QDialog {
     Q_OBJECT
 public:
-    explicit frmNoteSearch(frmMain *main);
+    /// source: the reader's record source, moved to the sections found.
+    frmNoteSearch(RecordSource &source, QWidget *parent);
 
     QLabel *lblNoteSearch = nullptr;
     QLineEdit *txtNoteSearch = nullptr;
@@ -26,12 +27,16 @@ public:
 
     void cmdNoteSearch_Click(int index);
 
+Q_SIGNALS:
+    /// A section whose note holds text is shown: the note pane should select it.
+    void noteFound(const QString &text);
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void placeTopRight();
 
-    frmMain *m_main;
+    RecordSource &m_source;
     bool m_placed = false;
 };

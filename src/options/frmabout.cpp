@@ -1,8 +1,8 @@
 #include "options/frmabout.h"
 
+#include "app/apptitle.h"
 #include "app/centerform.h"
 #include "app/deactivatewatch.h"
-#include "app/programstate.h"
 #include "app/twips.h"
 
 #include <QLabel>

@@ -4,9 +4,7 @@
 #include "app/deactivatewatch.h"
 #include "app/interfacefont.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/twips.h"
-#include "reader/frmmain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,9 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmoptions::frmoptions(frmMain *main)
-    : QDialog(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_main(main)
+frmoptions::frmoptions(const DisplaySettingsRecord &current, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_current(current)
 {
     setObjectName(QStringLiteral("frmoptions"));
     setWindowTitle(QStringLiteral("Options"));
@@ -97,7 +95,7 @@ frmoptions::frmoptions(frmMain *main)
 
 void frmoptions::SetControls()
 {
-    WorkingSettings = state().DisplaySettings;
+    WorkingSettings = m_current;
     // Counts outside the list's range show its nearest entry.
     cboParagraphsPerPage->setCurrentIndex(std::clamp<int>(WorkingSettings.SectionsPerPage, 1, 10) - 1);
     cboParagraphsPerPage_Click(cboParagraphsPerPage->currentIndex());
@@ -107,17 +105,8 @@ void frmoptions::SetControls()
 
 void frmoptions::FormatSample()
 {
-    QFont font = txtSample->font();
-    font.setFamily(WorkingSettings.FontName);
-    if (WorkingSettings.FontSize > 0)
-        font.setPointSize(WorkingSettings.FontSize);
-    font.setItalic(WorkingSettings.FontItalic != 0);
-    font.setBold(WorkingSettings.FontBold != 0);
-    txtSample->setFont(font);
-    QPalette palette = txtSample->palette();
-    palette.setColor(QPalette::Text, colorFromStored(WorkingSettings.ForeColor));
-    palette.setColor(QPalette::Base, colorFromStored(WorkingSettings.BackColor));
-    txtSample->setPalette(palette);
+    txtSample->setFont(displayFont(WorkingSettings, txtSample->font()));
+    txtSample->setPalette(displayPalette(WorkingSettings, txtSample->palette()));
 }
 
 void frmoptions::cboParagraphsPerPage_Click(int index)
@@ -128,12 +117,7 @@ void frmoptions::cboParagraphsPerPage_Click(int index)
 
 void frmoptions::cmdChangeFont_Click()
 {
-    QFont preset(WorkingSettings.FontName);
-    if (WorkingSettings.FontSize > 0)
-        preset.setPointSize(WorkingSettings.FontSize);
-    preset.setBold(WorkingSettings.FontBold != 0);
-    preset.setItalic(WorkingSettings.FontItalic != 0);
-    const std::optional<QFont> chosen = platform().fontDialog(this, preset);
+    const std::optional<QFont> chosen = platform().fontDialog(this, displayFont(WorkingSettings, QFont()));
     if (!chosen)
         return;
     WorkingSettings.FontName = chosen->family();
@@ -162,13 +146,7 @@ void frmoptions::cmdBackColor_Click()
 void frmoptions::cmdOptions_Click(int index)
 {
     if (index == OptionsOk) {
-        state().DisplaySettings = WorkingSettings;
-        m_main->ApplyDisplaySettings();
-        for (int i = 1; i <= 10; ++i)
-            m_main->mnuPara[i]->setChecked(false);
-        const int count = state().DisplaySettings.SectionsPerPage;
-        if (count >= 1 && count <= 10)
-            m_main->mnuPara[count]->setChecked(true);
+        Q_EMIT applied(WorkingSettings);
     }
     done(index == OptionsOk ? QDialog::Accepted : QDialog::Rejected);
 }

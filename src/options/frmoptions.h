@@ -11,14 +11,14 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class frmMain;
 
 /// \brief The options dialog: sections per page, the reading font and its
 /// colours, tried out on a sample before OK hands them to the reader.
 class frmoptions : public QDialog {
     Q_OBJECT
 public:
-    explicit frmoptions(frmMain *main);
+    /// current: the reader's display settings, which the dialog starts from.
+    frmoptions(const DisplaySettingsRecord &current, QWidget *parent);
 
     /// Fills WorkingSettings and the controls from the reader's settings.
     void SetControls();
@@ -46,9 +46,13 @@ public:
     QList<QPushButton *> cmdOptions;
     enum OptionsButton { OptionsOk, OptionsCancel };
 
+Q_SIGNALS:
+    /// OK: the reader takes these display settings.
+    void applied(const DisplaySettingsRecord &settings);
+
 protected:
     void reject() override;
 
 private:
-    frmMain *m_main;
+    DisplaySettingsRecord m_current;
 };

@@ -1,8 +1,8 @@
 #include "output/chosenfile.h"
 
+#include "app/apptitle.h"
 #include "app/fileexists.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "output/ansifile.h"
 
 bool writeChosenFile(const QString &path, const QByteArray &bytes)

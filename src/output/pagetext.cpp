@@ -1,6 +1,6 @@
 #include "output/pagetext.h"
 
-#include "app/programstate.h"
+#include "app/apptitle.h"
 
 namespace pagetext {
 

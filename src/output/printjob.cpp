@@ -1,7 +1,7 @@
 #include "output/printjob.h"
 
+#include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "output/commondialog.h"
 #include "output/sheetlayout.h"
 

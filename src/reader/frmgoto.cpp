@@ -1,11 +1,10 @@
 #include "reader/frmgoto.h"
 
-#include "app/busypointer.h"
+#include "app/apptitle.h"
 #include "app/centerform.h"
 #include "app/deactivatewatch.h"
+#include "app/leadingnumber.h"
 #include "app/platform.h"
-#include "app/programstate.h"
-#include "app/scopedflag.h"
 #include "app/twips.h"
 #include "reader/pagenavigation.h"
 
@@ -14,9 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmGoto::frmGoto(RecordSource *source, QWidget *parent)
+frmGoto::frmGoto(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-    , m_source(source)
 {
     setObjectName(QStringLiteral("frmGoto"));
     setWindowTitle(QStringLiteral("Go to page..."));
@@ -73,12 +71,7 @@ void frmGoto::cmdGoto_Click(int index)
         cmbPage->setFocus();
         return;
     }
-    {
-        // A page number that no section begins on is no failed search: nothing is said.
-        const ScopedFlag silent(state().SilentFind);
-        const BusyPointer busy;
-        findPageOrFollowing(*m_source, page, true);
-    }
+    Q_EMIT pageChosen(page);
     done(QDialog::Accepted);
 }
 

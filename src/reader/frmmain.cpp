@@ -1,14 +1,15 @@
 #include "reader/frmmain.h"
 
+#include "app/apptitle.h"
 #include "app/interfacefont.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/structurecheck.h"
 #include "notes/notebinding.h"
 #include "reader/datacontrol.h"
+#include "settings/readersettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -41,8 +42,9 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int 
 
 } // namespace
 
-frmMain::frmMain(QWidget *parent)
+frmMain::frmMain(ReaderSettings &settings, QWidget *parent)
     : QMainWindow(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Kestrune Product"));
@@ -231,7 +233,7 @@ void frmMain::MainFormResize()
     const QWidget *form = centralWidget();
     const int innerWidth = twips::fromPixels(form->width());
     const int innerHeight = twips::fromPixels(form->height());
-    const DisplaySettingsRecord &settings = state().DisplaySettings;
+    const DisplaySettingsRecord &settings = m_settings.DisplaySettings;
 
     twips::setTop(famTextToLookFor, innerHeight - twips::height(famTextToLookFor) - 50);
     twips::setTop(famMove, twips::top(famTextToLookFor));
@@ -266,16 +268,6 @@ void frmMain::MainFormResize()
 
 void frmMain::applyFontAndColours(TextBox *pane)
 {
-    const DisplaySettingsRecord &s = state().DisplaySettings;
-    QFont font = pane->font();
-    font.setBold(s.FontBold != 0);
-    if (s.FontSize > 0)
-        font.setPointSize(s.FontSize);
-    font.setFamily(s.FontName);
-    font.setItalic(s.FontItalic != 0);
-    pane->setFont(font);
-    QPalette palette = pane->palette();
-    palette.setColor(QPalette::Text, colorFromStored(s.ForeColor));
-    palette.setColor(QPalette::Base, colorFromStored(s.BackColor));
-    pane->setPalette(palette);
+    pane->setFont(displayFont(m_settings.DisplaySettings, pane->font()));
+    pane->setPalette(displayPalette(m_settings.DisplaySettings, pane->palette()));
 }

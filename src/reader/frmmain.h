@@ -9,9 +9,12 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
+#include <array>
 #include <memory>
 #include <optional>
 
+struct DisplaySettingsRecord;
+struct ReaderSettings;
 class DataControl;
 class NoteBinding;
 class RecordSource;
@@ -62,8 +65,15 @@ class QTimer;
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget *parent = nullptr);
+    /// settings: the reader's settings, which the window and its dialogs read
+    /// and change, and which start-up stores when the program ends.
+    explicit frmMain(ReaderSettings &settings, QWidget *parent = nullptr);
     ~frmMain() override;
+
+    /// A query's result is shown instead of the whole book.
+    bool queryMode() const { return m_queryMode; }
+    /// A query replaces the whole book: the caption and the headers index say so from now on.
+    void queryStarted() { m_queryMode = true; }
 
     // ---- The window's routines, as the rest of the program calls them ----
 
@@ -182,6 +192,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    ReaderSettings &m_settings;
+    /// A query's result is shown instead of the whole book.
+    bool m_queryMode = false;
+    // Guards against re-entrance through the record source's Reposition event.
+    /// A page is being composed (or the record source walked): moves compose nothing.
+    bool m_composingPage = false;
+    /// The part list ignores its clicks.
+    bool m_suppressPartCombo = false;
+    /// A find that matches nothing stays silent.
+    bool m_silentFind = false;
+    /// The texts of the query dialog, kept from one opening to the next while the program runs.
+    std::array<QString, 7> m_savedQueryTexts;
+
     // Construction and layout (frmmain.cpp, frmmain_load.cpp).
     void createControls();
     void createMenus();
@@ -215,6 +238,8 @@ private:
     void mnuView_Click(int index);
     void mnuPara_Click(int index);
     void mnuFont_Click(int index);
+    /// The options dialog's OK: the page and the menus take its display settings.
+    void takeDisplaySettings(const DisplaySettingsRecord &settings);
     void mnuTools_Click(int index);
     void mnuBookMark_Click(int index);
     void mnuHelp_Click(int index);
@@ -227,6 +252,8 @@ private:
     void hsbMain_Change(int value);
     void cmbGoto_Click();
     void showTempWindow();
+    /// Shows the page, or the next one a section begins on; a page without one says nothing.
+    void goToPage(qint64 page);
     void cmdBar_MouseMove(Qt::MouseButtons buttons, int y);
     void cmdBar_MouseUp(Qt::MouseButton button);
     bool barEvent(QEvent *event);
@@ -240,6 +267,8 @@ private:
     bool txtFind_KeyDown(int keyCode);
     void cmdQuery_Click(int index);
     void cmdGoTo_Click();
+    /// The query dialog tells the window what it did.
+    void connectQueryWindow(frmQuery *query);
     QPointer<frmQuery> m_queryWindow;
     QPointer<frmHeaders> m_headersWindow;
 

@@ -1,7 +1,7 @@
 #include "reader/frmmain.h"
 
+#include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "bookdb/recordsource.h"
 
 #include <QProgressDialog>

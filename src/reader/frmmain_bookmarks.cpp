@@ -1,19 +1,20 @@
 // The BookMark menu: its bookmark items, following them, and the two dialogs.
 #include "reader/frmmain.h"
 
+#include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/showorraise.h"
 #include "bookdb/recordsource.h"
 #include "bookmarks/bookmarkrules.h"
 #include "bookmarks/frmaddbookmark.h"
 #include "bookmarks/frmbookmark.h"
+#include "settings/readersettings.h"
 
 #include <QAction>
 
 void frmMain::CreateMenu()
 {
-    const auto items = bookmarks::menuItems(state().BookmarkSlots);
+    const auto items = bookmarks::menuItems(m_settings.BookmarkSlots);
     for (int slot = 0; slot < bookmarks::Usable; ++slot) {
         QAction *item = mnuBookMark[FirstBookmarkItem + slot];
         // A description is shown as written: an ampersand in it is no access key.
@@ -25,7 +26,7 @@ void frmMain::CreateMenu()
 
 void frmMain::followBookmark(int slot)
 {
-    if (bookmarks::needsNewPlace(state().BookmarkSlots, slot)) {
+    if (bookmarks::needsNewPlace(m_settings.BookmarkSlots, slot)) {
         platform().MsgBox(QStringLiteral("The text of this bookmark's section is no longer in the book, since a new "
                                          "edition was installed: the bookmark needs a new place.\r\n\r\nAdd it "
                                          "again where it now belongs, and clear this one under BookMark > "
@@ -34,9 +35,21 @@ void frmMain::followBookmark(int slot)
         return;
     }
     // No check of its own: a section outside the rows shown is a find without a match.
-    recordSource()->FindFirst(bookmarks::sectionCriteria(state().BookmarkSlots.ID[slot]));
+    recordSource()->FindFirst(bookmarks::sectionCriteria(m_settings.BookmarkSlots.ID[slot]));
 }
 
-void frmMain::showAddBookmark() { showOrRaise(m_addBookmark, this); }
+void frmMain::showAddBookmark()
+{
+    const auto prepare = [this](frmAddBookMark *add) {
+        connect(add, &frmAddBookMark::bookmarksChanged, this, &frmMain::CreateMenu);
+    };
+    showOrRaiseWith(m_addBookmark, prepare, m_settings.BookmarkSlots, *recordSource(), this);
+}
 
-void frmMain::showEditBookmarks() { showOrRaise(m_editBookmarks, this); }
+void frmMain::showEditBookmarks()
+{
+    const auto prepare = [this](frmBookMark *edit) {
+        connect(edit, &frmBookMark::bookmarksChanged, this, &frmMain::CreateMenu);
+    };
+    showOrRaiseWith(m_editBookmarks, prepare, m_settings.BookmarkSlots, this);
+}

@@ -2,12 +2,13 @@
 // with every note, bookmark and the last section following its text, and told.
 #include "reader/frmmain.h"
 
+#include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/workwithprogress.h"
 #include "bookdb/recordsource.h"
 #include "booklocation/editionupgrade.h"
 #include "bookmarks/bookmarkrules.h"
+#include "settings/readersettings.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 
@@ -20,7 +21,7 @@ void frmMain::takeNewEdition()
     m_editionToCompare = false;
     const QString copy = recordSource()->DatabaseName();
     // The sections kept by ID follow their text into the new edition.
-    ProgramState &s = state();
+    ReaderSettings &s = m_settings;
     QList<qint64> kept;
     for (const QString &id : s.BookmarkSlots.ID)
         if (const qint64 number = bookmarks::numericValue(id); number > 0)
@@ -53,7 +54,7 @@ void frmMain::readEditionNews()
     }
     if (!m_editionNews)
         return;
-    ProgramState &s = state();
+    ReaderSettings &s = m_settings;
     DisplaySettingsRecord &display = s.DisplaySettings;
     // Moved once, whatever start tells the news: the settings remember the edition they follow.
     if (display.EditionMovesApplied == m_editionNews->token)
@@ -78,7 +79,7 @@ void frmMain::tellEditionNews()
     QString text = news.message;
     int lost = 0;
     for (int slot = 0; slot < bookmarks::Usable; ++slot)
-        if (bookmarks::needsNewPlace(state().BookmarkSlots, slot))
+        if (bookmarks::needsNewPlace(m_settings.BookmarkSlots, slot))
             ++lost;
     if (lost > 0)
         text += QStringLiteral("\r\n\r\n%1 of your bookmarks need a new place: the text of their sections is no "

@@ -1,8 +1,8 @@
 // The frame "Text to look for": finding a text in the page shown and in the book.
 #include "reader/frmmain.h"
 
+#include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "search/findtext.h"

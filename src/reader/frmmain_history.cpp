@@ -1,11 +1,11 @@
 // Back and Forward: the places the reader jumped away from, as a web browser keeps them.
 #include "reader/frmmain.h"
 
-#include "app/programstate.h"
 #include "app/scopedflag.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "reader/datacontrol.h"
+#include "settings/readersettings.h"
 
 #include <QAction>
 #include <QMenu>
@@ -38,7 +38,7 @@ void frmMain::notePlace()
     if (!source->hasCurrentRow())
         return;
     // A jump leaves the sections per page as they were: the place left is the section shown with them.
-    const int perPage = state().DisplaySettings.SectionsPerPage;
+    const int perPage = m_settings.DisplaySettings.SectionsPerPage;
     const qint64 now = source->currentId();
     if (m_shownId && *m_shownId != now && !m_pageStep && !m_historyMove)
         m_history.jumped({*m_shownId, perPage});
@@ -54,7 +54,7 @@ void frmMain::updateHistoryItems()
 
 NavigationHistory::Place frmMain::placeShown() const
 {
-    return {m_shownId.value_or(0), state().DisplaySettings.SectionsPerPage};
+    return {m_shownId.value_or(0), m_settings.DisplaySettings.SectionsPerPage};
 }
 
 void frmMain::goBack() { returnAlongHistory(&NavigationHistory::back); }
@@ -75,7 +75,7 @@ void frmMain::returnAlongHistory(HistoryStep step)
 void frmMain::goToPlace(const NavigationHistory::Place &place)
 {
     const ScopedFlag returning(m_historyMove);
-    if (place.perPage >= 1 && place.perPage <= 10 && place.perPage != state().DisplaySettings.SectionsPerPage)
+    if (place.perPage >= 1 && place.perPage <= 10 && place.perPage != m_settings.DisplaySettings.SectionsPerPage)
         mnuPara_Click(place.perPage);
     recordSource()->setBookmark(place.id);
 }

@@ -4,9 +4,9 @@
 // item 3, as Shift+F1 to Shift+F9 are its items 1 to 9.
 #include "reader/frmmain.h"
 
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "reader/fontsizesteps.h"
+#include "settings/readersettings.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -37,7 +37,7 @@ void frmMain::createKeys()
     key("keyFontUsual", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] {
         for (QAction *item : std::as_const(mnuFont))
             item->setChecked(false);
-        state().DisplaySettings.FontSize = UsualFontSize;
+        m_settings.DisplaySettings.FontSize = UsualFontSize;
         ApplyDisplaySettings();
     });
     // Ctrl with the wheel over the page steps the size too, instead of the pane's own zoom.
@@ -47,7 +47,7 @@ void frmMain::createKeys()
 void frmMain::stepFontSize(bool larger)
 {
     // Each step is the Font Size item it leads to, check mark and all.
-    if (const std::optional<int> item = fontSizeStep(state().DisplaySettings.FontSize, larger))
+    if (const std::optional<int> item = fontSizeStep(m_settings.DisplaySettings.FontSize, larger))
         mnuFont_Click(*item);
 }
 

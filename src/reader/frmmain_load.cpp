@@ -1,9 +1,9 @@
 #include "reader/frmmain.h"
 
 #include "app/afterfirstpaint.h"
+#include "app/apptitle.h"
 #include "app/fileexists.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/scopedflag.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
@@ -13,6 +13,7 @@
 #include "booklocation/editionupgrade.h"
 #include "reader/datacontrol.h"
 #include "reader/pagenavigation.h"
+#include "settings/readersettings.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 
@@ -24,12 +25,21 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <array>
 #include <utility>
+
+namespace {
+
+/// The part list's items: the book's two parts.
+const std::array<QString, 2> PartNames{QStringLiteral("Part One"), QStringLiteral("Part Two")};
+
+} // namespace
 
 bool frmMain::Load()
 {
-    ProgramState &s = state();
-    InitTables();
+    ReaderSettings &s = m_settings;
+    m_suppressPartCombo = false;
+    m_silentFind = false;
     if (!LoadDataBase())
         return false;
     // The book opens on a helper thread while the window is made ready and
@@ -38,10 +48,10 @@ bool frmMain::Load()
     if (!m_editionToCompare && !m_placement.has_value())
         recordSource()->openInBackground();
 
-    cmbGoto->addItem(s.PartList[1]);
-    cmbGoto->addItem(s.PartList[2]);
+    cmbGoto->addItem(PartNames[0]);
+    cmbGoto->addItem(PartNames[1]);
     {
-        const ScopedFlag quiet(s.SuppressPartCombo);
+        const ScopedFlag quiet(m_suppressPartCombo);
         cmbGoto->setCurrentIndex(0);
     }
 
@@ -151,7 +161,7 @@ bool frmMain::OpenBook()
 
 void frmMain::openAtLastSection()
 {
-    const DisplaySettingsRecord &settings = state().DisplaySettings;
+    const DisplaySettingsRecord &settings = m_settings.DisplaySettings;
     if (settings.OpenAtLastSection != VbTrue)
         return;
     bool number = false;
@@ -202,7 +212,7 @@ void frmMain::Unload()
     m_unloaded = true;
     // An unfinished structure check is dropped; it runs again at the next start.
     m_structureCheck.reset();
-    ProgramState &s = state();
+    ReaderSettings &s = m_settings;
     // Where the reader was, for a start that opens there again.
     if (recordSource()->hasCurrentRow())
         s.DisplaySettings.LastSectionID = QString::number(recordSource()->currentId());

@@ -1,13 +1,14 @@
 #include "reader/frmmain.h"
 
+#include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/showorraise.h"
 #include "app/textbox.h"
 #include "options/frmabout.h"
 #include "options/frmoptions.h"
 #include "reader/fontsizesteps.h"
 #include "reader/frmgoto.h"
+#include "settings/readersettings.h"
 
 #include <QAction>
 #include <QMenu>
@@ -168,7 +169,7 @@ void frmMain::mnuView_Click(int index)
     }
     if (index != ViewNoteWindow)
         return;
-    DisplaySettingsRecord &settings = state().DisplaySettings;
+    DisplaySettingsRecord &settings = m_settings.DisplaySettings;
     if (settings.NoteVisible == VbTrue) {
         mnuView[ViewNoteWindow]->setChecked(false);
         settings.NoteVisible = VbFalse;
@@ -183,16 +184,27 @@ void frmMain::mnuPara_Click(int index)
 {
     for (int i = 1; i <= 10; ++i)
         mnuPara[i]->setChecked(false);
-    state().DisplaySettings.SectionsPerPage = qint16(index);
+    m_settings.DisplaySettings.SectionsPerPage = qint16(index);
     mnuPara[index]->setChecked(true);
     ApplyDisplaySettings();
+}
+
+void frmMain::takeDisplaySettings(const DisplaySettingsRecord &settings)
+{
+    m_settings.DisplaySettings = settings;
+    ApplyDisplaySettings();
+    for (int i = 1; i <= 10; ++i)
+        mnuPara[i]->setChecked(false);
+    const int count = settings.SectionsPerPage;
+    if (count >= 1 && count <= 10)
+        mnuPara[count]->setChecked(true);
 }
 
 void frmMain::mnuFont_Click(int index)
 {
     for (QAction *item : std::as_const(mnuFont))
         item->setChecked(false);
-    state().DisplaySettings.FontSize = qint16(FontSizeItems[size_t(index)]);
+    m_settings.DisplaySettings.FontSize = qint16(FontSizeItems[size_t(index)]);
     mnuFont[index]->setChecked(true);
     ApplyDisplaySettings();
 }
@@ -201,10 +213,16 @@ void frmMain::mnuTools_Click(int index)
 {
     switch (index) {
     case ToolsOptions:
-        showOrRaise(m_options, this);
+        showOrRaiseWith(
+            m_options,
+            [this](frmoptions *options) {
+                connect(options, &frmoptions::applied, this, &frmMain::takeDisplaySettings);
+            },
+            m_settings.DisplaySettings, this);
         break;
     case ToolsGoto:
-        showOrRaise(m_goto, recordSource(), this);
+        showOrRaiseWith(
+            m_goto, [this](frmGoto *go) { connect(go, &frmGoto::pageChosen, this, &frmMain::goToPage); }, this);
         break;
     case ToolsFindNote:
         // The search shows notes, so the note pane is shown first.

@@ -2,8 +2,8 @@
 // notes to a file and importing them back.
 #include "reader/frmmain.h"
 
+#include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/workwithprogress.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmmynotes.h"

@@ -2,8 +2,10 @@
 // part list, the go-to-page dialog, and the splitter bar between page and note.
 #include "reader/frmmain.h"
 
+#include "app/busypointer.h"
+
+#include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/scopedflag.h"
 #include "app/textbox.h"
 #include "app/twips.h"
@@ -11,6 +13,7 @@
 #include "reader/frmgoto.h"
 #include "reader/frmtempwindow.h"
 #include "reader/pagenavigation.h"
+#include "settings/readersettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -47,10 +50,17 @@ void frmMain::hsbMain_Scroll(int value)
     cmdLocate->raise();
 }
 
+void frmMain::goToPage(qint64 page)
+{
+    const ScopedFlag silent(m_silentFind);
+    const BusyPointer busy;
+    findPageOrFollowing(*recordSource(), page, true);
+}
+
 void frmMain::hsbMain_Change(int value)
 {
     cmdLocate->hide();
-    const ScopedFlag silent(state().SilentFind);
+    const ScopedFlag silent(m_silentFind);
     RecordSource *source = recordSource();
     const bool wholeBook = source->isWholeBook();
     if (!wholeBook)
@@ -62,10 +72,9 @@ void frmMain::hsbMain_Change(int value)
 
 void frmMain::cmbGoto_Click()
 {
-    const ProgramState &s = state();
-    if (s.SuppressPartCombo)
+    if (m_suppressPartCombo)
         return;
-    if (s.QueryMode) {
+    if (m_queryMode) {
         platform().MsgBox(QStringLiteral("You can't use this tool in a query. Press the UnQuery button if need be."),
                           MsgStyle::Exclamation, AppTitle);
         return;
@@ -78,7 +87,7 @@ void frmMain::showTempWindow()
     // A new snapshot each time: the open window, if any, is closed first.
     if (m_tempWindow)
         m_tempWindow->cmdTemp_Click(frmTempWindow::TempClose);
-    m_tempWindow = new frmTempWindow(txtMain->text(), this);
+    m_tempWindow = new frmTempWindow(txtMain->text(), m_settings.DisplaySettings, this);
     m_tempWindow->show();
     m_tempWindow->activateWindow();
 }
@@ -94,14 +103,14 @@ void frmMain::cmdBar_MouseMove(Qt::MouseButtons buttons, int y)
     cmdBar->raise();
     twips::setTop(cmdBar, twips::top(cmdBar) + y);
     const int height = twips::height(famHidden) - twips::top(txtMain) - twips::top(cmdBar);
-    state().DisplaySettings.NoteHeight = qint16(std::clamp(height, -32768, 32767));
+    m_settings.DisplaySettings.NoteHeight = qint16(std::clamp(height, -32768, 32767));
     cmdBar->setCursor(Qt::SizeVerCursor);
 }
 
 void frmMain::cmdBar_MouseUp(Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
-        qint16 &noteHeight = state().DisplaySettings.NoteHeight;
+        qint16 &noteHeight = m_settings.DisplaySettings.NoteHeight;
         if (noteHeight < 500)
             noteHeight = 500;
         const int upper = twips::height(famHidden) - 500;

@@ -1,14 +1,15 @@
 // The note pane's storing moments and the note search window.
 #include "reader/frmmain.h"
 
+#include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/showorraise.h"
 #include "app/textbox.h"
 #include "bookdb/booktiming.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmnotesearch.h"
 #include "notes/notebinding.h"
+#include "notes/notesearch.h"
 
 #include <QAction>
 #include <QEvent>
@@ -186,4 +187,15 @@ bool frmMain::notesStoredBeforeClosing()
     return answer == MsgAnswer::No;
 }
 
-void frmMain::showNoteSearch() { showOrRaise(m_noteSearch, this)->txtNoteSearch->setFocus(); }
+void frmMain::showNoteSearch()
+{
+    const auto prepare = [this](frmNoteSearch *search) {
+        connect(search, &frmNoteSearch::noteFound, this, [this](const QString &text) {
+            activateWindow();
+            txtNote->setFocus();
+            const notesearch::Selection selection = notesearch::selection(txtNote->text(), text);
+            txtNote->select(selection.start, selection.length);
+        });
+    };
+    showOrRaiseWith(m_noteSearch, prepare, *recordSource(), this)->txtNoteSearch->setFocus();
+}

@@ -1,12 +1,13 @@
 #include "reader/frmmain.h"
 
+#include "app/apptitle.h"
 #include "app/busypointer.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/scopedflag.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "reader/pagecomposer.h"
+#include "settings/readersettings.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -17,8 +18,7 @@ namespace {
 
 void frmMain::WriteTextToScreen()
 {
-    ProgramState &s = state();
-    if (s.ComposingPage)
+    if (m_composingPage)
         return;
     RecordSource *source = recordSource();
     if (!source->hasCurrentRow())
@@ -26,8 +26,8 @@ void frmMain::WriteTextToScreen()
     ComposedPage page;
     {
         BusyPointer busy;
-        const ScopedFlag composing(s.ComposingPage);
-        page = composePage(*source, s.DisplaySettings.SectionsPerPage);
+        const ScopedFlag composing(m_composingPage);
+        page = composePage(*source, m_settings.DisplaySettings.SectionsPerPage);
         if (!page.locked) {
             txtMain->setText(page.text);
             AssignCaption(page.fromPage, page.toPage);
@@ -67,7 +67,7 @@ void frmMain::tellUnreadableSections(const ComposedPage &page)
 
 void frmMain::AssignCaption(int FromPage, const QString &ToPage)
 {
-    setWindowTitle(pageCaption(FromPage, ToPage, recordSource()->Fields(QStringLiteral("roman")), state().QueryMode));
+    setWindowTitle(pageCaption(FromPage, ToPage, recordSource()->Fields(QStringLiteral("roman")), m_queryMode));
 }
 
 void frmMain::ApplyDisplaySettings()
@@ -81,7 +81,7 @@ void frmMain::onReposition()
 {
     RecordSource *source = recordSource();
     if (source->NoMatch()) {
-        if (state().SilentFind)
+        if (m_silentFind)
             return;
         platform().MsgBox(QStringLiteral("No more text found with your attributes."), MsgStyle::Information, AppTitle);
     }

@@ -2,21 +2,24 @@
 // again, and the headers index.
 #include "reader/frmmain.h"
 
-#include "app/programstate.h"
 #include "app/showorraise.h"
 #include "bookdb/recordsource.h"
 #include "search/frmheaders.h"
 #include "search/frmquery.h"
 
+#include <QLineEdit>
+
 void frmMain::cmdQuery_Click(int index)
 {
     switch (index) {
     case QueryButtonIndex:
-        showOrRaise(m_queryWindow, this);
+        showOrRaiseWith(
+            m_queryWindow, [this](frmQuery *query) { connectQueryWindow(query); }, *recordSource(), m_savedQueryTexts,
+            this);
         break;
     case UnQueryButtonIndex: {
         // UnQuery: the whole book again, from its first page.
-        state().QueryMode = false;
+        m_queryMode = false;
         RecordSource *source = recordSource();
         source->setWholeBook();
         source->Refresh();
@@ -29,7 +32,19 @@ void frmMain::cmdQuery_Click(int index)
 
 void frmMain::cmdGoTo_Click() { showHeadersIndex(); }
 
-void frmMain::showHeadersIndex() { showOrRaise(m_headersWindow, this); }
+void frmMain::connectQueryWindow(frmQuery *query)
+{
+    connect(query, &frmQuery::queryStarting, this, &frmMain::queryStarted);
+    connect(query, &frmQuery::findTextChosen, txtFind, &QLineEdit::setText);
+    connect(query, &frmQuery::headersIndexWanted, this, &frmMain::showHeadersIndex);
+    connect(query, &frmQuery::wholeBookBack, this, [this] {
+        show();
+        repaint();
+        WriteTextToScreen();
+    });
+}
+
+void frmMain::showHeadersIndex() { showOrRaise(m_headersWindow, *recordSource(), m_queryMode, this); }
 
 frmQuery *frmMain::queryWindow() const
 {

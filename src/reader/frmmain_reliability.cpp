@@ -1,8 +1,8 @@
 // The book's soundness after opening: read-only books and the structure check.
 #include "reader/frmmain.h"
 
+#include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "bookdb/cleancheckrecord.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/structurecheck.h"

@@ -2,16 +2,16 @@
 
 #include "app/centerform.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "app/twips.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
 
-frmTempWindow::frmTempWindow(const QString &pageText, QWidget *parent)
+frmTempWindow::frmTempWindow(const QString &pageText, const DisplaySettingsRecord &display, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_pageText(pageText)
+    , m_display(display)
 {
     setObjectName(QStringLiteral("frmTempWindow"));
     setWindowTitle(QStringLiteral("Temporary Window"));
@@ -49,13 +49,7 @@ frmTempWindow::frmTempWindow(const QString &pageText, QWidget *parent)
 void frmTempWindow::ScreenSetup()
 {
     CenterForm(this);
-    const DisplaySettingsRecord &s = state().DisplaySettings;
-    QFont font = txtTempWindow->font();
-    font.setBold(s.FontBold != 0);
-    font.setPointSize(s.FontSize);
-    font.setFamily(s.FontName);
-    font.setItalic(s.FontItalic != 0);
-    txtTempWindow->setFont(font);
+    txtTempWindow->setFont(displayFont(m_display, txtTempWindow->font()));
     txtTempWindow->setText(m_pageText);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/displaysettings.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -11,8 +13,9 @@ class TextBox;
 class frmTempWindow : public QDialog {
     Q_OBJECT
 public:
-    /// pageText: the main window's whole page text, warning line included.
-    frmTempWindow(const QString &pageText, QWidget *parent);
+    /// pageText: the main window's whole page text, warning line included,
+    /// shown in the reading font of display.
+    frmTempWindow(const QString &pageText, const DisplaySettingsRecord &display, QWidget *parent);
 
     /// Centres the window and gives it the reading font and the page text.
     void ScreenSetup();
@@ -28,4 +31,5 @@ protected:
 
 private:
     QString m_pageText;
+    DisplaySettingsRecord m_display;
 };

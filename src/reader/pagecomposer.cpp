@@ -1,6 +1,6 @@
 #include "reader/pagecomposer.h"
 
-#include "app/programstate.h"
+#include "app/apptitle.h"
 #include "bookdb/recordsource.h"
 
 #include <QHash>

@@ -1,13 +1,12 @@
 #include "search/frmheaders.h"
 
+#include "app/apptitle.h"
 #include "app/busypointer.h"
 #include "app/centerform.h"
 #include "app/deactivatewatch.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
-#include "reader/frmmain.h"
 #include "search/headerswalk.h"
 
 #include <QCloseEvent>
@@ -16,9 +15,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-frmHeaders::frmHeaders(frmMain *main)
-    : QDialog(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_main(main)
+frmHeaders::frmHeaders(RecordSource &source, bool queryMode, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_source(source)
+    , m_queryMode(queryMode)
 {
     setObjectName(QStringLiteral("frmHeaders"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -73,8 +73,8 @@ void frmHeaders::Load()
 void frmHeaders::SetupScreen()
 {
     CenterForm(this);
-    const bool queryMode = state().QueryMode;
-    const HeaderList list = walkHeaders(*m_main->recordSource(), queryMode);
+    const bool queryMode = m_queryMode;
+    const HeaderList list = walkHeaders(m_source, queryMode);
     lstAll->addItems(list.items);
     HeaderIds = list.ids;
     // The book is locked by another program just now: the window opens empty and says why.
@@ -115,7 +115,7 @@ void frmHeaders::goToSelected()
     if (index < 0 || index >= HeaderIds.size() || lstAll->selectedItems().isEmpty())
         return;
     m_gone = true;
-    m_main->recordSource()->FindFirst(Criteria::equals(BookField::ID, HeaderIds[index]));
+    m_source.FindFirst(Criteria::equals(BookField::ID, HeaderIds[index]));
     close();
 }
 

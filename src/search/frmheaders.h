@@ -6,7 +6,7 @@
 class QGroupBox;
 class QListWidget;
 class QPushButton;
-class frmMain;
+class RecordSource;
 
 /// \brief The headers index: the beginnings of consecutive sections, to pick
 /// one and go to it.
@@ -19,9 +19,11 @@ class frmMain;
 class frmHeaders : public QDialog {
     Q_OBJECT
 public:
-    explicit frmHeaders(frmMain *main);
+    /// source: the reader's record source; queryMode: it holds a query's
+    /// sections rather than the whole book.
+    frmHeaders(RecordSource &source, bool queryMode, QWidget *parent);
 
-    /// Builds the list from the main window's record source.
+    /// Builds the list from the record source.
     void SetupScreen();
 
     QGroupBox *famHidden = nullptr;
@@ -46,7 +48,8 @@ private:
     void goToSelected();
     void cmdAll_Click();
 
-    frmMain *m_main;
+    RecordSource &m_source;
+    bool m_queryMode;
     bool m_gone = false;
     bool m_enterDown = false;
 };

@@ -1,13 +1,12 @@
 #include "search/frmquery.h"
 
+#include "app/apptitle.h"
 #include "app/busypointer.h"
 #include "app/centerform.h"
 #include "app/deactivatewatch.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
-#include "reader/frmmain.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,9 +26,10 @@ constexpr int BoxWidth = 4215;
 
 } // namespace
 
-frmQuery::frmQuery(frmMain *main)
-    : QDialog(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_main(main)
+frmQuery::frmQuery(RecordSource &source, SavedTexts &savedTexts, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_source(source)
+    , m_savedTexts(savedTexts)
 {
     setObjectName(QStringLiteral("frmQuery"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -102,7 +102,7 @@ void frmQuery::Load()
     CenterForm(this);
     for (QComboBox *connector : std::as_const(cboAndOr))
         connector->setCurrentIndex(0);
-    const auto &saved = state().SavedQueryTexts;
+    const SavedTexts &saved = m_savedTexts;
     for (int k = 0; k < QueryForm::Boxes; ++k)
         txtQuery[k]->setText(saved[size_t(k)]);
     chkHeader->setChecked(false);
@@ -115,7 +115,7 @@ void frmQuery::Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    auto &saved = state().SavedQueryTexts;
+    SavedTexts &saved = m_savedTexts;
     for (int k = 0; k < QueryForm::Boxes; ++k)
         saved[size_t(k)] = txtQuery[k]->text();
 }
@@ -172,8 +172,10 @@ void frmQuery::cmdQuery_Click(int index)
         break;
     case QueryCancel:
         close();
-        m_main->show();
-        m_main->activateWindow();
+        if (QWidget *reader = parentWidget()) {
+            reader->show();
+            reader->activateWindow();
+        }
         break;
     default:
         break;
@@ -198,10 +200,10 @@ void frmQuery::DisplaySQLResults()
     if (sql.isEmpty())
         return;
     const QueryForm query = form();
-    RecordSource *source = m_main->recordSource();
+    RecordSource *source = &m_source;
     // The query's own messages and the headers index it opens must not reload the dialog.
     m_running = true;
-    state().QueryMode = true;
+    Q_EMIT queryStarting();
     BusyPointer busy;
 
     source->setQuery(sql, queryCriteria(query));
@@ -218,10 +220,10 @@ void frmQuery::DisplaySQLResults()
         return;
     }
 
-    m_main->txtFind->setText(query.texts[0]);
+    Q_EMIT findTextChosen(query.texts[0]);
     if (chkHeader->isChecked()) {
         ShowNumberFound(QStringLiteral("Clear"));
-        m_main->showHeadersIndex();
+        Q_EMIT headersIndexWanted();
     } else {
         source->MoveLast();
         busy.restore();
@@ -230,10 +232,8 @@ void frmQuery::DisplaySQLResults()
 
     if (source->isWholeBook()) {
         // Nothing matched and the whole book is back: show it with the first text highlighted.
-        m_main->txtFind->setText(query.texts[0]);
-        m_main->show();
-        m_main->repaint();
-        m_main->WriteTextToScreen();
+        Q_EMIT findTextChosen(query.texts[0]);
+        Q_EMIT wholeBookBack();
     }
     source->MoveFirst();
     m_running = false;
@@ -242,7 +242,7 @@ void frmQuery::DisplaySQLResults()
 
 void frmQuery::ShowNumberFound(const QString &choice)
 {
-    const RecordSource *source = m_main->recordSource();
+    const RecordSource *source = &m_source;
     if (source->isWholeBook() || choice == QStringLiteral("Clear"))
         return;
     platform().MsgBox(numberFoundMessage(source->RecordCount()), MsgStyle::Information, AppTitle);

@@ -4,25 +4,30 @@
 
 #include <QDialog>
 #include <QList>
+#include <array>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class frmMain;
+class RecordSource;
 
 /// \brief The query dialog: up to seven texts joined by AND or OR restrict the
 /// reader to the sections whose body holds them.
 ///
 /// The dialog lives while it is open: closing it keeps its texts for the next
-/// opening (SavedQueryTexts). While it is open the user leaves it only by OK
+/// opening, in the texts its opener keeps. While it is open the user leaves it only by OK
 /// or Cancel: when another window of the program becomes active, the dialog
 /// loads again in place and comes back to the front.
 class frmQuery : public QDialog {
     Q_OBJECT
 public:
-    explicit frmQuery(frmMain *main);
+    /// The texts of the dialog's boxes, kept from one opening to the next.
+    using SavedTexts = std::array<QString, 7>;
+
+    /// source: the reader's record source, which the query restricts.
+    frmQuery(RecordSource &source, SavedTexts &savedTexts, QWidget *parent);
 
     /// The SQL text of the query as the record source names it; empty (after
     /// the message) when the first box is empty.
@@ -42,6 +47,16 @@ public:
     QList<QPushButton *> cmdQuery;
     enum QueryButton { QueryOk, QueryClear, QueryCancel };
 
+Q_SIGNALS:
+    /// A query is about to replace the whole book.
+    void queryStarting();
+    /// The query's first text, for the find box.
+    void findTextChosen(const QString &text);
+    /// The query asks for the headers index of its sections.
+    void headersIndexWanted();
+    /// Nothing matched and the whole book is back: the page should be composed again.
+    void wholeBookBack();
+
 public Q_SLOTS:
     /// Escape is the Cancel button.
     void reject() override;
@@ -57,7 +72,8 @@ private:
     void reloadInPlace();
     void cmdQuery_Click(int index);
 
-    frmMain *m_main;
+    RecordSource &m_source;
+    SavedTexts &m_savedTexts;
     /// The query is running: its own windows and messages do not reload the dialog.
     bool m_running = false;
     bool m_unloaded = false;

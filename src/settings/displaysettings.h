@@ -34,11 +34,18 @@ constexpr qint16 VbTrue = -1;
 constexpr qint16 VbFalse = 0;
 
 #include <QColor>
+#include <QFont>
+#include <QPalette>
 
 /// A stored colour (red in the lowest byte, then green, then blue) as a QColor.
 QColor colorFromStored(qint32 value);
 /// A QColor in the stored form.
 qint32 storedFromColor(const QColor &color);
+
+/// The reading face the settings choose, made from base (its other properties kept).
+QFont displayFont(const DisplaySettingsRecord &settings, QFont base);
+/// The reading colours the settings choose (text and background), made from base.
+QPalette displayPalette(const DisplaySettingsRecord &settings, QPalette base);
 
 /// \brief A point size as the settings hold it: a 16-bit integer, a fraction
 /// rounded half to even (10.5 to 10, 11.5 to 12).
