@@ -3,7 +3,6 @@
 // the same text, and the whole program's start-up, under X11 and offscreen,
 // beside a bare Qt window.
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "bookdb/bookwriter.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/sectionalignment.h"
@@ -19,6 +18,7 @@
 #include "search/findtext.h"
 #include "search/headerswalk.h"
 #include "search/querybuilder.h"
+#include "settings/readersettings.h"
 
 #include <QApplication>
 #include <QDate>
@@ -561,7 +561,8 @@ QString ensureNotesBook(const QString &buildDir, const QString &large)
 /// Opening the My Notes window, until it has painted, on a book full of notes.
 void benchMyNotes(const QString &book)
 {
-    frmMain main;
+    ReaderSettings settings;
+    frmMain main(settings);
     RecordSource *source = main.recordSource();
     source->setDatabaseName(book);
     source->setWholeBook();
@@ -739,7 +740,8 @@ void benchImport(const QString &buildDir, const QString &shipped)
     ImportPlatform answers(notes);
     setPlatform(&answers);
     {
-        frmMain main;
+        ReaderSettings settings;
+        frmMain main(settings);
         RecordSource *source = main.recordSource();
         source->setDatabaseName(book);
         source->setWholeBook();

@@ -1,5 +1,4 @@
 // What a screen reader and a keyboard user meet in every window of the program.
-#include "app/programstate.h"
 #include "reader/frmmain.h"
 #include "support/fixturebook.h"
 #include "support/readerfixture.h"
@@ -68,7 +67,7 @@ private Q_SLOTS:
             rows.append(fixture::row(i, 2 + i, i == 1 ? QStringLiteral("Part One") : QString(),
                                      QStringLiteral("Section %1 of unity.").arg(i)));
         QVERIFY(m_reader.start(rows));
-        ProgramState &s = state();
+        ReaderSettings &s = m_reader.settings;
         s.BookmarkSlots.text[0] = QStringLiteral("A mark");
         s.BookmarkSlots.ID[0] = QStringLiteral("3");
         m_main = m_reader.open();

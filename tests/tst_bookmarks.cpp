@@ -1,5 +1,4 @@
 // The bookmarks on a real book: the menu, the add and edit dialogs, and what is stored.
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "bookmarks/frmaddbookmark.h"
@@ -84,7 +83,7 @@ private:
         QTest::keyClick(dialog->txtAddBookMark, Qt::Key_Return);
     }
 
-    const BookmarkSlots &slots() const { return state().BookmarkSlots; }
+    const BookmarkSlots &slots() const { return m_reader.settings.BookmarkSlots; }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_reader.setUp()); }
@@ -129,7 +128,7 @@ private Q_SLOTS:
 
     void everyBookmarkItemLeadsToItsSection()
     {
-        BookmarkSlots &preset = state().BookmarkSlots;
+        BookmarkSlots &preset = m_reader.settings.BookmarkSlots;
         for (int slot = 0; slot < 9; ++slot) {
             preset.text[slot] = QStringLiteral("Item %1").arg(slot);
             preset.section[slot] = QStringLiteral(" ");
@@ -159,14 +158,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, id);
         QFETCH(bool, query);
-        state().BookmarkSlots.text[0] = QStringLiteral("Nowhere");
-        state().BookmarkSlots.ID[0] = id;
+        m_reader.settings.BookmarkSlots.text[0] = QStringLiteral("Nowhere");
+        m_reader.settings.BookmarkSlots.ID[0] = id;
         frmMain *main = openMain();
         QVERIFY(main);
         RecordSource *source = main->recordSource();
         if (query) {
             source->setQuery(QStringLiteral("query"), Criteria::equals(BookField::ID, 3));
-            state().QueryMode = true;
+            main->queryStarted();
             source->Refresh();
         } else {
             source->setBookmark(3);
@@ -249,9 +248,9 @@ private Q_SLOTS:
     {
         const QStringList texts{"Aa", "b", "Cc", "d", "Ee"};
         for (int slot = 0; slot < texts.size(); ++slot) {
-            state().BookmarkSlots.text[slot] = texts[slot];
-            state().BookmarkSlots.section[slot] = QStringLiteral("S");
-            state().BookmarkSlots.ID[slot] = QString::number(slot + 1);
+            m_reader.settings.BookmarkSlots.text[slot] = texts[slot];
+            m_reader.settings.BookmarkSlots.section[slot] = QStringLiteral("S");
+            m_reader.settings.BookmarkSlots.ID[slot] = QString::number(slot + 1);
         }
         frmMain *main = openMain();
         QVERIFY(main);
@@ -265,7 +264,7 @@ private Q_SLOTS:
 
     void editKeepsBlanksPacksTheRowsAndStoresMinusOne()
     {
-        BookmarkSlots &preset = state().BookmarkSlots;
+        BookmarkSlots &preset = m_reader.settings.BookmarkSlots;
         const QStringList texts{"First", "Second", "Third", "Fourth"};
         for (int slot = 0; slot < texts.size(); ++slot) {
             preset.text[slot] = texts[slot];
@@ -359,8 +358,8 @@ private Q_SLOTS:
 
     void editWithoutBookmarksSaysSoAndOkClearsAll()
     {
-        state().BookmarkSlots.text[0] = QStringLiteral("cleared before");
-        state().BookmarkSlots.ID[0] = QStringLiteral("-1");
+        m_reader.settings.BookmarkSlots.text[0] = QStringLiteral("cleared before");
+        m_reader.settings.BookmarkSlots.ID[0] = QStringLiteral("-1");
         frmMain *main = openMain();
         QVERIFY(main);
         main->mnuBookMark[1]->trigger();
@@ -391,8 +390,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, editDialog);
         QFETCH(bool, escape);
-        state().BookmarkSlots.text[0] = QStringLiteral("Kept");
-        state().BookmarkSlots.ID[0] = QStringLiteral("2");
+        m_reader.settings.BookmarkSlots.text[0] = QStringLiteral("Kept");
+        m_reader.settings.BookmarkSlots.ID[0] = QStringLiteral("2");
         const BookmarkSlots before = slots();
         frmMain *main = openMain();
         QVERIFY(main);

@@ -3,7 +3,6 @@
 // control. CTest runs this with a font configuration that knows only the
 // package's fonts, once at scale 1 and once at QT_SCALE_FACTOR=2.
 #include "app/interfacefont.h"
-#include "app/programstate.h"
 #include "app/qtplatform.h"
 #include "bookmarks/frmaddbookmark.h"
 #include "bookmarks/frmbookmark.h"
@@ -231,7 +230,7 @@ private:
             main->mnuBookMark[0]->trigger();
         else if (name == QLatin1String("frmBookMark")) {
             // A bookmark on the last page of the second part, the widest its labels show.
-            BookmarkSlots &slots = state().BookmarkSlots;
+            BookmarkSlots &slots = m_reader.settings.BookmarkSlots;
             slots.text[0] = QStringLiteral("A place to come back to");
             slots.section[0] = QStringLiteral("Part Two");
             slots.page[0] = QStringLiteral("257");

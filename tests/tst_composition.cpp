@@ -1,6 +1,5 @@
 // Page composition: which sections make a page, its caption, the length limit,
 // and reaching a page by its number.
-#include "app/programstate.h"
 #include "bookdb/recordsource.h"
 #include "reader/pagecomposer.h"
 #include "reader/pagenavigation.h"

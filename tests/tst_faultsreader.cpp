@@ -1,7 +1,7 @@
 // Faults as the reader's window meets them: bad books, read-only books,
 // damage found by the structure check, garbage settings, markup in texts.
+#include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "bookdb/booktiming.h"
 #include "bookdb/recordsource.h"
@@ -71,7 +71,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         QVERIFY(fixture::writeFile(m_reader.book, content));
-        m_reader.main = std::make_unique<frmMain>();
+        m_reader.main = std::make_unique<frmMain>(m_reader.settings);
         QVERIFY(m_reader.main->Load());
         QVERIFY(!m_reader.main->OpenBook());
         QVERIFY2(m_reader.platform->messages.size() == 1, qPrintable(m_reader.platform->messageTexts().join(u'|')));
@@ -191,7 +191,7 @@ private Q_SLOTS:
                          "NoteHeight=-9\nBookMarkText0=Gone\nBookMarkID0=999999\nBookMarkSection0=x\n"
                          "BookMarkPage0=1\nViewNote=maybe\n");
         QVERIFY(fixture::writeFile(m_reader.settingsFile, garbage));
-        ProgramState &s = state();
+        ReaderSettings &s = m_reader.settings;
         {
             const SettingsStore store(m_reader.settingsFile);
             LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);

@@ -1,6 +1,6 @@
 // The feast wizard: the coming feast, the five steps on a real book, the
 // choice of writings, and the printout and file of the chosen ones.
-#include "app/programstate.h"
+#include "app/apptitle.h"
 #include "app/textbox.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
@@ -157,7 +157,7 @@ private Q_SLOTS:
     {
         QFETCH(QDate, today);
         QFETCH(QString, feast);
-        const FeastCalendarTable &calendar = state().FeastCalendar;
+        const FeastCalendarTable &calendar = feastCalendar();
         QCOMPARE(calendar.name[feast::preselectedIndex(calendar, today) + 1], feast);
     }
 
@@ -188,7 +188,7 @@ private Q_SLOTS:
 
     void wizardOpensAtStepOneAndOnlyOnce()
     {
-        state().CommunityName = QStringLiteral("Assembly of Old");
+        m_reader.settings.CommunityName = QStringLiteral("Assembly of Old");
         QVERIFY(openMain(unityBook()));
         QVERIFY(m_reader.main->mnuTools[6]->isEnabled());
         frmFeast *wizard = openWizard();
@@ -205,8 +205,7 @@ private Q_SLOTS:
         QCOMPARE(wizard->cmbFeastname->count(), 19);
         QCOMPARE(wizard->cmbFeastname->itemText(0), QStringLiteral("Splendor (March 21)"));
         QCOMPARE(wizard->cmbFeastname->itemText(18), QStringLiteral("Loftiness (March 2)"));
-        QCOMPARE(wizard->cmbFeastname->currentIndex(),
-                 feast::preselectedIndex(state().FeastCalendar, QDate::currentDate()));
+        QCOMPARE(wizard->cmbFeastname->currentIndex(), feast::preselectedIndex(feastCalendar(), QDate::currentDate()));
         QCOMPARE(wizard->cmbNumber->count(), 19);
         QCOMPARE(wizard->cmbNumber->currentText(), QStringLiteral("5"));
         QCOMPARE(wizard->datFeast->DatabaseName(), m_reader.main->recordSource()->DatabaseName());
@@ -254,7 +253,7 @@ private Q_SLOTS:
         QSettings stored(m_reader.settingsFile, QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("Settings/Communityname")).toString(),
                  QStringLiteral("Assembly of \u00c5sby"));
-        QCOMPARE(state().CommunityName, QStringLiteral("Assembly of \u00c5sby"));
+        QCOMPARE(m_reader.settings.CommunityName, QStringLiteral("Assembly of \u00c5sby"));
 
         wizard = openWizard();
         QVERIFY(wizard);
@@ -339,7 +338,7 @@ private Q_SLOTS:
         QCOMPARE(wizard->lblStepNumber->text(), QStringLiteral("5 of 5"));
         QVERIFY(wizard->famFeast[4]->isVisible());
 
-        const QStringList &lines = state().FeastLines;
+        const QStringList &lines = wizard->FeastLines;
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[0], QString());
         QCOMPARE(lines[1], expectedBlock(QString(), QStringLiteral("Second: unity in the middle."), 3));
@@ -362,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(select);
         clickLine(select->lstFeast, 0);
         select->cmdFeastSelect[1]->click();
-        QCOMPARE(state().FeastLines.value(1),
+        QCOMPARE(wizard->FeastLines.value(1),
                  Heading + QStringLiteral("  Third: Unity, with an empty label.\r\n\r\nThe Trevokan p.4"));
     }
 
@@ -382,7 +381,7 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages[0].style, 64);
         QCOMPARE(wizard->selectionWindow(), select);
         QVERIFY(select->isVisible());
-        QCOMPARE(state().FeastLines, QStringList{QString()});
+        QCOMPARE(wizard->FeastLines, QStringList{QString()});
         QCOMPARE(wizard->CurrentStep, 4);
     }
 
@@ -398,7 +397,7 @@ private Q_SLOTS:
         QFETCH(bool, cancel);
         frmFeast *wizard = wizardWithThreeWritings();
         QVERIFY(wizard);
-        const QStringList chosen = state().FeastLines;
+        const QStringList chosen = wizard->FeastLines;
         wizard->cmdPrevious[3]->click();
         wizard->cmdNext[3]->click(); // the search again, and a new selection
         frmFeastSelect *select = wizard->selectionWindow();
@@ -410,7 +409,7 @@ private Q_SLOTS:
         settle();
         QVERIFY(!wizard->selectionWindow());
         QCOMPARE(wizard->CurrentStep, 4);
-        QCOMPARE(state().FeastLines, cancel ? QStringList{QString()} : chosen);
+        QCOMPARE(wizard->FeastLines, cancel ? QStringList{QString()} : chosen);
     }
 
     void selectionListHoldsAtMostFiveHundredLines_data()
@@ -462,7 +461,7 @@ private Q_SLOTS:
         const QByteArray marker = "---------INSERT PAGE BEARK HERE (HIGHLIGHT THIS LINE AND PRESS CTRL+ENTER)---------";
         QCOMPARE(marker.size(), 83);
         QByteArray expected;
-        for (const QString &block : state().FeastLines.mid(1))
+        for (const QString &block : wizard->FeastLines.mid(1))
             expected += block.toLatin1() + "\r\n\r\n" + marker + "\r\n\r\n";
         QCOMPARE(fixture::readFile(file), expected);
         QVERIFY(
@@ -476,7 +475,7 @@ private Q_SLOTS:
                      + file + QStringLiteral(" to edit it."));
         QCOMPARE(m_reader.platform->messages[0].style, 64);
         QVERIFY(!m_reader.main->feastWizard());
-        QCOMPARE(state().FeastLines.size(), 4);
+        QCOMPARE(wizard->FeastLines.size(), 4);
     }
 
     void saveThatDoesNotWriteStillClosesTheWizard_data()
@@ -573,7 +572,7 @@ private Q_SLOTS:
 
         const QStringList sheets = fixture::pdfSheets(pdf);
         QVERIFY2(sheets.size() > 3, qPrintable(QString::number(sheets.size())));
-        const QStringList writings = state().FeastLines.mid(1);
+        const QStringList writings = wizard->FeastLines.mid(1);
         QCOMPARE(sheets.join(QLatin1Char(' ')).simplified(), writings.join(QLatin1Char(' ')).simplified());
         // The first and the last writing have a sheet each; the long one all the sheets between.
         const QString heading = Heading.simplified();

@@ -1,6 +1,5 @@
 // Back and Forward: every jump can be returned from, as in a web browser;
 // stepping through the book with the record buttons is no jump.
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmmynotes.h"
@@ -61,8 +60,8 @@ private:
             return 20;
         }
         if (how == QLatin1String("a bookmark")) {
-            state().BookmarkSlots.text[0] = QStringLiteral("Marked");
-            state().BookmarkSlots.ID[0] = QStringLiteral("17");
+            m_reader.settings.BookmarkSlots.text[0] = QStringLiteral("Marked");
+            m_reader.settings.BookmarkSlots.ID[0] = QStringLiteral("17");
             main()->CreateMenu();
             main()->mnuBookMark[frmMain::FirstBookmarkItem]->trigger();
             return 17;
@@ -118,13 +117,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(main()));
         QTest::keyClick(main()->txtMain, Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(shown(), qint64(3));
-        QCOMPARE(state().DisplaySettings.SectionsPerPage, qint16(3));
+        QCOMPARE(m_reader.settings.DisplaySettings.SectionsPerPage, qint16(3));
         QVERIFY(!main()->mnuViewBack->isEnabled());
         QVERIFY(main()->mnuViewForward->isEnabled());
 
         QTest::keyClick(main()->txtMain, Qt::Key_Right, Qt::AltModifier);
         QCOMPARE(shown(), target);
-        QCOMPARE(state().DisplaySettings.SectionsPerPage, qint16(5));
+        QCOMPARE(m_reader.settings.DisplaySettings.SectionsPerPage, qint16(5));
         QVERIFY(!main()->mnuViewForward->isEnabled());
     }
 

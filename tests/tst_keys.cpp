@@ -1,5 +1,4 @@
 // The keys readers try first, and opening at the page last read.
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "options/frmoptions.h"
@@ -67,7 +66,7 @@ private Q_SLOTS:
 
     void findKeysAreNextAndPrevious()
     {
-        state().DisplaySettings.SectionsPerPage = 1;
+        m_reader.settings.DisplaySettings.SectionsPerPage = 1;
         QVERIFY(m_reader.open());
         QVERIFY(QTest::qWaitForWindowActive(main()));
         RecordSource *source = main()->recordSource();
@@ -81,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(m_reader.platform->messages.isEmpty());
         // Shift+F3 stays the Sections per page menu's item 3.
         QTest::keyClick(main()->txtMain, Qt::Key_F3, Qt::ShiftModifier);
-        QCOMPARE(int(state().DisplaySettings.SectionsPerPage), 3);
+        QCOMPARE(int(m_reader.settings.DisplaySettings.SectionsPerPage), 3);
         QCOMPARE(source->currentId(), qint64(3));
     }
 
@@ -105,7 +104,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, checked);
         QVERIFY(m_reader.open());
         QVERIFY(QTest::qWaitForWindowActive(main()));
-        QCOMPARE(int(state().DisplaySettings.FontSize), 12);
+        QCOMPARE(int(m_reader.settings.DisplaySettings.FontSize), 12);
         QList<int> seen;
         for (const QChar key : keys) {
             if (key == u'^' || key == u'v') {
@@ -121,7 +120,7 @@ private Q_SLOTS:
                                                  : Qt::Key_0;
                 QTest::keyClick(main()->txtMain, code, Qt::ControlModifier);
             }
-            seen.append(state().DisplaySettings.FontSize);
+            seen.append(m_reader.settings.DisplaySettings.FontSize);
         }
         QCOMPARE(seen, sizes);
         QCOMPARE(checkedFontItems(), checked);
@@ -160,9 +159,8 @@ private Q_SLOTS:
 
         // The next run reads what this one stored.
         m_reader.main.reset();
-        resetProgramState();
-        InitTables();
-        ProgramState &s = state();
+        ReaderSettings &s = m_reader.settings;
+        s = ReaderSettings();
         LoadSettings(SettingsStore(m_reader.settingsFile), s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
         QVERIFY(m_reader.open());
         QCOMPARE(main()->recordSource()->currentId(), opensAt);

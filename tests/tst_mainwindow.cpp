@@ -1,5 +1,4 @@
 // The main window on a real book: load, first page, record buttons, note pane, unload.
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "reader/datacontrol.h"
@@ -47,11 +46,11 @@ private Q_SLOTS:
 
     void loadPreparesEveryControlFromTheSettings()
     {
-        state().DisplaySettings.SectionsPerPage = 3;
-        state().DisplaySettings.NoteVisible = VbFalse;
-        state().DisplaySettings.NoteHeight = 500;
-        state().BookmarkSlots.text[0] = QStringLiteral("Dawn");
-        state().BookmarkSlots.section[0] = QStringLiteral("Part One");
+        m_reader.settings.DisplaySettings.SectionsPerPage = 3;
+        m_reader.settings.DisplaySettings.NoteVisible = VbFalse;
+        m_reader.settings.DisplaySettings.NoteHeight = 500;
+        m_reader.settings.BookmarkSlots.text[0] = QStringLiteral("Dawn");
+        m_reader.settings.BookmarkSlots.section[0] = QStringLiteral("Part One");
         frmMain *main = openMain();
         QVERIFY(main);
 
@@ -60,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(main->cmbGoto->currentText(), QStringLiteral("Part One"));
         QCOMPARE(main->hsbMain->minimum(), 3);
         QCOMPARE(main->hsbMain->maximum(), 257);
-        QCOMPARE(state().DisplaySettings.NoteHeight, 700);
+        QCOMPARE(m_reader.settings.DisplaySettings.NoteHeight, 700);
         QVERIFY(!main->mnuView[2]->isChecked());
         for (int i = 1; i <= 10; ++i)
             QCOMPARE(main->mnuPara[i]->isChecked(), i == 3);
@@ -94,7 +93,7 @@ private Q_SLOTS:
                  QStringLiteral("The first word of unity.\r\n\r\nSecond: unity in the "
                                 "middle.\r\n\r\nThird section.\r\n\r\nFourth section.\r\n\r\n"));
         QCOMPARE(main->recordSource()->currentId(), 1);
-        QVERIFY(!state().ComposingPage);
+        QVERIFY(m_reader.answersAsUsual());
     }
 
     void nextButtonMovesThePageByOneSection()

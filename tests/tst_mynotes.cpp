@@ -1,6 +1,5 @@
 // All the reader's notes together: the My Notes window, exporting them to a
 // file and importing them back.
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmmynotes.h"

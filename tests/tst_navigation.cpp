@@ -1,6 +1,6 @@
 // Moving through the book: scroll bar, part list, go-to-page dialog, and the
 // main window's layout, splitter bar, menus and temporary window.
-#include "app/programstate.h"
+#include "app/apptitle.h"
 #include "app/textbox.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
@@ -104,7 +104,7 @@ private Q_SLOTS:
         releaseScrollBarAt(value);
         QCOMPARE(pageShown(main()), page);
         QVERIFY(m_reader.platform->messages.isEmpty());
-        QVERIFY(!state().SilentFind);
+        QVERIFY(m_reader.answersAsUsual());
         QVERIFY(main()->cmdLocate->isHidden());
     }
 
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(pageShown(main()), 120);
         QCOMPARE(main()->recordSource()->Fields(QStringLiteral("roman")).toString(), QStringLiteral("Part Two"));
 
-        state().QueryMode = true;
+        main()->queryStarted();
         main()->cmbGoto->setCurrentIndex(0);
         Q_EMIT main()->cmbGoto->activated(0);
         QCOMPARE(pageShown(main()), 120);
@@ -157,11 +157,6 @@ private Q_SLOTS:
             m_reader.platform->messageTexts(),
             QStringList{QStringLiteral("You can't use this tool in a query. Press the UnQuery button if need be.")});
         QCOMPARE(m_reader.platform->messages[0].style, int(MsgStyle::Exclamation));
-
-        state().QueryMode = false;
-        state().SuppressPartCombo = true;
-        Q_EMIT main()->cmbGoto->activated(0);
-        QCOMPARE(pageShown(main()), 120);
     }
 
     void gotoDialogChecksTheNumber_data()
@@ -192,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->cmbPage->currentText(), QStringLiteral("3"));
         dialog->cmbPage->setEditText(typed);
         dialog->cmdGoto[0]->click();
-        QVERIFY(!state().SilentFind);
+        QVERIFY(m_reader.answersAsUsual());
         if (page == 0) {
             QCOMPARE(m_reader.platform->messageTexts(),
                      QStringList{QStringLiteral("Please enter or choose a number between 3 and 257")});
@@ -278,10 +273,10 @@ private Q_SLOTS:
 
     void noteWindowItemKeepsTheHeight()
     {
-        state().DisplaySettings.NoteHeight = 1234;
+        m_reader.settings.DisplaySettings.NoteHeight = 1234;
         main()->mnuView[2]->trigger();
         QVERIFY(!main()->mnuView[2]->isChecked());
-        QCOMPARE(state().DisplaySettings.NoteVisible, VbFalse);
+        QCOMPARE(m_reader.settings.DisplaySettings.NoteVisible, VbFalse);
         main()->mnuView[2]->trigger();
         QVERIFY(main()->mnuView[2]->isChecked());
         QCOMPARE(twips::height(main()->txtNote), 1234);
@@ -312,14 +307,14 @@ private Q_SLOTS:
         // The pointer moves by whole pixels.
         const int moved = twips::fromPixels(twips::toPixels(dragBy));
         const int dragged = twips::height(m->famHidden) - 150 - (barTop + moved);
-        QCOMPARE(int(state().DisplaySettings.NoteHeight), std::clamp(dragged, -32768, 32767));
+        QCOMPARE(int(m_reader.settings.DisplaySettings.NoteHeight), std::clamp(dragged, -32768, 32767));
         sendBarMouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, 0);
 
         const int hidden = twips::height(m->famHidden);
         int expected = std::max(dragged, 500);
         if (expected > hidden - 500)
             expected = hidden - 500;
-        QCOMPARE(int(state().DisplaySettings.NoteHeight), expected);
+        QCOMPARE(int(m_reader.settings.DisplaySettings.NoteHeight), expected);
         if (limit == QLatin1String("lower"))
             QCOMPARE(expected, 500);
         if (limit == QLatin1String("upper"))
@@ -351,12 +346,12 @@ private Q_SLOTS:
         frmMain *m = main();
         m->txtFind->setEnabled(true);
         m->txtFind->setFocus();
-        const int height = state().DisplaySettings.NoteHeight;
+        const int height = m_reader.settings.DisplaySettings.NoteHeight;
         const int barTop = twips::top(m->cmdBar);
         sendBarMouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, 50);
         sendBarMouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, 800);
         sendBarMouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, 800);
-        QCOMPARE(int(state().DisplaySettings.NoteHeight), height);
+        QCOMPARE(int(m_reader.settings.DisplaySettings.NoteHeight), height);
         QCOMPARE(twips::top(m->cmdBar), barTop);
         QTRY_VERIFY(m->txtNote->hasFocus());
     }
@@ -390,12 +385,12 @@ private Q_SLOTS:
     {
         frmMain *m = main();
         QTest::keyClick(m, Qt::Key_F11, Qt::ShiftModifier);
-        QCOMPARE(state().DisplaySettings.SectionsPerPage, 10);
+        QCOMPARE(m_reader.settings.DisplaySettings.SectionsPerPage, 10);
         QCOMPARE(m->txtMain->text().count(QStringLiteral("\r\n\r\n")), 10);
         for (int i = 1; i <= 10; ++i)
             QCOMPARE(m->mnuPara[i]->isChecked(), i == 10);
         QTest::keyClick(m, Qt::Key_F1, Qt::ShiftModifier);
-        QCOMPARE(state().DisplaySettings.SectionsPerPage, 1);
+        QCOMPARE(m_reader.settings.DisplaySettings.SectionsPerPage, 1);
         QCOMPARE(m->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  p.3"));
     }
 
@@ -404,7 +399,7 @@ private Q_SLOTS:
         frmMain *m = main();
         m->mnuFont[2]->trigger();
         m->mnuFont[4]->trigger();
-        QCOMPARE(state().DisplaySettings.FontSize, 30);
+        QCOMPARE(m_reader.settings.DisplaySettings.FontSize, 30);
         QCOMPARE(m->txtMain->font().pointSize(), 30);
         QCOMPARE(m->txtNote->font().pointSize(), 30);
         for (int i = 0; i < 5; ++i)

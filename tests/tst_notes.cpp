@@ -1,5 +1,4 @@
 // The note pane: every edit reaches the book file, whatever ends it.
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "bookdb/booktiming.h"
 #include "bookdb/recordsource.h"

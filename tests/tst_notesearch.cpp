@@ -1,5 +1,5 @@
 // The note search window on a real book: criteria, selection, messages.
-#include "app/programstate.h"
+#include "app/apptitle.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmnotesearch.h"
@@ -86,14 +86,14 @@ private Q_SLOTS:
 
     void findYourNoteShowsThePaneThenOpensTheWindowTopRight()
     {
-        state().DisplaySettings.NoteVisible = VbFalse;
+        m_reader.settings.DisplaySettings.NoteVisible = VbFalse;
         frmMain *main = m_reader.open();
         QVERIFY(main);
         QVERIFY(!main->mnuView[2]->isChecked());
         frmNoteSearch *search = openSearch();
         QVERIFY(search);
         QVERIFY(main->mnuView[2]->isChecked());
-        QCOMPARE(state().DisplaySettings.NoteVisible, VbTrue);
+        QCOMPARE(m_reader.settings.DisplaySettings.NoteVisible, VbTrue);
         QVERIFY(search->isVisible());
         QCOMPARE(search->windowTitle(), QStringLiteral("Search Notes"));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -162,7 +162,7 @@ private Q_SLOTS:
 
     void findNextMovesThePageToAMatchOnItsSecondSection()
     {
-        state().DisplaySettings.SectionsPerPage = 3;
+        m_reader.settings.DisplaySettings.SectionsPerPage = 3;
         frmMain *main = m_reader.open();
         QVERIFY(main);
         QVERIFY(main->txtMain->text().startsWith(QStringLiteral("Alpha section.\r\n\r\nBeta section.")));
@@ -220,7 +220,7 @@ private Q_SLOTS:
         source->setQuery(QStringLiteral("query"),
                          Criteria::like(BookField::Body, QStringLiteral("*Alpha*"))
                              .orWhere({BookField::Body, Condition::Op::Like, QStringLiteral("*Zeta*")}));
-        state().QueryMode = true;
+        main->queryStarted();
         source->Refresh();
         frmNoteSearch *search = openSearch();
         search->txtNoteSearch->setText(QStringLiteral("dawn"));

@@ -1,6 +1,6 @@
 // The options dialog, the about box and the help menu.
+#include "app/apptitle.h"
 #include "app/centerform.h"
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "options/frmabout.h"
 #include "options/frmoptions.h"
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void leavingWithoutOkChangesNothing()
     {
         QFETCH(QString, how);
-        const DisplaySettingsRecord before = state().DisplaySettings;
+        const DisplaySettingsRecord before = m_reader.settings.DisplaySettings;
         const QFont pageFont = m_reader.main->txtMain->font();
         frmoptions *dialog = openOptions();
         QVERIFY(dialog);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         else
             m_reader.main->activateWindow();
         QTRY_VERIFY(!m_reader.main->findChild<frmoptions *>(QStringLiteral("frmoptions")));
-        QCOMPARE(state().DisplaySettings, before);
+        QCOMPARE(m_reader.settings.DisplaySettings, before);
         QCOMPARE(m_reader.main->txtMain->font(), pageFont);
         QCOMPARE(m_reader.main->txtMain->text().count(QStringLiteral("\r\n\r\n")), 4);
     }
@@ -114,7 +114,7 @@ private Q_SLOTS:
         dialog->cmdOptions[0]->click();
         QTRY_VERIFY(!m_reader.main->findChild<frmoptions *>(QStringLiteral("frmoptions")));
 
-        const DisplaySettingsRecord &s = state().DisplaySettings;
+        const DisplaySettingsRecord &s = m_reader.settings.DisplaySettings;
         QCOMPARE(s.SectionsPerPage, 7);
         QCOMPARE(s.FontSize, 20);
         QCOMPARE(s.FontBold, VbTrue);
@@ -139,7 +139,7 @@ private Q_SLOTS:
         m_reader.platform->fontAnswers.enqueue(font);
         dialog->cmdChangeFont->click();
         dialog->cmdOptions[0]->click();
-        QCOMPARE(state().DisplaySettings.FontSize, 14);
+        QCOMPARE(m_reader.settings.DisplaySettings.FontSize, 14);
         for (QAction *item : std::as_const(m_reader.main->mnuFont))
             QVERIFY(!item->isChecked());
     }

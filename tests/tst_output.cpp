@@ -1,6 +1,6 @@
 // Printing the page shown and exporting it to a text file, on a real book and
 // real files: sheets printed to PDF are read back with pdftotext.
-#include "app/programstate.h"
+#include "app/apptitle.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "output/ansifile.h"
@@ -160,7 +160,7 @@ private:
     {
         if (!m_reader.writeBook(rows))
             return nullptr;
-        state().DisplaySettings.SectionsPerPage = qint16(sectionsPerPage);
+        m_reader.settings.DisplaySettings.SectionsPerPage = qint16(sectionsPerPage);
         return m_reader.open();
     }
 
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(m_reader.start());
         QDir(path(QString())).removeRecursively();
         QVERIFY(QDir().mkpath(path(QString())));
-        state().DisplaySettings.NoteVisible = VbTrue;
+        m_reader.settings.DisplaySettings.NoteVisible = VbTrue;
     }
 
     void cleanup() { m_reader.stop(); }

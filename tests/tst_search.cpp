@@ -1,5 +1,5 @@
 // Find, query and the headers index on the real main window and a small book.
-#include "app/programstate.h"
+#include "app/apptitle.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/sqlite.h"
@@ -58,7 +58,7 @@ private:
 
     frmMain *openMain(int sectionsPerPage = 1)
     {
-        state().DisplaySettings.SectionsPerPage = qint16(sectionsPerPage);
+        m_reader.settings.DisplaySettings.SectionsPerPage = qint16(sectionsPerPage);
         frmMain *main = m_reader.open();
         if (!main || !waitActive(main))
             return nullptr;
@@ -88,6 +88,20 @@ private:
             return nullptr;
 
         return query;
+    }
+
+    /// The text the query dialog's box shows at its next opening: an open
+    /// dialog is cancelled (which keeps its texts), then it is opened, read and cancelled.
+    QString keptQueryText(int box)
+    {
+        if (frmQuery *open = m_reader.main->queryWindow())
+            open->cmdQuery[frmQuery::QueryCancel]->click();
+        frmQuery *query = openQuery();
+        if (!query)
+            return QStringLiteral("(the dialog did not open)");
+        const QString text = query->txtQuery[box]->text();
+        query->cmdQuery[frmQuery::QueryCancel]->click();
+        return text;
     }
 
     /// Fills the query dialog: connectors as a string of 'A' and 'O' for cboAndOr(0..5).
@@ -318,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(source->currentId(), start);
         QCOMPARE(main->txtMain->text(), page);
         QCOMPARE(main->windowTitle(), caption);
-        QVERIFY(!state().ComposingPage);
+        QVERIFY(m_reader.answersAsUsual());
     }
 
     void aMissIsToldOnlyByTheActionThatMissed_data()
@@ -345,8 +359,8 @@ private Q_SLOTS:
             search->txtNoteSearch->setText(QStringLiteral("zebra"));
             search->cmdNoteSearch[0]->click();
         } else {
-            state().BookmarkSlots.text[0] = QStringLiteral("Gone");
-            state().BookmarkSlots.ID[0] = QStringLiteral("999");
+            m_reader.settings.BookmarkSlots.text[0] = QStringLiteral("Gone");
+            m_reader.settings.BookmarkSlots.ID[0] = QStringLiteral("999");
             main->CreateMenu();
             main->mnuBookMark[3]->trigger();
         }
@@ -534,7 +548,7 @@ private Q_SLOTS:
         QCOMPARE(source->currentId(), sections.first());
         QCOMPARE(m_reader.platform->messageTexts(), QStringList{numberFoundMessage(int(sections.size()))});
         QCOMPARE(m_reader.platform->messages.first().style, MsgStyle::Information);
-        QVERIFY(state().QueryMode);
+        QVERIFY(m_reader.main->queryMode());
         QCOMPARE(main->txtFind->text(), texts.first());
         QVERIFY(!main->queryWindow());
         QCOMPARE(storedRows(), before);
@@ -560,7 +574,7 @@ private Q_SLOTS:
                  QStringLiteral("Unity is the first word.\r\n\r\nThe light of unity shines, and "
                                 "unity endures.\r\n\r\n"));
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  p.3"));
-        QCOMPARE(state().SavedQueryTexts[0], QStringLiteral("unity"));
+        QCOMPARE(keptQueryText(0), QStringLiteral("unity"));
         // Next goes on through the result: section 3 is not in it.
         main->cmdFind[0]->click();
         QCOMPARE(main->recordSource()->currentId(), qint64(2));
@@ -583,7 +597,7 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages.first().style, MsgStyle::Information);
         QCOMPARE(main->queryWindow(), query);
         QCOMPARE(QApplication::focusWidget(), query->txtQuery[0]);
-        QVERIFY(!state().QueryMode);
+        QVERIFY(!m_reader.main->queryMode());
         QVERIFY(main->recordSource()->isWholeBook());
     }
 
@@ -601,7 +615,7 @@ private Q_SLOTS:
         RecordSource *source = main->recordSource();
         QVERIFY(source->isWholeBook());
         QCOMPARE(source->currentId(), qint64(1));
-        QVERIFY(state().QueryMode);
+        QVERIFY(m_reader.main->queryMode());
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  p.3"));
         QCOMPARE(main->txtFind->text(), QStringLiteral("unity"));
         QVERIFY(!main->queryWindow());
@@ -619,7 +633,7 @@ private Q_SLOTS:
         QVERIFY(!main->queryWindow());
         QVERIFY(m_reader.platform->messages.isEmpty());
         QVERIFY(main->recordSource()->isWholeBook());
-        QVERIFY(!state().QueryMode);
+        QVERIFY(!m_reader.main->queryMode());
         QTRY_COMPARE(QApplication::activeWindow(), main);
 
         query = openQuery();
@@ -641,7 +655,7 @@ private Q_SLOTS:
         // Escape is Cancel: the emptied texts are kept.
         QTest::keyClick(query->txtQuery[0], Qt::Key_Escape);
         QVERIFY(!main->queryWindow());
-        QVERIFY(state().SavedQueryTexts[0].isEmpty());
+        QVERIFY(keptQueryText(0).isEmpty());
     }
 
     void activatingTheMainWindowReloadsTheDialogInPlace()
@@ -662,7 +676,7 @@ private Q_SLOTS:
         for (QComboBox *connector : std::as_const(query->cboAndOr))
             QCOMPARE(connector->currentText(), QStringLiteral("AND"));
         QVERIFY(!query->chkHeader->isChecked());
-        QCOMPARE(state().SavedQueryTexts[1], QStringLiteral("hope"));
+        QCOMPARE(keptQueryText(1), QStringLiteral("hope"));
         QVERIFY(main->recordSource()->isWholeBook());
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
@@ -691,7 +705,7 @@ private Q_SLOTS:
         QCOMPARE(source->currentId(), qint64(8));
 
         main->cmdQuery[1]->click(); // UnQuery
-        QVERIFY(!state().QueryMode);
+        QVERIFY(!m_reader.main->queryMode());
         QVERIFY(source->isWholeBook());
         QCOMPARE(source->RecordCount(), 8);
         QCOMPARE(source->currentId(), qint64(1));
@@ -706,7 +720,7 @@ private Q_SLOTS:
         main->cmdQuery[1]->click();
         QCOMPARE(main->recordSource()->currentId(), qint64(1));
         QVERIFY(main->txtMain->text().startsWith(QStringLiteral("Unity is the first word.")));
-        QVERIFY(!state().QueryMode);
+        QVERIFY(!m_reader.main->queryMode());
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
@@ -728,7 +742,7 @@ private Q_SLOTS:
         // The dialog stays open with its entries, and the query mode stays on.
         QCOMPARE(main->queryWindow(), query);
         QCOMPARE(query->txtQuery[1]->text(), QStringLiteral("hope"));
-        QVERIFY(state().QueryMode);
+        QVERIFY(m_reader.main->queryMode());
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
@@ -769,7 +783,7 @@ private Q_SLOTS:
         const QString page = main->txtMain->text();
         const QString caption = main->windowTitle();
         int compositions = 0;
-        connect(source, &RecordSource::Reposition, this, [&] { compositions += state().ComposingPage ? 0 : 1; });
+        connect(main->txtMain, &QPlainTextEdit::textChanged, this, [&] { ++compositions; });
 
         main->cmdGoTo->click();
         frmHeaders *headers = main->headersWindow();
@@ -788,8 +802,7 @@ private Q_SLOTS:
         QCOMPARE(source->currentId(), qint64(7));
         QCOMPARE(main->txtMain->text(), page);
         QCOMPARE(main->windowTitle(), caption);
-        QVERIFY(!state().ComposingPage);
-        QVERIFY(!state().SuppressPartCombo);
+        QVERIFY(m_reader.answersAsUsual());
         QVERIFY(m_reader.platform->messages.isEmpty());
 
         headers->cmdAll->click(); // Close
@@ -825,7 +838,7 @@ private Q_SLOTS:
         const qint64 chosen = headers->HeaderIds[row];
         QCOMPARE(chosen, qint64(3 + row));
         int compositions = 0;
-        connect(source, &RecordSource::Reposition, this, [&] { compositions += state().ComposingPage ? 0 : 1; });
+        connect(main->txtMain, &QPlainTextEdit::textChanged, this, [&] { ++compositions; });
         if (way == 0) {
             // Through the window, as the window system delivers a double click: press, release, press.
             const QPoint at = list->viewport()->mapTo(headers, list->visualItemRect(list->item(row)).center());
@@ -930,7 +943,7 @@ private Q_SLOTS:
         headers->lstAll->setCurrentRow(1);
         headers->cmdOk->click();
         QCOMPARE(source->currentId(), qint64(7));
-        QVERIFY(state().QueryMode);
+        QVERIFY(m_reader.main->queryMode());
     }
 
     void headersStopAtFiveHundred_data()
@@ -985,8 +998,7 @@ private Q_SLOTS:
         QCOMPARE(headers->windowTitle(), QStringLiteral("All Headers"));
         QCOMPARE(headers->HeaderIds, QList<qint64>{3});
         QVERIFY(main->recordSource()->isWholeBook());
-        QVERIFY(!state().ComposingPage);
-        QVERIFY(!state().SuppressPartCombo);
+        QVERIFY(m_reader.answersAsUsual());
     }
 };
 

@@ -1,6 +1,5 @@
 // Find, query and headers rules without windows: the find box's text, the
 // search inside a page, the query's terms and text, the headers walk.
-#include "app/programstate.h"
 #include "bookdb/recordsource.h"
 #include "search/findtext.h"
 #include "search/headerswalk.h"
@@ -47,8 +46,6 @@ private Q_SLOTS:
                 fixture::row(5, 6, QStringLiteral("Part Two"), QStringLiteral("Short.")),
             }));
     }
-
-    void init() { resetProgramState(); }
 
     void findBoxTextIsRewritten_data()
     {
@@ -281,8 +278,6 @@ private Q_SLOTS:
         const HeaderList list = walkHeaders(source, false);
         QVERIFY(list.items.isEmpty());
         QVERIFY(!list.failed);
-        QVERIFY(!state().ComposingPage);
-        QVERIFY(!state().SuppressPartCombo);
     }
 
     void headersWalkStopsAtTheLimit()

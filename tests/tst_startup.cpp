@@ -1,13 +1,14 @@
 // Startup: where the book is looked for, and the helpers it uses.
 #include "app/fileexists.h"
-#include "app/programstate.h"
 #include "app/textbox.h"
 #include "bookdb/recordsource.h"
 #include "booklocation/bookcandidates.h"
 #include "booklocation/bookplacement.h"
 #include "booklocation/editionupgrade.h"
 #include "bookmarks/bookmarkrules.h"
+#include "feast/feastcalendar.h"
 #include "reader/frmmain.h"
+#include "settings/readersettings.h"
 #include "support/editions.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
@@ -29,6 +30,8 @@ class TestStartup : public QObject {
 
 private:
     QTemporaryDir m_root;
+    /// The settings start-up hands to the window, as each test sets them.
+    ReaderSettings m_settings;
     /// A small disk mounted for one test, taken away after it.
     QString m_mounted;
 
@@ -58,7 +61,7 @@ private Q_SLOTS:
         qputenv("XDG_DATA_DIRS",
                 (place(QStringLiteral("local")) + QLatin1Char(':') + place(QStringLiteral("usr"))).toUtf8());
         QVERIFY(QDir::setCurrent(place(QStringLiteral("cwd"))));
-        resetProgramState();
+        m_settings = ReaderSettings();
     }
 
     void candidatesKeepTheirOrder()
@@ -123,7 +126,7 @@ private Q_SLOTS:
         for (const QString &folder : folders)
             putBook(folder);
         ScriptedPlatform platform;
-        frmMain main;
+        frmMain main(m_settings);
         QVERIFY(main.LoadDataBase());
         if (expected.startsWith(QLatin1Char('@')))
             expected = place(expected.mid(1));
@@ -209,7 +212,7 @@ private Q_SLOTS:
 
         ScriptedPlatform platform;
         {
-            frmMain main;
+            frmMain main(m_settings);
             QVERIFY(main.Load() && main.OpenBook());
             RecordSource *source = main.recordSource();
             QCOMPARE(source->DatabaseName(), installed);
@@ -252,7 +255,7 @@ private Q_SLOTS:
         for (int i = 0; i < renumbered.size(); ++i)
             renumbered[i].ID = i + 1;
         QVERIFY(fixture::writeBook(installed, renumbered));
-        ProgramState &s = state();
+        ReaderSettings &s = m_settings;
         s.BookmarkSlots.text[0] = QStringLiteral("Unity");
         s.BookmarkSlots.ID[0] = QStringLiteral("2");
         s.BookmarkSlots.text[1] = QStringLiteral("Justice");
@@ -266,7 +269,7 @@ private Q_SLOTS:
 
         ScriptedPlatform platform;
         {
-            frmMain main;
+            frmMain main(m_settings);
             QVERIFY(main.Load() && main.OpenBook());
             RecordSource *source = main.recordSource();
             QCOMPARE(source->DatabaseName(), copy);
@@ -291,7 +294,7 @@ private Q_SLOTS:
             QCOMPARE(platform.messages.size(), 1);
         }
         // Told once: the next start says nothing, and moves no bookmark again.
-        frmMain again;
+        frmMain again(m_settings);
         QVERIFY(again.Load() && again.OpenBook());
         again.checkBookAfterFirstPage();
         QCOMPARE(platform.messages.size(), 1);
@@ -303,7 +306,7 @@ private Q_SLOTS:
         // A folder of the book's name is no book.
         QVERIFY(QDir().mkpath(place(QStringLiteral("cwd/trevok.mdb"))));
         ScriptedPlatform platform;
-        frmMain main;
+        frmMain main(m_settings);
         QVERIFY(!main.Load());
         QCOMPARE(platform.messages.size(), 1);
         QCOMPARE(platform.messages[0].text,
@@ -338,19 +341,11 @@ private Q_SLOTS:
         QCOMPARE(FileExists(path), exists);
     }
 
-    void initTablesFillsTheFixedTables()
+    void theFeastCalendarHoldsItsRows()
     {
-        state().SilentFind = true;
-        state().SuppressPartCombo = true;
-        InitTables();
-        InitTables();
-        QVERIFY(!state().SilentFind);
-        QVERIFY(!state().SuppressPartCombo);
-        QCOMPARE(state().PartList[1], QStringLiteral("Part One"));
-        QCOMPARE(state().PartList[2], QStringLiteral("Part Two"));
-        QCOMPARE(state().FeastCalendar.name[1], QStringLiteral("Splendor"));
-        QCOMPARE(state().FeastCalendar.date[19], QStringLiteral("March 2"));
-        QCOMPARE(state().FeastCalendar.date[16], QStringLiteral("December 31"));
+        QCOMPARE(feastCalendar().name[1], QStringLiteral("Splendor"));
+        QCOMPARE(feastCalendar().date[19], QStringLiteral("March 2"));
+        QCOMPARE(feastCalendar().date[16], QStringLiteral("December 31"));
     }
 };
 

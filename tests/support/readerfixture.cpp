@@ -1,6 +1,7 @@
 #include "support/readerfixture.h"
 
-#include "app/programstate.h"
+#include "app/textbox.h"
+#include "bookdb/recordsource.h"
 #include "reader/frmmain.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -44,11 +47,9 @@ bool ReaderFixture::start()
     stop();
     QFile::remove(book);
     QFile::remove(settingsFile);
-    resetProgramState();
-    InitTables();
+    settings = ReaderSettings();
     SettingsStore store(settingsFile);
-    ProgramState &s = state();
-    LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+    LoadSettings(store, settings.DisplaySettings, settings.CommunityName, settings.BookmarkSlots);
     platform = std::make_unique<ScriptedPlatform>();
     return true;
 }
@@ -61,7 +62,7 @@ bool ReaderFixture::writeBook(const QList<BookRow> &rows)
 
 frmMain *ReaderFixture::open()
 {
-    main = std::make_unique<frmMain>();
+    main = std::make_unique<frmMain>(settings);
     if (!main->Load() || !main->OpenBook())
         return nullptr;
     main->show();
@@ -72,6 +73,36 @@ void ReaderFixture::stop()
 {
     main.reset();
     platform.reset();
+}
+
+bool ReaderFixture::answersAsUsual()
+{
+    if (!main)
+        return false;
+    RecordSource *source = main->recordSource();
+    auto *page = main->findChild<TextBox *>(QStringLiteral("txtMain"));
+    auto *find = main->findChild<QLineEdit *>(QStringLiteral("txtFind"));
+    auto *next = main->findChild<QPushButton *>(QStringLiteral("cmdFind_0"));
+    if (!page || !find || !next || !source->hasCurrentRow())
+        return false;
+    // A move composes the page.
+    const QString shown = page->text();
+    const RecordSource::Bookmark_t place = source->Bookmark();
+    source->MoveNext();
+    if (source->EOF_())
+        source->MovePrevious(), source->MovePrevious();
+    const bool composed = page->text() != shown;
+    source->setBookmark(place);
+    // A find that matches nothing says so.
+    const qsizetype told = platform->messages.size();
+    const QString typed = find->text();
+    find->setText(QStringLiteral("no section holds these words"));
+    next->click();
+    const bool findTold = platform->messages.size() > told;
+    while (platform->messages.size() > told)
+        platform->messages.removeLast();
+    find->setText(typed);
+    return composed && findTold;
 }
 
 QString ReaderFixture::filePath(const QString &name) const { return m_home.filePath(name); }

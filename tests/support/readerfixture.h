@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/readersettings.h"
+
 #include "bookdb/bookrow.h"
 #include "support/scriptedplatform.h"
 
@@ -37,11 +39,19 @@ public:
     /// Closes the window without its closing steps and drops the platform.
     void stop();
 
+    /// The open window answers as it does when nothing is under way: a move
+    /// composes the page, and a find that matches nothing says so. The place
+    /// shown and the find box are left as they were.
+    bool answersAsUsual();
+
     /// A path in the temporary folder, for files a test writes beside the book.
     QString filePath(const QString &name) const;
 
     QString book;
     QString settingsFile;
+    /// The reader's settings as start-up would hand them to the window: read
+    /// from settingsFile by start(), changed by a test before open() as it likes.
+    ReaderSettings settings;
     std::unique_ptr<ScriptedPlatform> platform;
     std::unique_ptr<frmMain> main;
 
