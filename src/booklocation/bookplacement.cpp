@@ -1,5 +1,7 @@
 #include "booklocation/bookplacement.h"
 
+#include "app/fileexists.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -238,6 +240,26 @@ void makeCopy(BookPlacement &placement)
     placement.path = original;
     placement.readOnly = true;
     placement.error = error;
+}
+
+std::optional<BookPlacement> locateBook(const BookPlaces &places)
+{
+    for (const QString &candidate : bookCandidates(places)) {
+        if (!FileExists(candidate))
+            continue;
+        BookPlacement placement = choosePlacement(candidate, places);
+        // A copy to be made, or a book there to be opened; a copy that is
+        // named but gone (and nothing to make it from) lets the search go on.
+        if (!placement.copyFrom.isEmpty() || FileExists(placement.path))
+            return placement;
+    }
+    return std::nullopt;
+}
+
+QString bookNotFoundMessage()
+{
+    return QStringLiteral("Unable to find: ") + BookFileName
+        + QStringLiteral("\r\n\r\nPlease make sure it is in the same directory as this program.");
 }
 
 BookPlacement placeBookForWriting(const QString &found, const BookPlaces &places)

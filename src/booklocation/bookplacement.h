@@ -3,6 +3,7 @@
 #include "booklocation/bookcandidates.h"
 
 #include <QString>
+#include <optional>
 
 /// \brief Where the book found at a candidate path is opened from.
 ///
@@ -32,6 +33,13 @@ BookPlacement choosePlacement(const QString &found, const BookPlaces &places);
 /// cannot be made leaves the original to be opened for reading, with the cause
 /// in error.
 void makeCopy(BookPlacement &placement);
+
+/// \brief The first candidate book that exists, placed by choosePlacement
+/// (a copy still to be made is only named); nothing when there is none.
+std::optional<BookPlacement> locateBook(const BookPlaces &places);
+
+/// What the user is told when locateBook found nothing: the program cannot start.
+QString bookNotFoundMessage();
 
 /// choosePlacement and makeCopy at once.
 BookPlacement placeBookForWriting(const QString &found, const BookPlaces &places);

@@ -3,7 +3,8 @@
 #include "app/apptitle.h"
 #include "app/interfacefont.h"
 #include "app/platform.h"
-#include "bookdb/recordsource.h"
+#include "booklocation/bookcandidates.h"
+#include "booklocation/bookplacement.h"
 #include "bootstrap/frmsplash.h"
 #include "bootstrap/quitsignals.h"
 #include "bootstrap/singleinstance.h"
@@ -55,28 +56,33 @@ int runProgram()
     ReaderSettings settings;
     LoadSettings(SettingsStore(), settings.DisplaySettings, settings.CommunityName, settings.BookmarkSlots);
 
-    auto splash = std::make_unique<frmSplash>();
-    splash->show();
-    QCoreApplication::processEvents();
-
-    frmMain main(settings);
-    const bool loaded = main.Load();
-    if (!loaded)
+    // The book is found, and whether another program has it asked, before
+    // any window is built: a start that hands over shows nothing.
+    const std::optional<BookPlacement> found = locateBook(currentBookPlaces());
+    if (!found) {
+        platform().MsgBox(bookNotFoundMessage(), MsgStyle::Critical, AppTitle);
         return 1;
+    }
     // One writer per book: a second start brings the running window to the
     // front instead. The lock is the user's copy's, even before it is made.
-    SingleInstance instance(main.recordSource()->DatabaseName());
+    SingleInstance instance(found->path);
     if (instance.handedOver())
         return 0;
     if (instance.heldElsewhere()) {
-        splash.reset();
-        platform().MsgBox(QStringLiteral("The book ") + main.recordSource()->DatabaseName()
+        platform().MsgBox(QStringLiteral("The book ") + found->path
                               + QStringLiteral(" is open in another window of the reader, which does not answer."
                                                "\r\n\r\nSwitch to that window, or close it, and start the "
                                                "reader again."),
                           MsgStyle::Exclamation, AppTitle);
         return 1;
     }
+
+    auto splash = std::make_unique<frmSplash>();
+    splash->show();
+    QCoreApplication::processEvents();
+    frmMain main(settings);
+    if (!main.Load(*found))
+        return 1;
     // The program's window the user was last in, followed while the program runs.
     QPointer<QWidget> lastActive;
     QObject::connect(qApp, &QApplication::focusChanged, &main, [&lastActive](QWidget *, QWidget *now) {

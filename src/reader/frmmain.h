@@ -80,6 +80,8 @@ public:
     /// The window's Load: finds the book and prepares the controls from the
     /// settings. False when no book was found and the program must end.
     bool Load();
+    /// The same for a book start-up has found already (see locateBook).
+    bool Load(const BookPlacement &found);
     /// Opens the book at its first record, which composes the first page.
     bool OpenBook();
     /// Sets the book of the record source to the first candidate that exists;
@@ -206,6 +208,10 @@ private:
     std::array<QString, 7> m_savedQueryTexts;
 
     // Construction and layout (frmmain.cpp, frmmain_load.cpp).
+    /// The rest of Load once the book is known.
+    bool prepareControls();
+    /// Opens the book placement names: now, or once its copy is made.
+    void usePlacement(const BookPlacement &placement);
     void createControls();
     void createMenus();
     void connectControls();

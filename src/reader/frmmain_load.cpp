@@ -35,13 +35,19 @@ const std::array<QString, 2> PartNames{QStringLiteral("Part One"), QStringLitera
 
 } // namespace
 
-bool frmMain::Load()
+bool frmMain::Load() { return LoadDataBase() && prepareControls(); }
+
+bool frmMain::Load(const BookPlacement &found)
+{
+    usePlacement(found);
+    return prepareControls();
+}
+
+bool frmMain::prepareControls()
 {
     ReaderSettings &s = m_settings;
     m_suppressPartCombo = false;
     m_silentFind = false;
-    if (!LoadDataBase())
-        return false;
     // The book opens on a helper thread while the window is made ready and
     // shown; a copy that may take a new edition first opens when that is
     // settled, and a copy still to be made once it is made.
@@ -82,32 +88,29 @@ bool frmMain::Load()
 
 bool frmMain::LoadDataBase()
 {
-    const BookPlaces places = currentBookPlaces();
-    const QStringList candidates = bookCandidates(places);
-    for (const QString &candidate : candidates) {
-        if (FileExists(candidate)) {
-            // An installed or read-only book is read from the user's own copy,
-            // so notes can be written. The copy is made only once this program
-            // holds the book's lock (placeBook), so that two first starts
-            // make one copy and one window.
-            BookPlacement placement = choosePlacement(candidate, places);
-            recordSource()->setDatabaseName(placement.path);
-            recordSource()->setReadOnly(placement.readOnly);
-            if (!placement.copyFrom.isEmpty()) {
-                m_placement = std::move(placement);
-                return true;
-            }
-            if (FileExists(placement.path)) {
-                m_copyProblem = placement.error;
-                followInstalledBook(placement);
-                return true;
-            }
-        }
+    const std::optional<BookPlacement> found = locateBook(currentBookPlaces());
+    if (!found) {
+        platform().MsgBox(bookNotFoundMessage(), MsgStyle::Critical, AppTitle);
+        return false;
     }
-    platform().MsgBox(QStringLiteral("Unable to find: ") + BookFileName
-                          + QStringLiteral("\r\n\r\nPlease make sure it is in the same directory as this program."),
-                      MsgStyle::Critical, AppTitle);
-    return false;
+    usePlacement(*found);
+    return true;
+}
+
+void frmMain::usePlacement(const BookPlacement &placement)
+{
+    // An installed or read-only book is read from the user's own copy, so
+    // notes can be written. The copy is made only once this program holds
+    // the book's lock (placeBook), so that two first starts make one copy
+    // and one window.
+    recordSource()->setDatabaseName(placement.path);
+    recordSource()->setReadOnly(placement.readOnly);
+    if (!placement.copyFrom.isEmpty()) {
+        m_placement = placement;
+        return;
+    }
+    m_copyProblem = placement.error;
+    followInstalledBook(placement);
 }
 
 void frmMain::placeBook()
