@@ -204,16 +204,4 @@ bool clearNews(sqlite3 *db, QString *error)
     return sqlite::execute(db, "DROP TABLE tblEditionNews", error);
 }
 
-bool storeNotes(sqlite3 *db, const QMap<qint64, QString> &notes, QString *error)
-{
-    sqlite::Statement update(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
-    for (auto note = notes.cbegin(); note != notes.cend(); ++note) {
-        update.bindText(1, note.value());
-        update.bindInt(2, note.key());
-        if (!update.exec())
-            return failed(db, update.error(), error);
-    }
-    return true;
-}
-
 } // namespace editionstore

@@ -67,7 +67,4 @@ bool writeNews(sqlite3 *db, const News &news, QString *error);
 std::optional<News> readNews(sqlite3 *db);
 bool clearNews(sqlite3 *db, QString *error);
 
-/// Stores notes by section ID, inside a transaction the caller holds.
-bool storeNotes(sqlite3 *db, const QMap<qint64, QString> &notes, QString *error);
-
 } // namespace editionstore

@@ -1,6 +1,7 @@
 #include "booklocation/editionupgrade.h"
 
 #include "app/fileexists.h"
+#include "bookdb/booknotes.h"
 #include "bookdb/sectionalignment.h"
 #include "booklocation/bookplacement.h"
 #include "notes/notescollection.h"
@@ -101,9 +102,8 @@ bool storeInNewCopy(sqlite3 *db, const Plan &plan, const QString &installed, con
 {
     if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE", error))
         return false;
-    if (editionstore::storeNotes(db, plan.notes, error)
-        && editionstore::recordOrigin(db, fileIdentity(installed), error) && editionstore::writeNews(db, news, error)
-        && sqlite::execute(db, "COMMIT", error))
+    if (booknotes::store(db, plan.notes, error) && editionstore::recordOrigin(db, fileIdentity(installed), error)
+        && editionstore::writeNews(db, news, error) && sqlite::execute(db, "COMMIT", error))
         return true;
     sqlite::execute(db, "ROLLBACK");
     return false;
