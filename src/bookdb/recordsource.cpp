@@ -244,6 +244,22 @@ std::optional<int> RecordSource::pageOf(qint64 id) const
     return int(select.columnInt(0));
 }
 
+booknotes::NoteIds RecordSource::noteIds() const { return booknotes::idsInReadingOrder(m_db.get()); }
+
+QHash<qint64, booknotes::Listed> RecordSource::listedNotes(const QList<qint64> &ids, int openingLength) const
+{
+    return booknotes::listed(m_db.get(), ids, openingLength);
+}
+
+booknotes::PlacedNotes RecordSource::placedNotes() const { return booknotes::placedNotes(m_db.get()); }
+
+std::optional<editionstore::Sections> RecordSource::readSections(QString *error) const
+{
+    return editionstore::readSections(m_db.get(), error);
+}
+
+QStringList RecordSource::openings() const { return editionstore::openings(m_db.get()); }
+
 void RecordSource::applyKeptNote(BookRow &row) const
 {
     // A note the user typed but that could not be stored yet is the row's note.
