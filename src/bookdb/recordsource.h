@@ -178,7 +178,6 @@ public:
     /// them check hasUnsavedNotes after saveUnsavedNotes first.
     void close();
     bool isOpen() const { return m_db != nullptr; }
-    sqlite3 *handle() const { return m_db.get(); }
 
     /// Opens the book for reading only from the next open on (closes it now).
     void setReadOnly(bool readOnly);
