@@ -332,7 +332,8 @@ private Q_SLOTS:
         source.setDatabaseName(m_book);
         QVERIFY(source.Refresh());
         QCOMPARE(walkHeaders(source, true).items.size(), rows().size());
-        QVERIFY(sqlite3_get_autocommit(source.handle()));
+        // No read is left open: another program may take the book for itself.
+        QVERIFY(fixture::runSql(m_book, QStringLiteral("BEGIN EXCLUSIVE; COMMIT;")));
         QVERIFY(source.writeNote(2, QStringLiteral("after the walk")));
         QCOMPARE(fixture::readNote(m_book, 2), QVariant(QStringLiteral("after the walk")));
     }

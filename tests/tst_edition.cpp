@@ -366,10 +366,10 @@ private Q_SLOTS:
 
         // ... imported into the new one, which has none.
         QVERIFY(writeNewEdition(edition, m_installed));
-        sqlite::DbHandle book = editionstore::open(m_installed, false, &error);
-        const std::optional<editionstore::Sections> sections = editionstore::readSections(book.get(), &error);
+        const editionstore::EditionFile book(m_installed, false, &error);
+        const std::optional<editionstore::Sections> sections = book.readSections(&error);
         QVERIFY(sections);
-        const QStringList openings = editionstore::openings(book.get());
+        const QStringList openings = book.openings();
         const notesimport::ImportPlan plan = notesimport::planImport(
             *sections, [&](int index) { return sectionBeginning(openings.value(index)); }, *file);
 
@@ -402,9 +402,9 @@ private Q_SLOTS:
             shifted[i].note.reset();
         }
         QVERIFY(fixture::writeBook(m_installed, shifted));
-        sqlite::DbHandle book = editionstore::open(m_installed, false, &error);
-        const auto sections = editionstore::readSections(book.get(), &error);
-        const QStringList openings = editionstore::openings(book.get());
+        const editionstore::EditionFile book(m_installed, false, &error);
+        const auto sections = book.readSections(&error);
+        const QStringList openings = book.openings();
         const notesimport::ImportPlan plan = notesimport::planImport(
             *sections, [&](int index) { return sectionBeginning(openings.value(index)); }, *file);
         QCOMPARE(plan.toStore,
@@ -435,9 +435,9 @@ private Q_SLOTS:
         QList<BookRow> rows = fixture::firstEdition();
         rows[5].note = QStringLiteral("y"); // one character is a note of the reader's
         QVERIFY(fixture::writeBook(m_installed, rows));
-        sqlite::DbHandle book = editionstore::open(m_installed, false, &error);
-        const auto sections = editionstore::readSections(book.get(), &error);
-        const QStringList openings = editionstore::openings(book.get());
+        const editionstore::EditionFile book(m_installed, false, &error);
+        const auto sections = book.readSections(&error);
+        const QStringList openings = book.openings();
         const notesimport::ImportPlan plan = notesimport::planImport(
             *sections, [&](int index) { return sectionBeginning(openings.value(index)); }, *file);
         QCOMPARE(plan.keptBeside + plan.alreadyThere + plan.added, 2);
@@ -483,8 +483,7 @@ private Q_SLOTS:
                  replaced ? editionupgrade::Edition::Same : editionupgrade::Edition::New);
         if (!replaced)
             QVERIFY(editionupgrade::upgrade(m_installed, m_copy, {}, Today).upgraded);
-        sqlite::DbHandle copy = editionstore::open(m_copy, false, nullptr);
-        const std::optional<editionstore::News> news = editionstore::readNews(copy.get());
+        const std::optional<editionstore::News> news = editionstore::EditionFile(m_copy, false, nullptr).readNews();
         QVERIFY(news);
         QVERIFY(news->message.contains(QStringLiteral("could not be placed")));
         QCOMPARE(news->folder, m_userFolder);

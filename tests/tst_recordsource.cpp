@@ -1,5 +1,6 @@
 // The record source: the book table behind a cursor.
 #include "bookdb/recordsource.h"
+#include "bookdb/sectionalignment.h"
 #include "support/booksql.h"
 #include "support/fixturebook.h"
 
@@ -321,6 +322,78 @@ private Q_SLOTS:
         QVERIFY(fixture::allowNoteWrites(m_book));
         source.close();
         QCOMPARE(fixture::readNote(m_book, 1).toString(), QStringLiteral("second try"));
+    }
+
+    void severalNotesAreStoredAllOrNone()
+    {
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        QVERIFY(source.Refresh());
+        QSignalSpy stored(&source, &RecordSource::notesChanged);
+        // The second note is refused: the first, already written, goes back too.
+        QVERIFY(fixture::runSql(m_book,
+                                QStringLiteral("CREATE TRIGGER refuse_notes BEFORE UPDATE OF note ON tblMain "
+                                               "WHEN NEW.ID = 9 BEGIN SELECT RAISE(ABORT, 'disk full'); END;")));
+        const QMap<qint64, QString> notes{{1, QStringLiteral("first")}, {9, QStringLiteral("second")}};
+        QVERIFY(!source.writeNotes(notes));
+        QVERIFY(source.lastError().contains(QStringLiteral("disk full")));
+        QVERIFY(fixture::readNote(m_book, 1).isNull());
+        QCOMPARE(stored.size(), 0);
+
+        QVERIFY(fixture::allowNoteWrites(m_book));
+        QVERIFY(source.writeNotes(notes));
+        QCOMPARE(fixture::readNote(m_book, 1).toString(), QStringLiteral("first"));
+        QCOMPARE(fixture::readNote(m_book, 9).toString(), QStringLiteral("second"));
+        QCOMPARE(source.Fields(QStringLiteral("note")).toString(), QStringLiteral("first"));
+        QCOMPARE(stored.size(), 1);
+    }
+
+    void notesOfTheWholeBookAreListedWhateverTheQuery()
+    {
+        QVERIFY(fixture::runSql(m_book,
+                                QStringLiteral("UPDATE tblMain SET note = CASE ID WHEN 2 THEN 'On light.' "
+                                               "WHEN 7 THEN ' ' WHEN 9 THEN '?' WHEN 12 THEN 'Al final.' END")));
+        RecordSource source;
+        source.setDatabaseName(m_book);
+        source.setQuery(QStringLiteral("q"), Criteria::like(BookField::Body, QStringLiteral("*unity*")));
+        QVERIFY(source.Refresh());
+
+        // A blank note is none; one character is one.
+        QCOMPARE(source.noteIds().ids, (QList<qint64>{2, 9, 12}));
+        QVERIFY(source.noteIds().error.isEmpty());
+
+        // Asked for by ID, a section not in the book is left out.
+        const QHash<qint64, booknotes::Listed> listed = source.listedNotes({12, 5, 2}, 8);
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.value(12).page, 9);
+        QCOMPARE(listed.value(12).opening, QStringLiteral("Último p"));
+        QCOMPARE(listed.value(12).note, QStringLiteral("Al final."));
+        QCOMPARE(listed.value(2).opening, QStringLiteral("Light up"));
+
+        const booknotes::PlacedNotes placed = source.placedNotes();
+        QVERIFY(placed.error.isEmpty());
+        QCOMPARE(placed.notes.size(), 3);
+        const booknotes::Placed &first = placed.notes[0];
+        const booknotes::Placed &last = placed.notes[2];
+        QCOMPARE(first.id, qint64(2));
+        QCOMPARE(first.body, QStringLiteral("Light upon light."));
+        QCOMPARE(first.part, QString());
+        QCOMPARE(placed.notes[1].part, QStringLiteral("Part Two"));
+        // The texts on either side, by their keys; nothing beyond the book's last section.
+        const auto keyOf = [](const char *text) {
+            return std::optional(sectionalignment::textKey(QString::fromUtf8(text)));
+        };
+        QCOMPARE(first.key, *keyOf("Light upon light."));
+        QCOMPARE(first.previousKey, keyOf("In the beginning was unity."));
+        QCOMPARE(first.nextKey, keyOf("The Unity of the faithful."));
+        QCOMPARE(last.previousKey, std::optional<quint64>(placed.notes[1].key));
+        QVERIFY(!last.nextKey);
+
+        // A book that is not open lists nothing, and says so.
+        source.close();
+        QCOMPARE(source.noteIds().error, QStringLiteral("The book is not open."));
+        QCOMPARE(source.placedNotes().error, QStringLiteral("The book is not open."));
+        QVERIFY(source.listedNotes({2}, 8).isEmpty());
     }
 
     void twoSourcesShareOneFile()

@@ -1,5 +1,6 @@
 #include "bookdb/editionstore.h"
 
+#include "bookdb/booknotes.h"
 #include "bookdb/bookschema.h"
 #include "bookdb/booktiming.h"
 #include "bookdb/sectionalignment.h"
@@ -54,22 +55,6 @@ QMap<qint64, qint64> movesFrom(const QString &text)
 
 } // namespace
 
-sqlite::DbHandle open(const QString &path, bool forWriting, QString *error)
-{
-    sqlite3 *raw = nullptr;
-    const int flags = forWriting ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
-    sqlite::DbHandle db(raw);
-    if (rc != SQLITE_OK) {
-        if (error)
-            *error = sqlite::explainedError(raw, sqlite::errorText(raw));
-        db.reset();
-        return db;
-    }
-    sqlite3_busy_timeout(raw, bookTiming().openWaitMs);
-    return db;
-}
-
 std::optional<Sections> readSections(sqlite3 *db, QString *error, const std::function<void(int)> &progress)
 {
     qint64 total = 0;
@@ -110,6 +95,20 @@ std::optional<Sections> readSections(sqlite3 *db, QString *error, const std::fun
     return sections;
 }
 
+QStringList openings(sqlite3 *db)
+{
+    QStringList openings;
+    sqlite::Statement select(db, QStringLiteral("SELECT substr(body, 1, 140) FROM tblMain ORDER BY ID"));
+    while (select.step())
+        openings.append(select.columnText(0));
+    if (!select.error().isEmpty())
+        openings.clear();
+    return openings;
+}
+
+// What an edition file reads and writes, on its connection.
+namespace {
+
 std::optional<QString> textDigest(sqlite3 *db, QString *error)
 {
     QCryptographicHash digest(QCryptographicHash::Sha1);
@@ -129,17 +128,6 @@ std::optional<QString> textDigest(sqlite3 *db, QString *error)
         return std::nullopt;
     }
     return QString::fromLatin1(digest.result().toHex());
-}
-
-QStringList openings(sqlite3 *db)
-{
-    QStringList openings;
-    sqlite::Statement select(db, QStringLiteral("SELECT substr(body, 1, 140) FROM tblMain ORDER BY ID"));
-    while (select.step())
-        openings.append(select.columnText(0));
-    if (!select.error().isEmpty())
-        openings.clear();
-    return openings;
 }
 
 std::optional<QString> body(sqlite3 *db, qint64 id)
@@ -204,16 +192,60 @@ bool clearNews(sqlite3 *db, QString *error)
     return sqlite::execute(db, "DROP TABLE tblEditionNews", error);
 }
 
-bool storeNotes(sqlite3 *db, const QMap<qint64, QString> &notes, QString *error)
+} // namespace
+
+EditionFile::EditionFile(const QString &path, bool forWriting, QString *error)
 {
-    sqlite::Statement update(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
-    for (auto note = notes.cbegin(); note != notes.cend(); ++note) {
-        update.bindText(1, note.value());
-        update.bindInt(2, note.key());
-        if (!update.exec())
-            return failed(db, update.error(), error);
+    sqlite3 *raw = nullptr;
+    const int flags = forWriting ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    m_db.reset(raw);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = sqlite::explainedError(raw, sqlite::errorText(raw));
+        m_db.reset();
+        return;
     }
-    return true;
+    sqlite3_busy_timeout(raw, bookTiming().openWaitMs);
+}
+
+std::optional<Sections> EditionFile::readSections(QString *error, const std::function<void(int)> &progress) const
+{
+    return editionstore::readSections(m_db.get(), error, progress);
+}
+
+std::optional<QString> EditionFile::textDigest(QString *error) const
+{
+    return editionstore::textDigest(m_db.get(), error);
+}
+
+QStringList EditionFile::openings() const { return editionstore::openings(m_db.get()); }
+
+std::optional<QString> EditionFile::body(qint64 id) const { return editionstore::body(m_db.get(), id); }
+
+QString EditionFile::recordedOrigin() const { return editionstore::recordedOrigin(m_db.get()); }
+
+bool EditionFile::recordOrigin(const QString &identity, QString *error)
+{
+    return editionstore::recordOrigin(m_db.get(), identity, error);
+}
+
+std::optional<News> EditionFile::readNews() const { return editionstore::readNews(m_db.get()); }
+
+bool EditionFile::clearNews(QString *error) { return editionstore::clearNews(m_db.get(), error); }
+
+bool EditionFile::takeCarriedOver(const QMap<qint64, QString> &notes, const QString &origin, const News &news,
+                                  QString *error)
+{
+    sqlite3 *db = m_db.get();
+    // The copy is replaced by this file only after it is whole on the disk: journalled, and synced in full.
+    if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE", error))
+        return false;
+    if (booknotes::store(db, notes, error) && editionstore::recordOrigin(db, origin, error)
+        && editionstore::writeNews(db, news, error) && sqlite::execute(db, "COMMIT", error))
+        return true;
+    sqlite::execute(db, "ROLLBACK");
+    return false;
 }
 
 } // namespace editionstore

@@ -15,11 +15,6 @@
 /// the copy's text came from, and the news of an edition taken.
 namespace editionstore {
 
-/// \brief Opens a book file for this work. Read-write opening rolls back a
-/// journal a crash left before anything is read; another program's lock is
-/// waited for as long as a start waits for it.
-sqlite::DbHandle open(const QString &path, bool forWriting, QString *error);
-
 /// The sections of an edition in reading order, by their text, with the reader's notes.
 struct Sections {
     QList<qint64> ids;
@@ -32,20 +27,9 @@ struct Sections {
 /// \brief Reads every section; progress, when given, is told the share read (0 to 100).
 std::optional<Sections> readSections(sqlite3 *db, QString *error, const std::function<void(int)> &progress = {});
 
-/// \brief A digest of the whole text a reader sees (every section's page, part
-/// and text in reading order), notes aside: two books with equal digests show the same book.
-std::optional<QString> textDigest(sqlite3 *db, QString *error);
-
 /// \brief The first characters of every section's text in reading order (as
 /// many as a list shows of it, and some to spare); empty when they cannot be read.
 QStringList openings(sqlite3 *db);
-
-/// One section's text; nothing when it cannot be read.
-std::optional<QString> body(sqlite3 *db, qint64 id);
-
-/// The identity of the installed file whose text the copy was last found to hold; empty when none is recorded.
-QString recordedOrigin(sqlite3 *db);
-bool recordOrigin(sqlite3 *db, const QString &identity, QString *error);
 
 /// What taking a new edition did, for the reader to tell and to act on.
 struct News {
@@ -62,12 +46,44 @@ struct News {
     friend bool operator==(const News &, const News &) = default;
 };
 
-bool writeNews(sqlite3 *db, const News &news, QString *error);
-/// The news the copy holds, if any.
-std::optional<News> readNews(sqlite3 *db);
-bool clearNews(sqlite3 *db, QString *error);
+/// \brief A book file opened for this work: the user's copy, the installed
+/// book, or a new copy being made from it; closed when it goes.
+class EditionFile {
+public:
+    /// \brief Opens the file (isOpen says whether it could be, *error why not).
+    /// Read-write opening rolls back a journal a crash left before anything is
+    /// read; another program's lock is waited for as long as a start waits for it.
+    EditionFile(const QString &path, bool forWriting, QString *error);
 
-/// Stores notes by section ID, inside a transaction the caller holds.
-bool storeNotes(sqlite3 *db, const QMap<qint64, QString> &notes, QString *error);
+    bool isOpen() const { return m_db != nullptr; }
+    void close() { m_db.reset(); }
+
+    /// Every section, as editionstore::readSections reads them.
+    std::optional<Sections> readSections(QString *error, const std::function<void(int)> &progress = {}) const;
+    /// \brief A digest of the whole text a reader sees (every section's page, part
+    /// and text in reading order), notes aside: two books with equal digests show the same book.
+    std::optional<QString> textDigest(QString *error) const;
+    /// The first characters of every section's text, as editionstore::openings reads them.
+    QStringList openings() const;
+    /// One section's text; nothing when it cannot be read.
+    std::optional<QString> body(qint64 id) const;
+
+    /// The identity of the installed file whose text the copy was last found to hold; empty when none is recorded.
+    QString recordedOrigin() const;
+    bool recordOrigin(const QString &identity, QString *error);
+
+    /// The news the copy holds, if any.
+    std::optional<News> readNews() const;
+    bool clearNews(QString *error);
+
+    /// \brief Makes this file the new edition of the user's copy: sets the notes
+    /// carried over by section ID, and records the installed file it holds and
+    /// the news of it, all in one transaction, on the disk in full before it
+    /// returns true. False (and why in *error) leaves the file as it was.
+    bool takeCarriedOver(const QMap<qint64, QString> &notes, const QString &origin, const News &news, QString *error);
+
+private:
+    sqlite::DbHandle m_db;
+};
 
 } // namespace editionstore

@@ -1,5 +1,6 @@
 #include "bookdb/recordsource.h"
 
+#include "bookdb/booknotes.h"
 #include "bookdb/booktiming.h"
 #include "bookdb/structurecheck.h"
 
@@ -243,6 +244,22 @@ std::optional<int> RecordSource::pageOf(qint64 id) const
     return int(select.columnInt(0));
 }
 
+booknotes::NoteIds RecordSource::noteIds() const { return booknotes::idsInReadingOrder(m_db.get()); }
+
+QHash<qint64, booknotes::Listed> RecordSource::listedNotes(const QList<qint64> &ids, int openingLength) const
+{
+    return booknotes::listed(m_db.get(), ids, openingLength);
+}
+
+booknotes::PlacedNotes RecordSource::placedNotes() const { return booknotes::placedNotes(m_db.get()); }
+
+std::optional<editionstore::Sections> RecordSource::readSections(QString *error) const
+{
+    return editionstore::readSections(m_db.get(), error);
+}
+
+QStringList RecordSource::openings() const { return editionstore::openings(m_db.get()); }
+
 void RecordSource::applyKeptNote(BookRow &row) const
 {
     // A note the user typed but that could not be stored yet is the row's note.
@@ -401,25 +418,21 @@ NoteWrite RecordSource::storeNote(qint64 id, const QString &note, bool waitForLo
     // A retry on the window's thread never waits: the lock may last a long time.
     if (!waitForLock)
         sqlite3_busy_timeout(db, 0);
-    const auto failedWith = [&](const QString &message) {
+    const auto failedWith = [&](const QString &explained) {
         outcome.locked = sqlite::isLocked(db);
-        outcome.error = sqlite::explainedError(db, message);
+        outcome.error = explained;
         sqlite::execute(db, "ROLLBACK");
     };
     QString error;
     if (!sqlite::execute(db, "BEGIN IMMEDIATE", &error)) {
         outcome.locked = sqlite::isLocked(db);
         outcome.error = sqlite::explainedError(db, error);
+    } else if (!booknotes::store(db, {{id, note}}, &error)) {
+        failedWith(error);
+    } else if (!sqlite::execute(db, "COMMIT", &error)) {
+        failedWith(sqlite::explainedError(db, error));
     } else {
-        sqlite::Statement update(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
-        update.bindText(1, note);
-        update.bindInt(2, id);
-        if (!update.exec())
-            failedWith(update.error());
-        else if (!sqlite::execute(db, "COMMIT", &error))
-            failedWith(error);
-        else
-            outcome.stored = true;
+        outcome.stored = true;
     }
     if (!waitForLock)
         sqlite3_busy_timeout(db, bookTiming().waitMs);
@@ -447,17 +460,11 @@ bool RecordSource::writeNotes(const QMap<qint64, QString> &notes)
         m_lastError = sqlite::explainedError(db, error);
         return false;
     }
-    sqlite::Statement update(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
-    for (auto note = notes.cbegin(); note != notes.cend(); ++note) {
-        update.bindText(1, note.value());
-        update.bindInt(2, note.key());
-        if (!update.exec()) {
-            m_lastError = sqlite::explainedError(db, update.error());
-            sqlite::execute(db, "ROLLBACK");
-            return false;
-        }
+    if (!booknotes::store(db, notes, &error)) {
+        m_lastError = error;
+        sqlite::execute(db, "ROLLBACK");
+        return false;
     }
-    update = sqlite::Statement();
     if (!sqlite::execute(db, "COMMIT", &error)) {
         m_lastError = sqlite::explainedError(db, error);
         sqlite::execute(db, "ROLLBACK");

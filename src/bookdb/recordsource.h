@@ -2,8 +2,10 @@
 
 #include "bookdb/bodyindex.h"
 #include "bookdb/bookconnection.h"
+#include "bookdb/booknotes.h"
 #include "bookdb/bookrow.h"
 #include "bookdb/criteria.h"
+#include "bookdb/editionstore.h"
 #include "bookdb/indexedsearch.h"
 #include "bookdb/keyset.h"
 #include "bookdb/notesaver.h"
@@ -132,6 +134,22 @@ public:
     /// damaged row cannot. Nothing when even that fails.
     std::optional<int> pageOf(qint64 id) const;
 
+    // The notes of the whole book, whatever query is shown, and the sections
+    // they are placed by, for My Notes and the notes' files. Each reads the book
+    // as it is open now (none opens it) and gives its failure to the caller
+    // rather than raising operationFailed. Notes kept after a failed store are
+    // not among them.
+    /// The IDs of the sections that have a note, in reading order, read through the notes index alone.
+    booknotes::NoteIds noteIds() const;
+    /// What a list shows of each section asked for (booknotes::listed), its text up to openingLength.
+    QHash<qint64, booknotes::Listed> listedNotes(const QList<qint64> &ids, int openingLength) const;
+    /// Every note with the keys of the texts that place it, in reading order.
+    booknotes::PlacedNotes placedNotes() const;
+    /// Every section by its text, with the notes, as editionstore::readSections reads an edition.
+    std::optional<editionstore::Sections> readSections(QString *error) const;
+    /// The first characters of every section's text in reading order; empty when they cannot be read.
+    QStringList openings() const;
+
     /// Binds a control to the note field (nullptr unbinds).
     void bindNote(FieldBinding *binding);
     /// Stores an edited note of the bound control now, and tries again the notes
@@ -160,7 +178,6 @@ public:
     /// them check hasUnsavedNotes after saveUnsavedNotes first.
     void close();
     bool isOpen() const { return m_db != nullptr; }
-    sqlite3 *handle() const { return m_db.get(); }
 
     /// Opens the book for reading only from the next open on (closes it now).
     void setReadOnly(bool readOnly);

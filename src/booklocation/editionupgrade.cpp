@@ -54,12 +54,15 @@ struct Plan {
     QList<notescollection::Entry> setAside;
 };
 
-Plan planNotes(sqlite3 *oldDb, const editionstore::Sections &before, sqlite3 *newDb,
-               const editionstore::Sections &after, const QList<qint64> &keptIds, Result &result)
+Plan planNotes(const editionstore::EditionFile &oldCopy, const editionstore::Sections &before,
+               const editionstore::EditionFile &newEdition, const editionstore::Sections &after,
+               const QList<qint64> &keptIds, Result &result)
 {
-    const auto bodyOf = [](sqlite3 *db, qint64 id) { return editionstore::body(db, id).value_or(QString()); };
+    const auto bodyOf = [](const editionstore::EditionFile &file, qint64 id) {
+        return file.body(id).value_or(QString());
+    };
     const QList<sectionalignment::Match> matches = sectionalignment::align(before.keys, after.keys, [&](int i, int j) {
-        return sectionalignment::stillRecognisable(bodyOf(oldDb, before.ids[i]), bodyOf(newDb, after.ids[j]));
+        return sectionalignment::stillRecognisable(bodyOf(oldCopy, before.ids[i]), bodyOf(newEdition, after.ids[j]));
     });
     QHash<qint64, int> indexOf;
     for (int i = 0; i < before.ids.size(); ++i)
@@ -82,7 +85,7 @@ Plan planNotes(sqlite3 *oldDb, const editionstore::Sections &before, sqlite3 *ne
         const auto neighbour = [&before](int k) {
             return k >= 0 && k < before.keys.size() ? std::optional<quint64>(before.keys[k]) : std::nullopt;
         };
-        plan.setAside.append({before.ids[i], before.pages[i], sectionBeginning(bodyOf(oldDb, before.ids[i])), *note,
+        plan.setAside.append({before.ids[i], before.pages[i], sectionBeginning(bodyOf(oldCopy, before.ids[i])), *note,
                               notescollection::TextPlace{before.keys[i], neighbour(i - 1), neighbour(i + 1)},
                               QString()});
     }
@@ -93,20 +96,6 @@ Plan planNotes(sqlite3 *oldDb, const editionstore::Sections &before, sqlite3 *ne
             result.moves.insert(id, matches[*found].to >= 0 ? after.ids[matches[*found].to] : 0);
     }
     return plan;
-}
-
-/// Places the notes in the new copy and writes there where it came from and the news of it.
-bool storeInNewCopy(sqlite3 *db, const Plan &plan, const QString &installed, const editionstore::News &news,
-                    QString *error)
-{
-    if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE", error))
-        return false;
-    if (editionstore::storeNotes(db, plan.notes, error)
-        && editionstore::recordOrigin(db, fileIdentity(installed), error) && editionstore::writeNews(db, news, error)
-        && sqlite::execute(db, "COMMIT", error))
-        return true;
-    sqlite::execute(db, "ROLLBACK");
-    return false;
 }
 
 /// Scales a step's own progress into its share of the whole upgrade.
@@ -136,15 +125,15 @@ bool unchangedSinceLastLook(const QString &installed, const QString &userCopy)
 {
     const QString identity = fileIdentity(installed);
     // Opened for writing: a journal a crash left is rolled back before anything is read.
-    sqlite::DbHandle copy = editionstore::open(userCopy, true, nullptr);
-    return copy && !identity.isEmpty() && editionstore::recordedOrigin(copy.get()) == identity;
+    const editionstore::EditionFile copy(userCopy, true, nullptr);
+    return copy.isOpen() && !identity.isEmpty() && copy.recordedOrigin() == identity;
 }
 
 bool rememberOrigin(const QString &installed, const QString &userCopy)
 {
     const QString identity = fileIdentity(installed);
-    sqlite::DbHandle copy = editionstore::open(userCopy, true, nullptr);
-    return copy && !identity.isEmpty() && editionstore::recordOrigin(copy.get(), identity, nullptr);
+    editionstore::EditionFile copy(userCopy, true, nullptr);
+    return copy.isOpen() && !identity.isEmpty() && copy.recordOrigin(identity, nullptr);
 }
 
 Check check(const QString &installed, const QString &userCopy)
@@ -158,20 +147,20 @@ Check check(const QString &installed, const QString &userCopy)
     const QString identity = fileIdentity(installed);
     QString error;
     // Opened for writing: a journal a crash left is rolled back before anything is read.
-    sqlite::DbHandle copy = editionstore::open(userCopy, true, &error);
-    if (!copy)
+    editionstore::EditionFile copy(userCopy, true, &error);
+    if (!copy.isOpen())
         return unknown(error);
-    if (!identity.isEmpty() && editionstore::recordedOrigin(copy.get()) == identity)
+    if (!identity.isEmpty() && copy.recordedOrigin() == identity)
         return result;
     // The two books are read side by side, each on a thread of its own.
     QString installedError;
     std::optional<QString> installedText;
     std::thread readingInstalled([&] {
-        sqlite::DbHandle source = editionstore::open(installed, false, &installedError);
-        if (source)
-            installedText = editionstore::textDigest(source.get(), &installedError);
+        const editionstore::EditionFile source(installed, false, &installedError);
+        if (source.isOpen())
+            installedText = source.textDigest(&installedError);
     });
-    const std::optional<QString> copyText = editionstore::textDigest(copy.get(), &error);
+    const std::optional<QString> copyText = copy.textDigest(&error);
     readingInstalled.join();
     if (!installedText)
         return unknown(QStringLiteral("the installed book could not be read: ") + installedError);
@@ -184,7 +173,7 @@ Check check(const QString &installed, const QString &userCopy)
     // The same text: remembered, so that the next start reads none. A copy that
     // cannot be written now is compared again next time.
     if (!identity.isEmpty())
-        editionstore::recordOrigin(copy.get(), identity, &error);
+        copy.recordOrigin(identity, &error);
     return result;
 }
 
@@ -210,8 +199,8 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
         return result;
     };
 
-    sqlite::DbHandle oldDb = editionstore::open(userCopy, true, &result.error);
-    if (!oldDb)
+    editionstore::EditionFile oldCopy(userCopy, true, &result.error);
+    if (!oldCopy.isOpen())
         return result;
     // While the old copy is read, the new edition is read from where it is
     // installed and copied to the new copy's place, each on a thread of its own:
@@ -220,14 +209,13 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     bool copied = false;
     std::thread copying([&] { copied = copyWhole(installed, staging, &copyError); });
     QString newError;
-    sqlite::DbHandle newDb = editionstore::open(installed, false, &newError);
+    editionstore::EditionFile newEdition(installed, false, &newError);
     std::optional<editionstore::Sections> after;
     std::thread readingNew([&] {
-        if (newDb)
-            after = editionstore::readSections(newDb.get(), &newError);
+        if (newEdition.isOpen())
+            after = newEdition.readSections(&newError);
     });
-    const std::optional<editionstore::Sections> before =
-        editionstore::readSections(oldDb.get(), &result.error, share(progress, 0, 60));
+    const std::optional<editionstore::Sections> before = oldCopy.readSections(&result.error, share(progress, 0, 60));
     readingNew.join();
     if (before)
         step(Step::NotesRead);
@@ -244,12 +232,12 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     }
     if (progress)
         progress(80);
-    const Plan plan = planNotes(oldDb.get(), *before, newDb.get(), *after, keptIds, result);
-    newDb.reset();
+    const Plan plan = planNotes(oldCopy, *before, newEdition, *after, keptIds, result);
+    newEdition.close();
     if (progress)
         progress(85);
-    sqlite::DbHandle stagingDb = editionstore::open(staging, true, &result.error);
-    if (!stagingDb)
+    editionstore::EditionFile newCopy(staging, true, &result.error);
+    if (!newCopy.isOpen())
         return fail();
 
     const QString date = today.toString(Qt::ISODate);
@@ -260,9 +248,9 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     const editionstore::News news{resultMessage(result), folder, result.moves,
                                   QUuid::createUuid().toString(QUuid::WithoutBraces)};
     result.upgraded = false;
-    if (!storeInNewCopy(stagingDb.get(), plan, installed, news, &result.error))
+    if (!newCopy.takeCarriedOver(plan.notes, fileIdentity(installed), news, &result.error))
         return fail();
-    stagingDb.reset();
+    newCopy.close();
     step(Step::NewCopyWritten);
 
     if (!plan.setAside.isEmpty()
@@ -274,7 +262,7 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
         return fail();
     step(Step::BackupMade);
 
-    oldDb.reset();
+    oldCopy.close();
     // A journal beside the old copy would be applied to the new one: only a
     // writer at work leaves one now, and then the copy is not replaced.
     if (QFileInfo::exists(userCopy + QStringLiteral("-journal"))) {

@@ -3,7 +3,6 @@
 #include "bookdb/bookschema.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/sectionalignment.h"
-#include "bookdb/sqlite.h"
 #include "search/headerswalk.h"
 
 #include <QFile>
@@ -56,35 +55,12 @@ QString heading(const Entry &entry)
 
 Read readNotes(const RecordSource &source)
 {
+    const booknotes::PlacedNotes placed = source.placedNotes();
     Read read;
-    sqlite3 *db = source.handle();
-    if (!db) {
-        read.error = QStringLiteral("The book is not open.");
-        return read;
-    }
-    // Each note with the texts on either side of its section, which place it in another edition.
-    sqlite::Statement select(
-        db,
-        QStringLiteral("SELECT m.ID, m.page, m.body, m.note, m.roman, "
-                       "(SELECT body FROM tblMain p WHERE p.ID < m.ID ORDER BY p.ID DESC LIMIT 1), "
-                       "(SELECT body FROM tblMain n WHERE n.ID > m.ID ORDER BY n.ID LIMIT 1) "
-                       "FROM tblMain m WHERE %1 ORDER BY m.ID")
-            .arg(QLatin1String(HasNoteSql)));
-    const auto neighbour = [&select](int column) {
-        return select.columnIsNull(column)
-            ? std::nullopt
-            : std::optional<quint64>(sectionalignment::textKey(select.columnBytes(column)));
-    };
-    while (select.step()) {
-        const QString body = select.columnText(2);
-        read.entries.append({select.columnInt(0), int(select.columnInt(1)), wordsBeginning(body), select.columnText(3),
-                             TextPlace{sectionalignment::textKey(body), neighbour(5), neighbour(6)},
-                             select.columnText(4).trimmed()});
-    }
-    if (!select.isValid() || !select.error().isEmpty()) {
-        read.entries.clear();
-        read.error = sqlite::explainedError(db, select.error());
-    }
+    read.error = placed.error;
+    for (const booknotes::Placed &note : placed.notes)
+        read.entries.append({note.id, note.page, wordsBeginning(note.body), note.note,
+                             TextPlace{note.key, note.previousKey, note.nextKey}, note.part});
     return read;
 }
 

@@ -1,8 +1,6 @@
 #include "notes/notesmodel.h"
 
-#include "bookdb/bookschema.h"
 #include "bookdb/recordsource.h"
-#include "bookdb/sqlite.h"
 #include "notes/notescollection.h"
 
 #include <QCollator>
@@ -15,6 +13,8 @@ namespace {
 /// How much of a section a row's tooltip shows, and of a note.
 constexpr int SectionTipLength = 600;
 constexpr int NoteTipLength = 3000;
+/// How much of a section's text is read for its row: the tip, and enough to cut it at a word.
+constexpr int OpeningLength = SectionTipLength + 10;
 
 QString cutAtWord(const QString &text, int length)
 {
@@ -58,28 +58,13 @@ void NotesModel::reload()
     beginResetModel();
     m_ids.clear();
     m_rows.clear();
-    m_total = 0;
-    m_error.clear();
-    sqlite3 *db = m_source.handle();
-    if (!db) {
-        m_error = QStringLiteral("The book is not open.");
-        endResetModel();
-        return;
-    }
-    sqlite::Statement select(
-        db, QStringLiteral("SELECT ID FROM tblMain WHERE %1 ORDER BY ID").arg(QLatin1String(HasNoteSql)));
+    const booknotes::NoteIds listed = m_source.noteIds();
+    m_error = listed.error;
+    m_total = int(listed.ids.size());
     const bool whole = m_source.isWholeBook();
-    while (select.step()) {
-        const qint64 id = select.columnInt(0);
-        ++m_total;
+    for (const qint64 id : listed.ids)
         if (whole || m_source.ids().indexOf(id) >= 0)
             m_ids.append(id);
-    }
-    if (!select.isValid() || !select.error().isEmpty()) {
-        m_ids.clear();
-        m_total = 0;
-        m_error = sqlite::explainedError(db, select.error());
-    }
     applyOrder();
     endResetModel();
 }
@@ -94,9 +79,11 @@ void NotesModel::applyOrder()
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         collator.setNumericMode(true);
-        for (int i = 0; i < m_ids.size(); ++i) {
-            const Row &shown = row(i);
-            keys.insert(m_ids[i], m_sortColumn == NoteColumn ? shown.note : shown.section);
+        readRows(m_ids);
+        for (const qint64 id : std::as_const(m_ids)) {
+            const auto found = m_rows.constFind(id);
+            const Row &shown = found != m_rows.cend() ? *found : unreadableRow();
+            keys.insert(id, m_sortColumn == NoteColumn ? shown.note : shown.section);
         }
         std::stable_sort(m_ids.begin(), m_ids.end(), [&](qint64 a, qint64 b) {
             const int order = collator.compare(keys.value(a), keys.value(b));
@@ -122,32 +109,40 @@ int NotesModel::rowCount(const QModelIndex &parent) const { return parent.isVali
 
 int NotesModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
+const NotesModel::Row &NotesModel::unreadableRow()
+{
+    static const Row unreadable{QStringLiteral("?"), QStringLiteral("(could not be read)"), QString(), QString(),
+                                QString()};
+    return unreadable;
+}
+
+void NotesModel::readRows(const QList<qint64> &ids) const
+{
+    QList<qint64> unread;
+    for (const qint64 id : ids)
+        if (!m_rows.contains(id))
+            unread.append(id);
+    if (unread.isEmpty())
+        return;
+    const QHash<qint64, booknotes::Listed> read = m_source.listedNotes(unread, OpeningLength);
+    for (auto listed = read.cbegin(); listed != read.cend(); ++listed) {
+        Row row;
+        row.page = QString::number(listed->page);
+        row.section = listedSection(listed->opening);
+        row.note = notescollection::noteStart(listed->note);
+        row.sectionTip = tip(listed->opening, SectionTipLength);
+        row.noteTip = tip(listed->note, NoteTipLength);
+        m_rows.insert(listed.key(), row);
+    }
+}
+
 const NotesModel::Row &NotesModel::row(int index) const
 {
     const qint64 id = m_ids.at(index);
-    auto found = m_rows.find(id);
-    if (found != m_rows.end())
-        return *found;
-    Row row;
-    sqlite::Statement select(
-        m_source.handle(),
-        QStringLiteral("SELECT page, substr(body, 1, %1), note FROM tblMain WHERE ID = ?").arg(SectionTipLength + 10));
-    select.bindInt(1, id);
-    if (select.step()) {
-        const QString opening = select.columnText(1);
-        const QString note = select.columnText(2);
-        row.page = QString::number(select.columnInt(0));
-        row.section = listedSection(opening);
-        row.note = notescollection::noteStart(note);
-        row.sectionTip = tip(opening, SectionTipLength);
-        row.noteTip = tip(note, NoteTipLength);
-    } else {
-        // Shown as unknown, and read again when next shown.
-        static const Row unreadable{QStringLiteral("?"), QStringLiteral("(could not be read)"), QString(), QString(),
-                                    QString()};
-        return unreadable;
-    }
-    return *m_rows.insert(id, row);
+    readRows({id});
+    // A row that could not be read is shown as unknown, and read again when next shown.
+    const auto found = m_rows.constFind(id);
+    return found != m_rows.cend() ? *found : unreadableRow();
 }
 
 QVariant NotesModel::data(const QModelIndex &index, int role) const

@@ -49,6 +49,10 @@ private:
         QString sectionTip;
         QString noteTip;
     };
+    static const Row &unreadableRow();
+    /// Reads the rows of those IDs not read yet, together.
+    void readRows(const QList<qint64> &ids) const;
+    /// A row as shown, read when first asked for.
     const Row &row(int index) const;
     /// Puts m_ids in the order chosen.
     void applyOrder();

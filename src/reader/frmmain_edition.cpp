@@ -49,8 +49,8 @@ void frmMain::readEditionNews()
     if (m_installedBook.isEmpty())
         return;
     {
-        const sqlite::DbHandle db = editionstore::open(recordSource()->DatabaseName(), false, nullptr);
-        m_editionNews = db ? editionstore::readNews(db.get()) : std::nullopt;
+        const editionstore::EditionFile copy(recordSource()->DatabaseName(), false, nullptr);
+        m_editionNews = copy.isOpen() ? copy.readNews() : std::nullopt;
     }
     if (!m_editionNews)
         return;
@@ -89,7 +89,7 @@ void frmMain::tellEditionNews()
     if (platform().MsgBox(text, MsgStyle::YesNo + MsgStyle::Information, AppTitle) == MsgAnswer::Yes)
         platform().openFolder(news.folder);
     // Told: the next start says nothing more of it.
-    const sqlite::DbHandle db = editionstore::open(recordSource()->DatabaseName(), true, nullptr);
-    if (db)
-        editionstore::clearNews(db.get(), nullptr);
+    editionstore::EditionFile copy(recordSource()->DatabaseName(), true, nullptr);
+    if (copy.isOpen())
+        copy.clearNews(nullptr);
 }

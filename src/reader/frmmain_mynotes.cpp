@@ -129,7 +129,7 @@ void frmMain::importNotes()
         return;
     }
     source->flushNote();
-    const std::optional<editionstore::Sections> book = editionstore::readSections(source->handle(), &error);
+    const std::optional<editionstore::Sections> book = source->readSections(&error);
     if (!book) {
         refuse(error);
         return;
@@ -137,7 +137,7 @@ void frmMain::importNotes()
     std::optional<QStringList> beginnings;
     const auto beginning = [&](int index) {
         if (!beginnings)
-            beginnings = editionstore::openings(source->handle());
+            beginnings = source->openings();
         return sectionBeginning(beginnings->value(index));
     };
     const notesimport::ImportPlan plan = notesimport::planImport(*book, beginning, *notes);
