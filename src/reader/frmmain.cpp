@@ -1,6 +1,7 @@
 #include "reader/frmmain.h"
 
 #include "app/interfacefont.h"
+#include "app/named.h"
 #include "app/platform.h"
 #include "app/programstate.h"
 #include "app/textbox.h"
@@ -23,13 +24,6 @@
 #include <QToolButton>
 
 namespace {
-
-template<typename T>
-T *named(T *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int left, int width)
 {
