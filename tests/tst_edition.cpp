@@ -19,6 +19,7 @@
 #include "support/files.h"
 #include "support/fixturebook.h"
 #include "support/helperprocess.h"
+#include "support/logcapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -326,10 +327,17 @@ private Q_SLOTS:
         QVERIFY(writeNewEdition(edition, m_installed));
         QCOMPARE(editionupgrade::check(m_installed, m_copy).edition, editionupgrade::Edition::New);
 
+        const LogCapture log;
         const editionupgrade::Result result = editionupgrade::upgrade(m_installed, m_copy, {}, Today);
         QVERIFY2(result.upgraded, qPrintable(result.error));
         QCOMPARE(notesIn(m_copy), edition.notes);
         QCOMPARE(setAsideIn(m_userFolder), edition.setAside);
+        // Notes set aside are logged once, with how many and where.
+        QCOMPARE(log.messages().size(), edition.setAside.isEmpty() ? 0 : 1);
+        if (!edition.setAside.isEmpty())
+            QVERIFY2(log.messages().constFirst().contains(QString::number(edition.setAside.size()))
+                         && log.messages().constFirst().contains(result.setAsideFile),
+                     qPrintable(log.messages().constFirst()));
         QCOMPARE(result.unchanged, edition.unchanged);
         QCOMPARE(result.correctedPages.size(), edition.corrected);
         QCOMPARE(result.setAside, edition.setAside.size());

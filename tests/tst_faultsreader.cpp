@@ -13,6 +13,7 @@
 #include "support/files.h"
 #include "support/fixturebook.h"
 #include "support/helperprocess.h"
+#include "support/logcapture.h"
 #include "support/readerfixture.h"
 
 #include <QAction>
@@ -280,6 +281,7 @@ private Q_SLOTS:
         QVERIFY(locker.started());
         QVERIFY(locker.waitFor("locked"));
 
+        const LogCapture log;
         main->txtNote->setFocus();
         QTest::keyClicks(main->txtNote, "Typed under a lock");
         // Leaving the pane saves; the window is back at once, long before the lock goes.
@@ -292,6 +294,8 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages.size(), messages);
         if (messages)
             QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("in use by another program")));
+        // Tried again many times over, logged twice: when the lock began and when the note was stored.
+        QCOMPARE(log.messages().size(), 2);
         bookTiming() = usual;
     }
 

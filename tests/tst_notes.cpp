@@ -6,6 +6,7 @@
 #include "reader/frmmain.h"
 #include "support/booksql.h"
 #include "support/fixturebook.h"
+#include "support/logcapture.h"
 #include "support/readerfixture.h"
 
 #include "bookdb/sqlite.h"
@@ -276,6 +277,7 @@ private Q_SLOTS:
     {
         frmMain *main = m_reader.open();
         QVERIFY(main);
+        const LogCapture log;
         QVERIFY(fixture::refuseNoteWrites(m_reader.book, QStringLiteral("the book is locked")));
         typeNote(main, "Precious words");
         main->datMain->nextButton()->click();
@@ -294,12 +296,18 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages[1].style, MsgStyle::YesNo + MsgStyle::Question);
         QVERIFY(main->isVisible());
         QVERIFY(storedNote(1).isNull());
+        // Refused at three save points, logged once with the book's reason.
+        QCOMPARE(log.messages().size(), 1);
+        QVERIFY2(log.messages().constFirst().contains(QStringLiteral("the book is locked")),
+                 qPrintable(log.messages().constFirst()));
 
         QVERIFY(fixture::allowNoteWrites(m_reader.book));
         main->close();
         QVERIFY(!main->isVisible());
         QCOMPARE(storedNote(1).toString(), QStringLiteral("Precious words"));
         QCOMPARE(m_reader.platform->messages.size(), 2);
+        // And once more when it is stored at last.
+        QCOMPARE(log.messages().size(), 2);
     }
 
     void keptNoteIsSavedWithTheNextNoteThatIsSaved()

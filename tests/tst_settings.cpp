@@ -1,5 +1,6 @@
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
+#include "support/logcapture.h"
 
 #include <QFile>
 #include <QHash>
@@ -418,10 +419,19 @@ private Q_SLOTS:
         }
         const QByteArray before = rawFile();
 
-        // A start: only the unusable value takes its default.
+        // A start: only the unusable value takes its default, and it is logged with what it held.
         LoadOutputs out;
-        QCOMPARE(LoadSettings(SettingsStore(m_path), out.display, out.communityName, out.bookmarks),
-                 QStringList{key == QLatin1String("ForeColor") ? QStringLiteral("Forecolor") : key});
+        const QString readKey = key == QLatin1String("ForeColor") ? QStringLiteral("Forecolor") : key;
+        {
+            const LogCapture log;
+            QCOMPARE(LoadSettings(SettingsStore(m_path), out.display, out.communityName, out.bookmarks),
+                     QStringList{readKey});
+            QCOMPARE(log.messages().size(), 1);
+            const QString logged = log.messages().constFirst();
+            QVERIFY2(logged.contains(QLatin1Char('"') + readKey + QLatin1Char('"'))
+                         && logged.contains(QLatin1Char('"') + text + QLatin1Char('"')),
+                     qPrintable(logged));
+        }
         DisplaySettingsRecord expected = mine;
         const DisplaySettingsRecord defaults = defaultDisplay();
         const QHash<QString, std::function<void()>> takeDefault{
@@ -461,16 +471,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("line");
         // What the key reads as: its default, or the text as far as it can be read.
         QTest::addColumn<QString>("readAs");
-        QTest::addRow("unbalanced quote") << "BookMarkText1" << QByteArray("BookMarkText1=He said \"go") << QString();
+        // The line could not be read at all: the load logs it.
+        QTest::addColumn<bool>("unreadable");
+        QTest::addRow("unbalanced quote")
+            << "BookMarkText1" << QByteArray("BookMarkText1=He said \"go") << QString() << true;
         QTest::addRow("binary holding a quote")
-            << "BookMarkText1" << QByteArray("BookMarkText1=\x89PNG\x01\"\xff\xfe\0\x1a;,=\\", 28) << QString();
+            << "BookMarkText1" << QByteArray("BookMarkText1=\x89PNG\x01\"\xff\xfe\0\x1a;,=\\", 28) << QString() << true;
         QTest::addRow("escape cut off at the end")
-            << "BookMarkText1" << QByteArray("BookMarkText1=ends in \\") << QString();
+            << "BookMarkText1" << QByteArray("BookMarkText1=ends in \\") << QString() << true;
         QTest::addRow("invalid UTF-8") << "BookMarkText1" << QByteArray("BookMarkText1=Caf\xe9 \xc3 au lait")
-                                       << QStringLiteral("Caf\uFFFD \uFFFD au lait");
-        QTest::addRow("font size in an open quote") << "FontSize" << QByteArray("FontSize=\"14") << "12";
+                                       << QStringLiteral("Caf\uFFFD \uFFFD au lait") << false;
+        QTest::addRow("font size in an open quote") << "FontSize" << QByteArray("FontSize=\"14") << "12" << true;
         QTest::addRow("community name in an open quote")
-            << "Communityname" << QByteArray("Communityname=\"Our \"Assembly\"") << CommunityDefault;
+            << "Communityname" << QByteArray("Communityname=\"Our \"Assembly\"") << CommunityDefault << true;
     }
 
     void brokenLineCostsOnlyItself()
@@ -478,6 +491,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QByteArray, line);
         QFETCH(QString, readAs);
+        QFETCH(bool, unreadable);
         DisplaySettingsRecord mine = defaultDisplay();
         mine.FontName = QStringLiteral("Gentium");
         mine.FontSize = 17;
@@ -503,7 +517,14 @@ private Q_SLOTS:
 
         // A start: every other setting is read as it was, the key as far as it can be.
         LoadOutputs out;
-        LoadSettings(SettingsStore(m_path), out.display, out.communityName, out.bookmarks);
+        {
+            const LogCapture log;
+            LoadSettings(SettingsStore(m_path), out.display, out.communityName, out.bookmarks);
+            QCOMPARE(log.messages().size(), unreadable ? 1 : 0);
+            if (unreadable)
+                QVERIFY2(log.messages().constFirst().contains(key, Qt::CaseInsensitive),
+                         qPrintable(log.messages().constFirst()));
+        }
         DisplaySettingsRecord expected = mine;
         QString community = QStringLiteral("Our Assembly");
         BookmarkSlots expectedMarks = marks;

@@ -1,5 +1,6 @@
 #include "bookdb/notesaver.h"
 
+#include "app/logging.h"
 #include "bookdb/booktiming.h"
 
 NoteSaver::NoteSaver(Writer writer, QObject *parent)
@@ -49,13 +50,20 @@ bool NoteSaver::attempt(qint64 id, const QString &note, bool waitForLock)
     m_lastError = outcome.error;
     bool tell = !m_told;
     if (outcome.locked) {
-        if (!m_lockedSince.isValid())
+        if (!m_lockedSince.isValid()) {
             m_lockedSince.start();
+            qCWarning(lcTrevok).nospace() << "note of row " << id << " kept, the book is locked: " << outcome.error
+                                          << "; tried again every " << bookTiming().retryMs << " ms";
+        }
         if (!m_retryTimer.isActive())
             m_retryTimer.start(bookTiming().retryMs);
         tell = tell && m_lockedSince.elapsed() >= bookTiming().tellAfterMs;
     } else {
         // Refused by the book: tried again at the next save point, not on a timer.
+        if (!m_refusalLogged)
+            qCWarning(lcTrevok).nospace() << "note of row " << id << " kept, the book refused it: " << outcome.error
+                                          << "; tried again at every save point";
+        m_refusalLogged = true;
         m_lockedSince.invalidate();
         m_retryTimer.stop();
     }
@@ -70,6 +78,9 @@ void NoteSaver::settle()
 {
     if (!m_kept.isEmpty())
         return;
+    if (m_lockedSince.isValid() || m_refusalLogged)
+        qCInfo(lcTrevok) << "every kept note is stored";
+    m_refusalLogged = false;
     m_told = false;
     m_lockedSince.invalidate();
     m_retryTimer.stop();
@@ -83,8 +94,14 @@ std::optional<QString> NoteSaver::kept(qint64 id) const
     return *found;
 }
 
+NoteSaver::~NoteSaver() { clear(); }
+
 void NoteSaver::clear()
 {
+    if (!m_kept.isEmpty())
+        qCWarning(lcTrevok) << "unsaved notes dropped with their book, rows" << m_kept.keys();
     m_kept.clear();
+    m_lockedSince.invalidate();
+    m_refusalLogged = false;
     settle();
 }

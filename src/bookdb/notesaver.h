@@ -32,6 +32,8 @@ public:
     using Writer = std::function<NoteWrite(qint64 id, const QString &note, bool waitForLock)>;
 
     explicit NoteSaver(Writer writer, QObject *parent = nullptr);
+    /// Kept notes that were never stored are dropped, and logged.
+    ~NoteSaver() override;
 
     /// Stores a note the user typed, after the notes kept earlier; keeps it when
     /// that fails. True when it was stored.
@@ -60,5 +62,7 @@ private:
     QTimer m_retryTimer;
     QElapsedTimer m_lockedSince;
     bool m_told = false;
+    /// A refused store is logged once a run of failures; a lock once it begins.
+    bool m_refusalLogged = false;
     QString m_lastError;
 };

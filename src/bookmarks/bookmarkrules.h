@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bookdb/criteria.h"
-#include "bookmarks/bookmarkslots.h"
+#include "settings/bookmarkslots.h"
 
 #include <QMap>
 #include <QString>

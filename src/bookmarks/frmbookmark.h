@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookmarks/bookmarkslots.h"
+#include "settings/bookmarkslots.h"
 
 #include <QDialog>
 #include <QList>

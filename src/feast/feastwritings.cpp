@@ -1,6 +1,7 @@
 #include "feast/feastwritings.h"
 
 #include "app/apptitle.h"
+#include "app/trimblanks.h"
 
 namespace feast {
 
@@ -10,17 +11,6 @@ const QString CrLf = QStringLiteral("\r\n");
 
 const QString PageBreakMarker =
     QStringLiteral("---------INSERT PAGE BEARK HERE (HIGHLIGHT THIS LINE AND PRESS CTRL+ENTER)---------");
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
 
 QString comboItem(const FeastCalendarTable &calendar, int feast)
 {

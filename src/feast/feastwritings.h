@@ -12,9 +12,6 @@
 /// the coming feast, the topic search, the writing blocks and the feast file.
 namespace feast {
 
-/// \brief A text with its leading and trailing blanks (spaces) removed.
-QString trimBlanks(const QString &text);
-
 /// \brief The feast combo's item for feast 1 to 19: "Splendor (March 21)".
 QString comboItem(const FeastCalendarTable &calendar, int feast);
 

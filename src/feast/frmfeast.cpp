@@ -4,8 +4,10 @@
 #include "app/busypointer.h"
 #include "app/centerform.h"
 #include "app/interfacefont.h"
+#include "app/named.h"
 #include "app/platform.h"
 #include "app/textbox.h"
+#include "app/trimblanks.h"
 #include "app/twips.h"
 #include "bookdb/recordsource.h"
 #include "feast/feastwritings.h"
@@ -26,13 +28,6 @@
 #include <QPushButton>
 
 namespace {
-
-template<typename T>
-T *named(T *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 /// A step's question at the top of its frame, down to bottom (twips).
 QLabel *prompt(QWidget *frame, const QString &text, int bottom)
@@ -262,7 +257,7 @@ void frmFeast::cmdNext_Click(int index)
         txtConcept->setFocus();
         break;
     case 3:
-        if (feast::trimBlanks(txtConcept->text()).isEmpty()) {
+        if (trimBlanks(txtConcept->text()).isEmpty()) {
             platform().MsgBox(QStringLiteral("Please enter a concept or theme for this Feast."), MsgStyle::Information,
                               AppTitle);
             txtConcept->setFocus();
@@ -286,7 +281,7 @@ void frmFeast::cmdPrevious_Click(int index) { goToStep(index + 1); }
 
 bool frmFeast::FindFeastWrittings()
 {
-    const QString topic = feast::trimBlanks(txtConcept->text());
+    const QString topic = trimBlanks(txtConcept->text());
     bool searched = false;
     {
         BusyPointer busy;

@@ -1,6 +1,7 @@
 #include "notes/notesimport.h"
 
 #include "app/fileexists.h"
+#include "app/logging.h"
 #include "bookdb/bookschema.h"
 #include "bookdb/sectionalignment.h"
 
@@ -164,6 +165,7 @@ bool writeSetAside(const QString &path, const QList<notescollection::Entry> &ent
         *error = file.errorString();
         return false;
     }
+    qCWarning(lcTrevok).nospace() << entries.size() << " notes set aside in " << path;
     return true;
 }
 

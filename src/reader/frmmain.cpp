@@ -2,6 +2,7 @@
 
 #include "app/apptitle.h"
 #include "app/interfacefont.h"
+#include "app/named.h"
 #include "app/platform.h"
 #include "app/textbox.h"
 #include "app/twips.h"
@@ -24,13 +25,6 @@
 #include <QToolButton>
 
 namespace {
-
-template<typename T>
-T *named(T *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int left, int width)
 {

@@ -1,15 +1,6 @@
 #include "search/findtext.h"
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
+#include "app/trimblanks.h"
 
 QString rewriteFindText(const QString &boxText, bool wholeWord)
 {

@@ -4,12 +4,6 @@
 
 #include <QString>
 
-/// \brief The find box's text with the blanks at both ends removed.
-///
-/// Only the blank itself is trimmed, as the find box has always done; other
-/// white space is part of the text.
-QString trimBlanks(const QString &text);
-
 /// \brief The text a find leaves in the find box.
 ///
 /// The box's text trimmed of blanks; for a whole-word find it is then wrapped

@@ -1,5 +1,6 @@
 #include "search/headerswalk.h"
 
+#include "app/trimblanks.h"
 #include "bookdb/recordsource.h"
 #include "search/findtext.h"
 

@@ -1,5 +1,6 @@
 #include "settings/settingsio.h"
 
+#include "app/logging.h"
 #include "settings/settingsstore.h"
 
 #include <algorithm>
@@ -216,9 +217,12 @@ QStringList LoadSettings(const SettingsStore &store, DisplaySettingsRecord &disp
     QStringList unusable;
     for (const DisplayKey &key : DisplayKeys) {
         const QLatin1String name(key.read);
-        if (key.load(display, store.read(name, QLatin1String(key.defaultText))))
+        const QString text = store.read(name, QLatin1String(key.defaultText));
+        if (key.load(display, text))
             continue;
         // A value that cannot be used costs only itself.
+        qCWarning(lcTrevok).nospace() << "setting " << name << " = " << text << " cannot be used; the default "
+                                      << QLatin1String(key.defaultText) << " stands";
         unusable.append(name);
         key.load(display, QLatin1String(key.defaultText));
     }

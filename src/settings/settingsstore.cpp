@@ -1,5 +1,7 @@
 #include "settings/settingsstore.h"
 
+#include "app/logging.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -150,7 +152,11 @@ QString SettingsStore::read(const QString &key, const QString &defaultText) cons
     const KeyLines found = linesOf(m_lines, key);
     if (found.answer < 0)
         return defaultText;
-    return m_lines[found.answer].value.value_or(defaultText);
+    const ini::Line &line = m_lines[found.answer];
+    if (!line.value)
+        qCWarning(lcTrevok).nospace() << "setting " << key << ": the line " << line.bytes
+                                      << " cannot be read; the default " << defaultText << " stands";
+    return line.value.value_or(defaultText);
 }
 
 void SettingsStore::write(const QString &key, const QString &text, const QString &defaultText)
