@@ -19,7 +19,9 @@
 #include "search/findtext.h"
 #include "search/headerswalk.h"
 #include "search/querybuilder.h"
+#include "support/mainwindowparts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -746,6 +748,7 @@ void benchImport(const QString &buildDir, const QString &shipped)
         source->Refresh();
         main.show();
         QCoreApplication::processEvents();
+        QAction *importNotes = parts::mnuFileImportNotes(&main);
         // The window's thread serves its events every few milliseconds while it is free.
         QElapsedTimer sinceLastTick;
         qint64 longestPauseNs = 0;
@@ -760,7 +763,7 @@ void benchImport(const QString &buildDir, const QString &shipped)
         sinceLastTick.start();
         QElapsedTimer timer;
         timer.start();
-        main.mnuFileImportNotes->trigger();
+        importNotes->trigger();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         longestPauseNs = std::max(longestPauseNs, sinceLastTick.nsecsElapsed());
         tick.stop();
