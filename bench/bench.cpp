@@ -19,7 +19,9 @@
 #include "search/headerswalk.h"
 #include "search/querybuilder.h"
 #include "settings/readersettings.h"
+#include "support/mainwindowparts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -748,6 +750,7 @@ void benchImport(const QString &buildDir, const QString &shipped)
         source->Refresh();
         main.show();
         QCoreApplication::processEvents();
+        QAction *importNotes = parts::mnuFileImportNotes(&main);
         // The window's thread serves its events every few milliseconds while it is free.
         QElapsedTimer sinceLastTick;
         qint64 longestPauseNs = 0;
@@ -762,7 +765,7 @@ void benchImport(const QString &buildDir, const QString &shipped)
         sinceLastTick.start();
         QElapsedTimer timer;
         timer.start();
-        main.mnuFileImportNotes->trigger();
+        importNotes->trigger();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         longestPauseNs = std::max(longestPauseNs, sinceLastTick.nsecsElapsed());
         tick.stop();

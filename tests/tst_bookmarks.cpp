@@ -7,6 +7,7 @@
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 
 #include <QAction>
@@ -52,8 +53,8 @@ QStringList menuCaptions(const frmMain *main)
 {
     QStringList captions;
     for (int i = 3; i <= 11; ++i)
-        if (main->mnuBookMark[i]->isVisible())
-            captions.append(main->mnuBookMark[i]->text());
+        if (parts::mnuBookMark(main, i)->isVisible())
+            captions.append(parts::mnuBookMark(main, i)->text());
     return captions;
 }
 
@@ -76,7 +77,7 @@ private:
     {
         frmMain *main = m_reader.main.get();
         main->recordSource()->setBookmark(id);
-        main->mnuBookMark[0]->trigger();
+        parts::mnuBookMark(main, 0)->trigger();
         frmAddBookMark *dialog = shown<frmAddBookMark>(main);
         QVERIFY(dialog);
         QTest::keyClicks(dialog->txtAddBookMark, description);
@@ -110,7 +111,7 @@ private Q_SLOTS:
         refused->cmdAddBookMark[1]->click();
         QVERIFY(!shown<frmAddBookMark>(main));
 
-        main->mnuBookMark[1]->trigger();
+        parts::mnuBookMark(main, 1)->trigger();
         frmBookMark *edit = shown<frmBookMark>(main);
         QVERIFY(edit);
         edit->cmdClear[2]->click();
@@ -138,9 +139,10 @@ private Q_SLOTS:
         frmMain *main = openMain();
         QVERIFY(main);
         for (int item = 3; item <= 11; ++item) {
-            main->mnuBookMark[item]->trigger();
+            parts::mnuBookMark(main, item)->trigger();
             QCOMPARE(main->recordSource()->currentId(), 12 - (item - 3));
-            QVERIFY(main->txtMain->toPlainText().startsWith(QStringLiteral("Section number %1.").arg(12 - (item - 3))));
+            QVERIFY(parts::txtMain(main)->toPlainText().startsWith(
+                QStringLiteral("Section number %1.").arg(12 - (item - 3))));
         }
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
@@ -170,7 +172,7 @@ private Q_SLOTS:
         } else {
             source->setBookmark(3);
         }
-        main->mnuBookMark[3]->trigger();
+        parts::mnuBookMark(main, 3)->trigger();
         QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral("No more text found with your attributes.")});
         QCOMPARE(source->currentId(), 3);
@@ -181,7 +183,7 @@ private Q_SLOTS:
         frmMain *main = openMain();
         QVERIFY(main);
         main->recordSource()->setBookmark(8);
-        main->mnuBookMark[0]->trigger();
+        parts::mnuBookMark(main, 0)->trigger();
         frmAddBookMark *dialog = shown<frmAddBookMark>(main);
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Add BookMark to Section: Part Two, page 10"));
@@ -200,14 +202,14 @@ private Q_SLOTS:
         QCOMPARE(menuCaptions(main), QStringList{QStringLiteral("  Spaced out")});
 
         main->recordSource()->setBookmark(3);
-        main->mnuBookMark[0]->trigger();
+        parts::mnuBookMark(main, 0)->trigger();
         QCOMPARE(shown<frmAddBookMark>(main)->windowTitle(), QStringLiteral("Add BookMark to Section: , page 5"));
 
         // An ampersand in a description is shown as written, not taken for an access key.
         main->recordSource()->setBookmark(1);
         QTest::keyClicks(shown<frmAddBookMark>(main)->txtAddBookMark, "Faith & works");
         shown<frmAddBookMark>(main)->cmdAddBookMark[0]->click();
-        QCOMPARE(main->mnuBookMark[4]->text(), QStringLiteral("Part One Faith && works"));
+        QCOMPARE(parts::mnuBookMark(main, 4)->text(), QStringLiteral("Part One Faith && works"));
         QCOMPARE(slots().text[1], QStringLiteral("Faith & works"));
     }
 
@@ -215,7 +217,7 @@ private Q_SLOTS:
     {
         frmMain *main = openMain();
         QVERIFY(main);
-        main->mnuBookMark[0]->trigger();
+        parts::mnuBookMark(main, 0)->trigger();
         frmAddBookMark *dialog = shown<frmAddBookMark>(main);
         dialog->cmdAddBookMark[0]->click();
         QCOMPARE(m_reader.platform->messageTexts(),
@@ -231,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(slots().ID[0], QStringLiteral("1"));
         QVERIFY(menuCaptions(main).isEmpty());
 
-        main->mnuBookMark[1]->trigger();
+        parts::mnuBookMark(main, 1)->trigger();
         frmBookMark *edit = shown<frmBookMark>(main);
         QVERIFY(!edit->txtBookmark[0]->isHidden());
         QCOMPARE(edit->txtBookmark[0]->text(), QString());
@@ -255,7 +257,7 @@ private Q_SLOTS:
         frmMain *main = openMain();
         QVERIFY(main);
         QCOMPARE(menuCaptions(main), (QStringList{"S Aa", "S b", "S Cc", "S d"}));
-        main->mnuBookMark[1]->trigger();
+        parts::mnuBookMark(main, 1)->trigger();
         frmBookMark *edit = shown<frmBookMark>(main);
         QCOMPARE(edit->txtBookmark[4]->text(), QStringLiteral("Ee"));
         QVERIFY(!edit->txtBookmark[4]->isHidden());
@@ -276,7 +278,7 @@ private Q_SLOTS:
         preset.ID[9] = QStringLiteral("9");
         frmMain *main = openMain();
         QVERIFY(main);
-        main->mnuBookMark[1]->trigger();
+        parts::mnuBookMark(main, 1)->trigger();
         frmBookMark *edit = shown<frmBookMark>(main);
         QVERIFY(edit);
         QCOMPARE(edit->windowTitle(), QStringLiteral("Bookmarks"));
@@ -304,7 +306,7 @@ private Q_SLOTS:
         edit->cmdBookmark[1]->click();
         QVERIFY(!shown<frmBookMark>(main));
         QCOMPARE(menuCaptions(main), (QStringList{"Part 1   second, edited  ", "Part 3 Fourth"}));
-        main->mnuBookMark[4]->trigger();
+        parts::mnuBookMark(main, 4)->trigger();
         QCOMPARE(main->recordSource()->currentId(), 5);
 
         main->close();
@@ -339,7 +341,7 @@ private Q_SLOTS:
         QVERIFY(main);
         add(2, "First");
         add(3, "Second");
-        main->mnuBookMark[1]->trigger();
+        parts::mnuBookMark(main, 1)->trigger();
         frmBookMark *edit = shown<frmBookMark>(main);
         QVERIFY(edit);
         // Left open while the reader goes on and adds two more.
@@ -352,7 +354,7 @@ private Q_SLOTS:
         QCOMPARE(slots().ID[1], QStringLiteral("6"));
         QCOMPARE(slots().ID[2], QStringLiteral("7"));
         QCOMPARE(slots().ID[3], QStringLiteral("-1"));
-        main->mnuBookMark[4]->trigger();
+        parts::mnuBookMark(main, 4)->trigger();
         QCOMPARE(main->recordSource()->currentId(), qint64(6));
     }
 
@@ -362,7 +364,7 @@ private Q_SLOTS:
         m_reader.settings.BookmarkSlots.ID[0] = QStringLiteral("-1");
         frmMain *main = openMain();
         QVERIFY(main);
-        main->mnuBookMark[1]->trigger();
+        parts::mnuBookMark(main, 1)->trigger();
         QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral(" There are no Bookmarks to edit/remove. Please add at least one.")});
         frmBookMark *edit = shown<frmBookMark>(main);
@@ -397,14 +399,14 @@ private Q_SLOTS:
         QVERIFY(main);
         QDialog *dialog = nullptr;
         if (editDialog) {
-            main->mnuBookMark[1]->trigger();
+            parts::mnuBookMark(main, 1)->trigger();
             frmBookMark *edit = shown<frmBookMark>(main);
             edit->cmdClear[0]->click();
             dialog = edit;
             if (!escape)
                 edit->cmdBookmark[0]->click();
         } else {
-            main->mnuBookMark[0]->trigger();
+            parts::mnuBookMark(main, 0)->trigger();
             frmAddBookMark *add = shown<frmAddBookMark>(main);
             QTest::keyClicks(add->txtAddBookMark, "New");
             dialog = add;

@@ -16,6 +16,7 @@
 #include "search/frmheaders.h"
 #include "search/frmquery.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 
 #include <QAbstractScrollArea>
@@ -217,17 +218,17 @@ private:
         if (name == QLatin1String("frmMain"))
             return main;
         if (name == QLatin1String("frmoptions"))
-            main->mnuTools[1]->trigger();
+            parts::mnuTools(main, 1)->trigger();
         else if (name == QLatin1String("frmNoteSearch"))
-            main->mnuTools[3]->trigger();
+            parts::mnuTools(main, 3)->trigger();
         else if (name == QLatin1String("frmGoto"))
-            main->mnuTools[4]->trigger();
+            parts::mnuTools(main, 4)->trigger();
         else if (name == QLatin1String("frmTempWindow"))
-            main->mnuView[0]->trigger();
+            parts::mnuView(main, 0)->trigger();
         else if (name == QLatin1String("frmHeaders"))
-            main->mnuView[1]->trigger();
+            parts::mnuView(main, 1)->trigger();
         else if (name == QLatin1String("frmAddBookMark"))
-            main->mnuBookMark[0]->trigger();
+            parts::mnuBookMark(main, 0)->trigger();
         else if (name == QLatin1String("frmBookMark")) {
             // A bookmark on the last page of the second part, the widest its labels show.
             BookmarkSlots &slots = m_reader.settings.BookmarkSlots;
@@ -235,15 +236,15 @@ private:
             slots.section[0] = QStringLiteral("Part Two");
             slots.page[0] = QStringLiteral("257");
             slots.ID[0] = QStringLiteral("3");
-            main->mnuBookMark[1]->trigger();
+            parts::mnuBookMark(main, 1)->trigger();
         } else if (name == QLatin1String("frmAbout"))
-            main->mnuHelp[2]->trigger();
+            parts::mnuHelp(main, 2)->trigger();
         else if (name == QLatin1String("frmQuery"))
-            main->cmdQuery[0]->click();
+            parts::cmdQuery(main, 0)->click();
         else if (name == QLatin1String("frmMyNotes"))
-            main->mnuViewMyNotes->trigger();
+            parts::mnuViewMyNotes(main)->trigger();
         else if (name.startsWith(QLatin1String("frmFeast")))
-            main->mnuTools[6]->trigger();
+            parts::mnuTools(main, 6)->trigger();
         if (name == QLatin1String("frmFeastSelect")) {
             auto *wizard = qobject_cast<frmFeast *>(opened(QStringLiteral("frmFeast")));
             if (!wizard)
@@ -397,7 +398,7 @@ private Q_SLOTS:
 
     void recordButtonsShowFourDifferentArrows()
     {
-        const DataControl *control = m_reader.main->datMain;
+        const DataControl *control = parts::datMain(m_reader.main.get());
         QList<QImage> images;
         for (QToolButton *button :
              {control->firstButton(), control->previousButton(), control->nextButton(), control->lastButton()}) {

@@ -14,6 +14,7 @@
 #include "support/fixturebook.h"
 #include "support/helperprocess.h"
 #include "support/logcapture.h"
+#include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 
 #include <QAction>
@@ -93,10 +94,10 @@ private Q_SLOTS:
         QVERIFY(source->Refresh());
         main->checkBookAfterFirstPage();
         source->MoveNext();
-        QCOMPARE(main->txtNote->text(), QStringLiteral("A <i>stored</i> note."));
+        QCOMPARE(parts::txtNote(main)->text(), QStringLiteral("A <i>stored</i> note."));
         for (int round = 0; round < 3; ++round) {
-            main->txtNote->setFocus();
-            QTest::keyClicks(main->txtNote, QStringLiteral(" more"));
+            parts::txtNote(main)->setFocus();
+            QTest::keyClicks(parts::txtNote(main), QStringLiteral(" more"));
             source->MoveNext();
             source->MovePrevious();
         }
@@ -106,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(message.caption, AppTitle);
         QVERIFY2(message.text.contains(QStringLiteral("cannot be saved")), qPrintable(message.text));
         // The typed text stays with its row; the book keeps its own.
-        QVERIFY(main->txtNote->text().contains(QStringLiteral(" more")));
+        QVERIFY(parts::txtNote(main)->text().contains(QStringLiteral(" more")));
         QCOMPARE(fixture::readNote(m_reader.book, 2).toString(), QStringLiteral("A <i>stored</i> note."));
 
         // Closing does not offer to keep the window open for a save that can never be.
@@ -171,10 +172,10 @@ private Q_SLOTS:
         m_reader.platform->answers.enqueue(MsgAnswer::Yes);
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        QVERIFY(main->txtMain->text().contains(QStringLiteral("Section <b>4</b>")));
-        QVERIFY(!main->txtMain->text().contains(QStringLiteral("QQQ")));
-        main->datMain->nextButton()->click();
-        main->datMain->previousButton()->click();
+        QVERIFY(parts::txtMain(main)->text().contains(QStringLiteral("Section <b>4</b>")));
+        QVERIFY(!parts::txtMain(main)->text().contains(QStringLiteral("QQQ")));
+        parts::datMain(main)->nextButton()->click();
+        parts::datMain(main)->previousButton()->click();
 
         QStringList told;
         for (const ScriptedPlatform::Message &message : std::as_const(m_reader.platform->messages))
@@ -199,11 +200,11 @@ private Q_SLOTS:
         }
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        QVERIFY(!main->txtMain->text().isEmpty());
+        QVERIFY(!parts::txtMain(main)->text().isEmpty());
         // A bookmark naming no section leaves the reader where it is.
         const qint64 before = main->recordSource()->currentId();
-        if (main->mnuBookMark[3]->isVisible())
-            main->mnuBookMark[3]->trigger();
+        if (parts::mnuBookMark(main, 3)->isVisible())
+            parts::mnuBookMark(main, 3)->trigger();
         QCOMPARE(main->recordSource()->currentId(), before);
     }
 
@@ -232,19 +233,19 @@ private Q_SLOTS:
         QVERIFY(main);
         QVERIFY(QTest::qWaitForWindowActive(main));
         const QString caption = main->windowTitle();
-        const QString page = main->txtMain->text();
+        const QString page = parts::txtMain(main)->text();
 
         // Another program holds the book while the user turns the page and the pointer crosses the note.
         HelperProcess locker({QStringLiteral("lock"), m_reader.book, QStringLiteral("1500")});
         QVERIFY(locker.started());
         QVERIFY(locker.waitFor("locked"));
-        main->datMain->nextButton()->click();
-        QTest::mouseMove(main->txtNote->viewport(), QPoint(10, 10));
-        main->txtMain->setFocus();
+        parts::datMain(main)->nextButton()->click();
+        QTest::mouseMove(parts::txtNote(main)->viewport(), QPoint(10, 10));
+        parts::txtMain(main)->setFocus();
 
         QCOMPARE(main->windowTitle(), caption);
-        QCOMPARE(main->txtMain->text(), page);
-        QCOMPARE(main->txtNote->text(), rows[0].note.value());
+        QCOMPARE(parts::txtMain(main)->text(), page);
+        QCOMPARE(parts::txtNote(main)->text(), rows[0].note.value());
         QCOMPARE(main->recordSource()->currentId(), qint64(1));
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QVERIFY2(m_reader.platform->messages[0].text.contains(QStringLiteral("in use by another program")),
@@ -254,9 +255,9 @@ private Q_SLOTS:
         QVERIFY(locker.waitFor("released"));
         for (const BookRow &row : std::as_const(rows))
             QCOMPARE(fixture::readNote(m_reader.book, row.ID), row.note ? QVariant(*row.note) : QVariant());
-        main->datMain->nextButton()->click();
+        parts::datMain(main)->nextButton()->click();
         QCOMPARE(main->recordSource()->currentId(), qint64(2));
-        QCOMPARE(main->txtNote->text(), rows[1].note.value());
+        QCOMPARE(parts::txtNote(main)->text(), rows[1].note.value());
     }
 
     void noteSavedWhileTheBookIsLockedWaitsWithoutFreezingTheWindow_data()
@@ -282,10 +283,10 @@ private Q_SLOTS:
         QVERIFY(locker.waitFor("locked"));
 
         const LogCapture log;
-        main->txtNote->setFocus();
-        QTest::keyClicks(main->txtNote, "Typed under a lock");
+        parts::txtNote(main)->setFocus();
+        QTest::keyClicks(parts::txtNote(main), "Typed under a lock");
         // Leaving the pane saves; the window is back at once, long before the lock goes.
-        main->txtMain->setFocus();
+        parts::txtMain(main)->setFocus();
         QVERIFY(!locker.hasSaid("released"));
 
         // The window's event loop runs meanwhile, as it does for a user.
@@ -303,7 +304,7 @@ private Q_SLOTS:
     {
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        QVERIFY(main->txtMain->text().contains(QStringLiteral("<b>1</b> &amp;")));
+        QVERIFY(parts::txtMain(main)->text().contains(QStringLiteral("<b>1</b> &amp;")));
         for (QLabel *label : main->findChildren<QLabel *>())
             if (!label->text().isEmpty())
                 QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName() + label->text()));

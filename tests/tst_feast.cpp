@@ -11,6 +11,7 @@
 #include "settings/settingsstore.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/pdfsheets.h"
 #include "support/readerfixture.h"
 
@@ -68,7 +69,7 @@ private:
 
     frmFeast *openWizard()
     {
-        m_reader.main->mnuTools[6]->trigger();
+        parts::mnuTools(m_reader.main.get(), 6)->trigger();
         return m_reader.main->feastWizard();
     }
 
@@ -190,7 +191,7 @@ private Q_SLOTS:
     {
         m_reader.settings.CommunityName = QStringLiteral("Assembly of Old");
         QVERIFY(openMain(unityBook()));
-        QVERIFY(m_reader.main->mnuTools[6]->isEnabled());
+        QVERIFY(parts::mnuTools(m_reader.main.get(), 6)->isEnabled());
         frmFeast *wizard = openWizard();
         QVERIFY(wizard);
         QCOMPARE(wizard->windowTitle(), QStringLiteral("19-Day Feast Preparation Wizard"));

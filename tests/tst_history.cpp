@@ -10,6 +10,7 @@
 #include "reader/navigationhistory.h"
 #include "search/frmquery.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 
 #include <QAction>
@@ -48,33 +49,33 @@ private:
     qint64 jump(const QString &how)
     {
         if (how == QLatin1String("go to page")) {
-            main()->mnuTools[frmMain::ToolsGoto]->trigger();
+            parts::mnuTools(main(), frmMain::ToolsGoto)->trigger();
             auto *dialog = main()->findChild<frmGoto *>(QStringLiteral("frmGoto"));
             dialog->cmbPage->setEditText(QStringLiteral("12"));
             dialog->cmdGoto[0]->click();
             return 10;
         }
         if (how == QLatin1String("a find")) {
-            main()->txtFind->setText(QStringLiteral("lantern"));
-            main()->cmdFind[frmMain::FindNextButton]->click();
+            parts::txtFind(main())->setText(QStringLiteral("lantern"));
+            parts::cmdFind(main(), frmMain::FindNextButton)->click();
             return 20;
         }
         if (how == QLatin1String("a bookmark")) {
             m_reader.settings.BookmarkSlots.text[0] = QStringLiteral("Marked");
             m_reader.settings.BookmarkSlots.ID[0] = QStringLiteral("17");
             main()->CreateMenu();
-            main()->mnuBookMark[frmMain::FirstBookmarkItem]->trigger();
+            parts::mnuBookMark(main(), frmMain::FirstBookmarkItem)->trigger();
             return 17;
         }
         if (how == QLatin1String("My Notes")) {
-            main()->mnuViewMyNotes->trigger();
+            parts::mnuViewMyNotes(main())->trigger();
             auto *window = main()->findChild<frmMyNotes *>();
             window->lstNotes->setCurrentIndex(window->notes->index(0, 0));
             window->cmdGo->click();
             return 25;
         }
         // A query shows its first section.
-        main()->cmdQuery[frmMain::QueryButtonIndex]->click();
+        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         query->txtQuery[0]->setText(QStringLiteral("lantern"));
         query->cmdQuery[frmQuery::QueryOk]->click();
@@ -101,36 +102,36 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         // A step with the record buttons first: no jump, so Back has nothing yet.
-        main()->datMain->nextButton()->click();
-        main()->datMain->nextButton()->click();
+        parts::datMain(main())->nextButton()->click();
+        parts::datMain(main())->nextButton()->click();
         QCOMPARE(shown(), qint64(3));
-        QVERIFY(!main()->mnuViewBack->isEnabled());
-        main()->mnuPara[3]->trigger();
+        QVERIFY(!parts::mnuViewBack(main())->isEnabled());
+        parts::mnuPara(main(), 3)->trigger();
 
         const qint64 target = jump(how);
         QCOMPARE(shown(), target);
-        QVERIFY(main()->mnuViewBack->isEnabled());
-        main()->mnuPara[5]->trigger();
+        QVERIFY(parts::mnuViewBack(main())->isEnabled());
+        parts::mnuPara(main(), 5)->trigger();
 
         // The keys, in the main window as the reader comes back to it.
         main()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main()));
-        QTest::keyClick(main()->txtMain, Qt::Key_Left, Qt::AltModifier);
+        QTest::keyClick(parts::txtMain(main()), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(shown(), qint64(3));
         QCOMPARE(m_reader.settings.DisplaySettings.SectionsPerPage, qint16(3));
-        QVERIFY(!main()->mnuViewBack->isEnabled());
-        QVERIFY(main()->mnuViewForward->isEnabled());
+        QVERIFY(!parts::mnuViewBack(main())->isEnabled());
+        QVERIFY(parts::mnuViewForward(main())->isEnabled());
 
-        QTest::keyClick(main()->txtMain, Qt::Key_Right, Qt::AltModifier);
+        QTest::keyClick(parts::txtMain(main()), Qt::Key_Right, Qt::AltModifier);
         QCOMPARE(shown(), target);
         QCOMPARE(m_reader.settings.DisplaySettings.SectionsPerPage, qint16(5));
-        QVERIFY(!main()->mnuViewForward->isEnabled());
+        QVERIFY(!parts::mnuViewForward(main())->isEnabled());
     }
 
     void theMouseButtonsOverThePageGoBackAndForward()
     {
         jump(QStringLiteral("go to page"));
-        QWidget *page = main()->txtMain->viewport();
+        QWidget *page = parts::txtMain(main())->viewport();
         QMouseEvent back(QEvent::MouseButtonPress, QPointF(5, 5), page->mapToGlobal(QPointF(5, 5)), Qt::BackButton,
                          Qt::BackButton, Qt::NoModifier);
         QApplication::sendEvent(page, &back);
@@ -147,15 +148,15 @@ private Q_SLOTS:
         jump(QStringLiteral("a query")); // from 10 to 20, the query's only section
         m_reader.platform->messages.clear();
         // Sections 10 and 1 are not in the query: nothing to go back to.
-        main()->mnuViewBack->trigger();
+        parts::mnuViewBack(main())->trigger();
         QCOMPARE(shown(), qint64(20));
         QVERIFY(m_reader.platform->messages.isEmpty());
         // UnQuery is a jump too: back to the query's section, now in the whole book, and on to 10.
-        main()->cmdQuery[frmMain::UnQueryButtonIndex]->click();
+        parts::cmdQuery(main(), frmMain::UnQueryButtonIndex)->click();
         QCOMPARE(shown(), qint64(1));
-        main()->mnuViewBack->trigger();
+        parts::mnuViewBack(main())->trigger();
         QCOMPARE(shown(), qint64(20));
-        main()->mnuViewBack->trigger();
+        parts::mnuViewBack(main())->trigger();
         QCOMPARE(shown(), qint64(10));
     }
 

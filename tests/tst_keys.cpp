@@ -6,6 +6,7 @@
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 
 #include <QAction>
@@ -42,8 +43,9 @@ private:
     QList<int> checkedFontItems() const
     {
         QList<int> checked;
-        for (int i = 0; i < main()->mnuFont.size(); ++i)
-            if (main()->mnuFont[i]->isChecked())
+        const QList<QAction *> items = parts::mnuFont(main());
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i]->isChecked())
                 checked.append(i);
         return checked;
     }
@@ -57,11 +59,11 @@ private Q_SLOTS:
     {
         QVERIFY(m_reader.open());
         QVERIFY(QTest::qWaitForWindowActive(main()));
-        main()->txtFind->setText(QStringLiteral("unity"));
-        main()->txtNote->setFocus();
-        QTest::keyClick(main()->txtNote, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(main()->txtFind->hasFocus());
-        QCOMPARE(main()->txtFind->selectedText(), QStringLiteral("unity"));
+        parts::txtFind(main())->setText(QStringLiteral("unity"));
+        parts::txtNote(main())->setFocus();
+        QTest::keyClick(parts::txtNote(main()), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(parts::txtFind(main())->hasFocus());
+        QCOMPARE(parts::txtFind(main())->selectedText(), QStringLiteral("unity"));
     }
 
     void findKeysAreNextAndPrevious()
@@ -70,16 +72,16 @@ private Q_SLOTS:
         QVERIFY(m_reader.open());
         QVERIFY(QTest::qWaitForWindowActive(main()));
         RecordSource *source = main()->recordSource();
-        main()->txtFind->setText(QStringLiteral("unity"));
-        QTest::keyClick(main()->txtMain, Qt::Key_F3);
+        parts::txtFind(main())->setText(QStringLiteral("unity"));
+        QTest::keyClick(parts::txtMain(main()), Qt::Key_F3);
         QCOMPARE(source->currentId(), qint64(3));
-        QTest::keyClick(main()->txtMain, Qt::Key_G, Qt::ControlModifier);
+        QTest::keyClick(parts::txtMain(main()), Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(source->currentId(), qint64(6));
-        QTest::keyClick(main()->txtMain, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(parts::txtMain(main()), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(source->currentId(), qint64(3));
         QVERIFY(m_reader.platform->messages.isEmpty());
         // Shift+F3 stays the Sections per page menu's item 3.
-        QTest::keyClick(main()->txtMain, Qt::Key_F3, Qt::ShiftModifier);
+        QTest::keyClick(parts::txtMain(main()), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(int(m_reader.settings.DisplaySettings.SectionsPerPage), 3);
         QCOMPARE(source->currentId(), qint64(3));
     }
@@ -108,7 +110,7 @@ private Q_SLOTS:
         QList<int> seen;
         for (const QChar key : keys) {
             if (key == u'^' || key == u'v') {
-                QWidget *page = main()->txtMain->viewport();
+                QWidget *page = parts::txtMain(main())->viewport();
                 const QPointF at(10, 10);
                 QWheelEvent wheel(at, page->mapToGlobal(at), QPoint(), QPoint(0, key == u'^' ? 120 : -120),
                                   Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
@@ -118,13 +120,13 @@ private Q_SLOTS:
                     : key == u'+'                ? Qt::Key_Plus
                     : key == u'-'                ? Qt::Key_Minus
                                                  : Qt::Key_0;
-                QTest::keyClick(main()->txtMain, code, Qt::ControlModifier);
+                QTest::keyClick(parts::txtMain(main()), code, Qt::ControlModifier);
             }
             seen.append(m_reader.settings.DisplaySettings.FontSize);
         }
         QCOMPARE(seen, sizes);
         QCOMPARE(checkedFontItems(), checked);
-        QCOMPARE(main()->txtMain->font().pointSize(), sizes.last());
+        QCOMPARE(parts::txtMain(main())->font().pointSize(), sizes.last());
     }
 
     void openingAtThePageLastRead_data()
@@ -144,7 +146,7 @@ private Q_SLOTS:
         QFETCH(qint64, opensAt);
         QVERIFY(m_reader.open());
         QVERIFY(QTest::qWaitForWindowActive(main()));
-        main()->mnuTools[frmMain::ToolsOptions]->trigger();
+        parts::mnuTools(main(), frmMain::ToolsOptions)->trigger();
         auto *options = main()->findChild<frmoptions *>();
         QVERIFY(options);
         QVERIFY(!options->chkOpenAtLastPage->isChecked());

@@ -6,18 +6,39 @@
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 #include "support/scriptedplatform.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+/// A menu's array by the name the program gives it.
+QList<QAction *> menuArray(const frmMain *main, const QString &name)
+{
+    using Array = QList<QAction *> (*)(const frmMain *);
+    static const QHash<QString, Array> arrays{
+        {QStringLiteral("mnuFile"), parts::mnuFile},         {QStringLiteral("mnuEdit"), parts::mnuEdit},
+        {QStringLiteral("mnuView"), parts::mnuView},         {QStringLiteral("mnuPara"), parts::mnuPara},
+        {QStringLiteral("mnuFont"), parts::mnuFont},         {QStringLiteral("mnuTools"), parts::mnuTools},
+        {QStringLiteral("mnuBookMark"), parts::mnuBookMark}, {QStringLiteral("mnuHelp"), parts::mnuHelp}};
+    return arrays.value(name)(main);
+}
+
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -54,24 +75,24 @@ private Q_SLOTS:
         frmMain *main = openMain();
         QVERIFY(main);
 
-        QCOMPARE(main->cmbGoto->count(), 2);
-        QCOMPARE(main->cmbGoto->itemText(1), QStringLiteral("Part Two"));
-        QCOMPARE(main->cmbGoto->currentText(), QStringLiteral("Part One"));
-        QCOMPARE(main->hsbMain->minimum(), 3);
-        QCOMPARE(main->hsbMain->maximum(), 257);
+        QCOMPARE(parts::cmbGoto(main)->count(), 2);
+        QCOMPARE(parts::cmbGoto(main)->itemText(1), QStringLiteral("Part Two"));
+        QCOMPARE(parts::cmbGoto(main)->currentText(), QStringLiteral("Part One"));
+        QCOMPARE(parts::hsbMain(main)->minimum(), 3);
+        QCOMPARE(parts::hsbMain(main)->maximum(), 257);
         QCOMPARE(m_reader.settings.DisplaySettings.NoteHeight, 700);
-        QVERIFY(!main->mnuView[2]->isChecked());
+        QVERIFY(!parts::mnuView(main, 2)->isChecked());
         for (int i = 1; i <= 10; ++i)
-            QCOMPARE(main->mnuPara[i]->isChecked(), i == 3);
-        for (QAction *item : std::as_const(main->mnuFont))
+            QCOMPARE(parts::mnuPara(main, i)->isChecked(), i == 3);
+        for (const QAction *item : parts::mnuFont(main))
             QVERIFY(!item->isChecked());
-        QVERIFY(main->mnuBookMark[3]->isVisible());
-        QCOMPARE(main->mnuBookMark[3]->text(), QStringLiteral("Part One Dawn"));
-        QVERIFY(!main->mnuBookMark[4]->isVisible());
+        QVERIFY(parts::mnuBookMark(main, 3)->isVisible());
+        QCOMPARE(parts::mnuBookMark(main, 3)->text(), QStringLiteral("Part One Dawn"));
+        QVERIFY(!parts::mnuBookMark(main, 4)->isVisible());
         // The separators of the menus draw as lines, with no caption to show as a heading.
-        for (const QList<QAction *> *menu :
-             {&main->mnuFile, &main->mnuView, &main->mnuTools, &main->mnuBookMark, &main->mnuHelp})
-            for (const QAction *item : *menu)
+        for (const QList<QAction *> &menu : {parts::mnuFile(main), parts::mnuView(main), parts::mnuTools(main),
+                                             parts::mnuBookMark(main), parts::mnuHelp(main)})
+            for (const QAction *item : menu)
                 if (item && item->isSeparator())
                     QVERIFY2(item->text().isEmpty(), qPrintable(item->objectName()));
 
@@ -79,8 +100,8 @@ private Q_SLOTS:
         QCOMPARE(main->frameGeometry().topLeft(), screen.topLeft());
         QCOMPARE(main->frameGeometry().width(), int(0.98 * screen.width()));
         QCOMPARE(main->frameGeometry().height(), int(0.95 * screen.height()));
-        QCOMPARE(main->txtMain->font().pointSize(), 12);
-        QCOMPARE(main->txtMain->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(parts::txtMain(main)->font().pointSize(), 12);
+        QCOMPARE(parts::txtMain(main)->font().family(), QStringLiteral("Times New Roman"));
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
@@ -89,7 +110,7 @@ private Q_SLOTS:
         frmMain *main = openMain();
         QVERIFY(main);
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  pp.3-6"));
-        QCOMPARE(main->txtMain->text(),
+        QCOMPARE(parts::txtMain(main)->text(),
                  QStringLiteral("The first word of unity.\r\n\r\nSecond: unity in the "
                                 "middle.\r\n\r\nThird section.\r\n\r\nFourth section.\r\n\r\n"));
         QCOMPARE(main->recordSource()->currentId(), 1);
@@ -100,16 +121,16 @@ private Q_SLOTS:
     {
         frmMain *main = openMain();
         QVERIFY(main);
-        main->datMain->nextButton()->click();
+        parts::datMain(main)->nextButton()->click();
         QCOMPARE(main->recordSource()->currentId(), 2);
-        QVERIFY(main->txtMain->text().startsWith(QStringLiteral("Second: unity")));
+        QVERIFY(parts::txtMain(main)->text().startsWith(QStringLiteral("Second: unity")));
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan  pp.3-9"));
-        main->datMain->lastButton()->click();
-        main->datMain->nextButton()->click();
+        parts::datMain(main)->lastButton()->click();
+        parts::datMain(main)->nextButton()->click();
         QCOMPARE(main->recordSource()->currentId(), 6);
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part Two  p.9"));
-        main->datMain->firstButton()->click();
-        main->datMain->previousButton()->click();
+        parts::datMain(main)->firstButton()->click();
+        parts::datMain(main)->previousButton()->click();
         QCOMPARE(main->recordSource()->currentId(), 1);
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
@@ -118,35 +139,35 @@ private Q_SLOTS:
     {
         frmMain *main = openMain();
         QVERIFY(main);
-        main->txtFind->setText(QStringLiteral("UNITY"));
+        parts::txtFind(main)->setText(QStringLiteral("UNITY"));
         main->WriteTextToScreen();
-        QCOMPARE(main->txtMain->SelStart(), 18);
-        QCOMPARE(main->txtMain->SelText(), QStringLiteral("unity"));
+        QCOMPARE(parts::txtMain(main)->SelStart(), 18);
+        QCOMPARE(parts::txtMain(main)->SelText(), QStringLiteral("unity"));
         // On the last page the text begins with the find text: nothing is selected.
-        main->txtMain->setSelStart(0);
-        main->datMain->lastButton()->click();
-        QCOMPARE(main->txtMain->SelLength(), 0);
+        parts::txtMain(main)->setSelStart(0);
+        parts::datMain(main)->lastButton()->click();
+        QCOMPARE(parts::txtMain(main)->SelLength(), 0);
     }
 
     void typedNoteIsInTheFileAfterAMove()
     {
         frmMain *main = openMain();
         QVERIFY(main);
-        main->txtNote->setFocus();
-        main->txtNote->selectAll();
-        QTest::keyClicks(main->txtNote, "A note of mine");
-        main->datMain->nextButton()->click();
+        parts::txtNote(main)->setFocus();
+        parts::txtNote(main)->selectAll();
+        QTest::keyClicks(parts::txtNote(main), "A note of mine");
+        parts::datMain(main)->nextButton()->click();
         QCOMPARE(fixture::readNote(m_reader.book, 1).toString(), QStringLiteral("A note of mine"));
-        QVERIFY(main->txtNote->text().isEmpty());
-        main->datMain->previousButton()->click();
-        QCOMPARE(main->txtNote->text(), QStringLiteral("A note of mine"));
+        QVERIFY(parts::txtNote(main)->text().isEmpty());
+        parts::datMain(main)->previousButton()->click();
+        QCOMPARE(parts::txtNote(main)->text(), QStringLiteral("A note of mine"));
     }
 
     void emptyQueryResultReturnsToTheWholeBook()
     {
         frmMain *main = openMain();
         QVERIFY(main);
-        main->datMain->nextButton()->click();
+        parts::datMain(main)->nextButton()->click();
         RecordSource *source = main->recordSource();
         source->setQuery(QStringLiteral("nothing"), Criteria::like(BookField::Body, QStringLiteral("*zebra*")));
         source->Refresh();
@@ -162,9 +183,9 @@ private Q_SLOTS:
     {
         frmMain *main = openMain();
         QVERIFY(main);
-        main->mnuPara[7]->trigger();
-        main->mnuView[2]->trigger();
-        main->mnuFile[4]->trigger(); // E&xit
+        parts::mnuPara(main, 7)->trigger();
+        parts::mnuView(main, 2)->trigger();
+        parts::mnuFile(main, 4)->trigger(); // E&xit
         QVERIFY(!main->isVisible());
         QSettings saved(m_reader.settingsFile, QSettings::IniFormat);
         QCOMPARE(saved.value(QStringLiteral("Settings/ParagraphsPerPage")).toString(), QStringLiteral("7"));
@@ -184,10 +205,55 @@ private Q_SLOTS:
         main->recordSource()->FindFirst(Criteria::like(BookField::Body, QStringLiteral("*zebra*")));
         QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral("No more text found with your attributes.")});
-        main->datMain->nextButton()->click();
-        main->datMain->lastButton()->click();
+        parts::datMain(main)->nextButton()->click();
+        parts::datMain(main)->lastButton()->click();
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QCOMPARE(main->recordSource()->currentId(), 6);
+    }
+
+    void menuArraysKeepTheirIndicesInTheirMenus_data()
+    {
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QList<int>>("empty");
+        QTest::addRow("File") << QStringLiteral("mnuFile") << frmMain::FileExit + 1 << QList<int>{};
+        QTest::addRow("Edit") << QStringLiteral("mnuEdit") << frmMain::EditCopy + 1 << QList<int>{};
+        QTest::addRow("View") << QStringLiteral("mnuView") << frmMain::ViewFontSize + 1 << QList<int>{};
+        QTest::addRow("Sections per page") << QStringLiteral("mnuPara") << 11 << QList<int>{0};
+        QTest::addRow("Font Size") << QStringLiteral("mnuFont") << 5 << QList<int>{};
+        QTest::addRow("Tools") << QStringLiteral("mnuTools") << frmMain::ToolsFeast + 1 << QList<int>{0};
+        QTest::addRow("BookMark") << QStringLiteral("mnuBookMark") << frmMain::LastBookmarkItem + 1 << QList<int>{};
+        QTest::addRow("Help") << QStringLiteral("mnuHelp") << frmMain::HelpAbout + 1 << QList<int>{};
+    }
+
+    void menuArraysKeepTheirIndicesInTheirMenus()
+    {
+        QFETCH(QString, array);
+        QFETCH(int, size);
+        QFETCH(QList<int>, empty);
+        frmMain *main = openMain();
+        QVERIFY(main);
+        const QList<QAction *> items = menuArray(main, array);
+        QCOMPARE(items.size(), size);
+        // An index the program leaves without an item holds none; every other
+        // holds its item, and the items stand in their menu in index order.
+        const QMenu *menu = nullptr;
+        qsizetype previous = -1;
+        for (int i = 0; i < size; ++i) {
+            QCOMPARE(items[i] == nullptr, empty.contains(i));
+            if (!items[i])
+                continue;
+            const QList<QObject *> holders = items[i]->associatedObjects();
+            const auto held = std::find_if(holders.begin(), holders.end(),
+                                           [](QObject *holder) { return qobject_cast<QMenu *>(holder); });
+            QVERIFY2(held != holders.end(), qPrintable(items[i]->objectName()));
+            if (!menu)
+                menu = qobject_cast<QMenu *>(*held);
+            QCOMPARE(qobject_cast<QMenu *>(*held), menu);
+            const qsizetype place = menu->actions().indexOf(items[i]);
+            QVERIFY2(place > previous, qPrintable(items[i]->objectName()));
+            previous = place;
+        }
     }
 };
 

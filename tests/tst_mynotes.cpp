@@ -11,6 +11,7 @@
 #include "support/booksql.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 
 #include <QAction>
@@ -69,7 +70,7 @@ private:
 
     frmMyNotes *openMyNotes()
     {
-        main()->mnuViewMyNotes->trigger();
+        parts::mnuViewMyNotes(main())->trigger();
         return main()->findChild<frmMyNotes *>();
     }
 
@@ -88,7 +89,7 @@ private:
         const QString file = m_reader.filePath(html ? QStringLiteral("notes.html") : QStringLiteral("notes.txt"));
         QFile::remove(file);
         m_reader.platform->saveFileAnswers.enqueue(file);
-        (html ? main()->mnuFileExportNotesHtml : main()->mnuFileExportNotesText)->trigger();
+        (html ? parts::mnuFileExportNotesHtml(main()) : parts::mnuFileExportNotesText(main()))->trigger();
         return file;
     }
 
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QTest::keyClick(window->lstNotes, Qt::Key_Return);
         QCOMPARE(main()->recordSource()->currentId(), qint64(5));
         QVERIFY(window->isVisible());
-        QCOMPARE(main()->txtNote->text(), HardNote);
+        QCOMPARE(parts::txtNote(main())->text(), HardNote);
         QVERIFY(m_reader.platform->messages.isEmpty());
 
         // Sorted by the note's words, and back to reading order by page.
@@ -144,9 +145,9 @@ private Q_SLOTS:
     {
         QVERIFY(m_reader.open());
         // A note typed a moment ago is in the list too.
-        main()->txtNote->setFocus();
-        QTest::keyClicks(main()->txtNote, "Just typed.");
-        main()->cmdQuery[frmMain::QueryButtonIndex]->click();
+        parts::txtNote(main())->setFocus();
+        QTest::keyClicks(parts::txtNote(main()), "Just typed.");
+        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         QVERIFY(query);
         query->txtQuery[0]->setText(QStringLiteral("unity"));
@@ -167,23 +168,23 @@ private Q_SLOTS:
         RecordSource *source = main()->recordSource();
         // A note written on the first section, once stored.
         source->setBookmark(1);
-        main()->txtNote->setFocus();
-        QTest::keyClicks(main()->txtNote, "Written now.");
+        parts::txtNote(main())->setFocus();
+        QTest::keyClicks(parts::txtNote(main()), "Written now.");
         QVERIFY(source->flushNote());
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{1, 2, 5, 7, 8}));
         // Cleared: the empty-note rule stores one blank, which is no note.
-        QTest::keyClick(main()->txtNote, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(main()->txtNote, Qt::Key_Delete);
+        QTest::keyClick(parts::txtNote(main()), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(parts::txtNote(main()), Qt::Key_Delete);
         QVERIFY(source->flushNote());
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));
         // A query made, then lifted.
-        main()->cmdQuery[frmMain::QueryButtonIndex]->click();
+        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         query->txtQuery[0]->setText(QStringLiteral("unity"));
         query->cmdQuery[frmQuery::QueryOk]->click();
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 8}));
         QCOMPARE(window->lblCount->text(), QStringLiteral("2 of 4 notes (query active)"));
-        main()->cmdQuery[frmMain::UnQueryButtonIndex]->click();
+        parts::cmdQuery(main(), frmMain::UnQueryButtonIndex)->click();
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));
         QCOMPARE(window->lblCount->text(), QStringLiteral("4 notes"));
         // Notes imported.
@@ -207,7 +208,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_reader.open());
         frmMyNotes *window = openMyNotes();
-        main()->cmdQuery[frmMain::QueryButtonIndex]->click();
+        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         query->txtQuery[0]->setText(QStringLiteral("unity"));
         query->cmdQuery[frmQuery::QueryOk]->click();
@@ -273,7 +274,7 @@ private Q_SLOTS:
             QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("DELETE FROM tblMain WHERE ID = 2")));
         QVERIFY(m_reader.open());
         m_reader.platform->openFileAnswers.enqueue(file);
-        main()->mnuFileImportNotes->trigger();
+        parts::mnuFileImportNotes(main())->trigger();
 
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QVERIFY2(m_reader.platform->messages[0].text.contains(told), qPrintable(m_reader.platform->messages[0].text));
@@ -291,7 +292,7 @@ private Q_SLOTS:
             QCOMPARE(fixture::readNote(m_reader.book, ids[i]), notesAfter[i] ? QVariant(*notesAfter[i]) : QVariant());
         // The note pane shows what the book now holds.
         main()->recordSource()->setBookmark(8);
-        QCOMPARE(main()->txtNote->text(), QStringLiteral("The last note."));
+        QCOMPARE(parts::txtNote(main())->text(), QStringLiteral("The last note."));
     }
 
     void notesExportedAsAWebPageAreEscaped()
@@ -312,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(m_reader.open());
         const QString typed = m_reader.filePath(QStringLiteral("notes of spring"));
         m_reader.platform->saveFileAnswers.enqueue(typed);
-        main()->mnuFileExportNotesText->trigger();
+        parts::mnuFileExportNotesText(main())->trigger();
         QCOMPARE(m_reader.platform->saveFileProposals, QStringList{QStringLiteral("My notes.txt")});
         QVERIFY(!QFileInfo::exists(typed));
         QVERIFY(fixture::readFile(typed + QStringLiteral(".txt")).startsWith("The Trevokan: notes, as of "));
@@ -324,7 +325,7 @@ private Q_SLOTS:
         const QString file = m_reader.filePath(QStringLiteral("other.txt"));
         QVERIFY(fixture::writeFile(file, "Some other text\r\nSection 2, page 4: x\r\n    overwrite me\r\n"));
         m_reader.platform->openFileAnswers.enqueue(file);
-        main()->mnuFileImportNotes->trigger();
+        parts::mnuFileImportNotes(main())->trigger();
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QCOMPARE(m_reader.platform->messages[0].style, MsgStyle::Exclamation);
         QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("Nothing was changed")));
@@ -408,7 +409,7 @@ private Q_SLOTS:
 
         QVERIFY(m_reader.open());
         m_reader.platform->openFileAnswers.enqueue(file);
-        main()->mnuFileImportNotes->trigger();
+        parts::mnuFileImportNotes(main())->trigger();
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QCOMPARE(m_reader.platform->messages[0].text,
                  QStringLiteral("Notes read from ") + file
@@ -466,7 +467,7 @@ private Q_SLOTS:
         });
         cancelWhenShown.start(20);
         m_reader.platform->openFileAnswers.enqueue(file);
-        main()->mnuFileImportNotes->trigger();
+        parts::mnuFileImportNotes(main())->trigger();
         cancelWhenShown.stop();
         writer.join();
         QVERIFY2(clicked, qPrintable(m_reader.platform->messages.value(0).text));
@@ -479,15 +480,16 @@ private Q_SLOTS:
     void newItemsStandAfterTheMenusOwnItems()
     {
         QVERIFY(m_reader.open());
-        const QList<QAction *> view = main()->mnuMain[frmMain::ViewMenu]->actions();
-        QVERIFY(view.indexOf(main()->mnuViewMyNotes) > view.indexOf(main()->mnuView[frmMain::ViewFontSize]));
-        QVERIFY(view[view.indexOf(main()->mnuViewMyNotes) - 1]->isSeparator());
+        const QList<QAction *> view = parts::mnuMain(main(), frmMain::ViewMenu)->actions();
+        QVERIFY(view.indexOf(parts::mnuViewMyNotes(main()))
+                > view.indexOf(parts::mnuView(main(), frmMain::ViewFontSize)));
+        QVERIFY(view[view.indexOf(parts::mnuViewMyNotes(main())) - 1]->isSeparator());
         // The notes' export and import stand with the page's export, before Exit.
-        const QList<QAction *> file = main()->mnuMain[frmMain::FileMenu]->actions();
-        const qsizetype exportPage = file.indexOf(main()->mnuFile[frmMain::FileExport]);
+        const QList<QAction *> file = parts::mnuMain(main(), frmMain::FileMenu)->actions();
+        const qsizetype exportPage = file.indexOf(parts::mnuFile(main(), frmMain::FileExport));
         QCOMPARE(file.mid(exportPage + 1, 4),
-                 (QList<QAction *>{main()->mnuFileExportNotesText, main()->mnuFileExportNotesHtml,
-                                   main()->mnuFileImportNotes, main()->mnuFile[frmMain::FileExit - 1]}));
+                 (QList<QAction *>{parts::mnuFileExportNotesText(main()), parts::mnuFileExportNotesHtml(main()),
+                                   parts::mnuFileImportNotes(main()), parts::mnuFile(main(), frmMain::FileExit - 1)}));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "reader/frmtempwindow.h"
 #include "reader/pagenavigation.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 #include "support/scriptedplatform.h"
 
@@ -59,7 +60,7 @@ private:
 
     void releaseScrollBarAt(int value)
     {
-        QScrollBar *bar = main()->hsbMain;
+        QScrollBar *bar = parts::hsbMain(main());
         bar->setSliderDown(true);
         bar->setSliderPosition(value);
         bar->setSliderDown(false);
@@ -68,8 +69,8 @@ private:
     void sendBarMouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, int yTwips)
     {
         const QPointF at(10, twips::toPixels(yTwips));
-        QMouseEvent event(type, at, main()->cmdBar->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(main()->cmdBar, &event);
+        QMouseEvent event(type, at, parts::cmdBar(main())->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(parts::cmdBar(main()), &event);
     }
 
 private Q_SLOTS:
@@ -105,28 +106,28 @@ private Q_SLOTS:
         QCOMPARE(pageShown(main()), page);
         QVERIFY(m_reader.platform->messages.isEmpty());
         QVERIFY(m_reader.answersAsUsual());
-        QVERIFY(main()->cmdLocate->isHidden());
+        QVERIFY(parts::cmdLocate(main())->isHidden());
     }
 
     void indicatorShowsThePageWhileDragging()
     {
-        QScrollBar *bar = main()->hsbMain;
+        QScrollBar *bar = parts::hsbMain(main());
         bar->setSliderDown(true);
         bar->setSliderPosition(40);
-        QVERIFY(main()->cmdLocate->isVisible());
-        QCOMPARE(main()->cmdLocate->text(), QStringLiteral("Page  40"));
+        QVERIFY(parts::cmdLocate(main())->isVisible());
+        QCOMPARE(parts::cmdLocate(main())->text(), QStringLiteral("Page  40"));
         QCOMPARE(pageShown(main()), 3);
         bar->setSliderDown(false);
-        QVERIFY(main()->cmdLocate->isHidden());
+        QVERIFY(parts::cmdLocate(main())->isHidden());
         QCOMPARE(pageShown(main()), 41);
 
         // Taken and let go where it was: no page moves, and the indicator goes all the same.
         bar->setSliderDown(true);
         bar->setSliderPosition(60);
-        QVERIFY(main()->cmdLocate->isVisible());
+        QVERIFY(parts::cmdLocate(main())->isVisible());
         bar->setSliderPosition(40);
         bar->setSliderDown(false);
-        QVERIFY(main()->cmdLocate->isHidden());
+        QVERIFY(parts::cmdLocate(main())->isHidden());
         QCOMPARE(pageShown(main()), 41);
     }
 
@@ -144,14 +145,14 @@ private Q_SLOTS:
 
     void partListJumpsToThePart()
     {
-        main()->cmbGoto->setCurrentIndex(1);
-        Q_EMIT main()->cmbGoto->activated(1);
+        parts::cmbGoto(main())->setCurrentIndex(1);
+        Q_EMIT parts::cmbGoto(main())->activated(1);
         QCOMPARE(pageShown(main()), 120);
         QCOMPARE(main()->recordSource()->Fields(QStringLiteral("roman")).toString(), QStringLiteral("Part Two"));
 
         main()->queryStarted();
-        main()->cmbGoto->setCurrentIndex(0);
-        Q_EMIT main()->cmbGoto->activated(0);
+        parts::cmbGoto(main())->setCurrentIndex(0);
+        Q_EMIT parts::cmbGoto(main())->activated(0);
         QCOMPARE(pageShown(main()), 120);
         QCOMPARE(
             m_reader.platform->messageTexts(),
@@ -180,7 +181,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(int, page);
-        main()->mnuTools[4]->trigger();
+        parts::mnuTools(main(), 4)->trigger();
         auto *dialog = main()->findChild<frmGoto *>(QStringLiteral("frmGoto"));
         QVERIFY(dialog);
         QCOMPARE(dialog->cmbPage->count(), 255);
@@ -203,7 +204,7 @@ private Q_SLOTS:
 
     void gotoDialogStaysInFrontWithABeep()
     {
-        main()->mnuTools[4]->trigger();
+        parts::mnuTools(main(), 4)->trigger();
         auto *dialog = main()->findChild<frmGoto *>(QStringLiteral("frmGoto"));
         QVERIFY(dialog);
         dialog->activateWindow();
@@ -229,8 +230,8 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(bool, noteShown);
         if (!noteShown)
-            main()->mnuView[2]->trigger();
-        const int hiddenBefore = twips::height(main()->famHidden);
+            parts::mnuView(main(), 2)->trigger();
+        const int hiddenBefore = twips::height(parts::famHidden(main()));
         main()->resize(size);
         QCoreApplication::processEvents();
         frmMain *m = main();
@@ -240,46 +241,47 @@ private Q_SLOTS:
         const int innerWidth = twips::fromPixels(m->centralWidget()->width());
         const int innerHeight = twips::fromPixels(m->centralWidget()->height());
         const int famTop = innerHeight - 1095 - 50;
-        QCOMPARE(twips::top(m->famTextToLookFor), famTop);
-        for (QWidget *frame : std::initializer_list<QWidget *>{m->famMove, m->famQuery, m->famGoTo})
+        QCOMPARE(twips::top(parts::famTextToLookFor(m)), famTop);
+        for (QWidget *frame :
+             std::initializer_list<QWidget *>{parts::famMove(m), parts::famQuery(m), parts::famGoTo(m)})
             QCOMPARE(twips::top(frame), famTop);
-        QCOMPARE(twips::left(m->famMove), 3570);
-        QCOMPARE(twips::width(m->famQuery), 1110);
-        QCOMPARE(twips::left(m->famGoTo), 7920);
-        QCOMPARE(twips::width(m->famHidden), innerWidth);
+        QCOMPARE(twips::left(parts::famMove(m)), 3570);
+        QCOMPARE(twips::width(parts::famQuery(m)), 1110);
+        QCOMPARE(twips::left(parts::famGoTo(m)), 7920);
+        QCOMPARE(twips::width(parts::famHidden(m)), innerWidth);
         const int hidden = innerHeight - 1095 - 100;
         // A negative height is refused: the frame keeps the one it had.
-        QCOMPARE(twips::height(m->famHidden), hidden >= 0 ? hidden : hiddenBefore);
-        QCOMPARE(twips::left(m->txtMain), 50);
-        QCOMPARE(twips::top(m->txtMain), 150);
-        QCOMPARE(twips::width(m->txtMain), std::max(innerWidth - 100, 0));
-        QCOMPARE(twips::height(m->txtNote), 700);
+        QCOMPARE(twips::height(parts::famHidden(m)), hidden >= 0 ? hidden : hiddenBefore);
+        QCOMPARE(twips::left(parts::txtMain(m)), 50);
+        QCOMPARE(twips::top(parts::txtMain(m)), 150);
+        QCOMPARE(twips::width(parts::txtMain(m)), std::max(innerWidth - 100, 0));
+        QCOMPARE(twips::height(parts::txtNote(m)), 700);
         if (noteShown) {
             const int mainHeight = hidden - 225 - 700 - 195;
             if (mainHeight >= 0) {
-                QCOMPARE(twips::height(m->txtMain), mainHeight);
-                QCOMPARE(twips::top(m->txtNote), 150 + mainHeight + 195);
-                QCOMPARE(twips::top(m->cmdBar), 150 + mainHeight);
+                QCOMPARE(twips::height(parts::txtMain(m)), mainHeight);
+                QCOMPARE(twips::top(parts::txtNote(m)), 150 + mainHeight + 195);
+                QCOMPARE(twips::top(parts::cmdBar(m)), 150 + mainHeight);
                 // Below the note pane: a margin of 75 twips inside the frame.
-                QCOMPARE(hidden - (twips::top(m->txtNote) + 700), 75);
+                QCOMPARE(hidden - (twips::top(parts::txtNote(m)) + 700), 75);
             }
-            QCOMPARE(twips::left(m->txtNote), 50);
+            QCOMPARE(twips::left(parts::txtNote(m)), 50);
         } else {
-            QCOMPARE(twips::height(m->txtMain), hidden - 225);
-            QCOMPARE(twips::left(m->txtNote), -20000);
-            QCOMPARE(twips::left(m->cmdBar), -20000);
+            QCOMPARE(twips::height(parts::txtMain(m)), hidden - 225);
+            QCOMPARE(twips::left(parts::txtNote(m)), -20000);
+            QCOMPARE(twips::left(parts::cmdBar(m)), -20000);
         }
     }
 
     void noteWindowItemKeepsTheHeight()
     {
         m_reader.settings.DisplaySettings.NoteHeight = 1234;
-        main()->mnuView[2]->trigger();
-        QVERIFY(!main()->mnuView[2]->isChecked());
+        parts::mnuView(main(), 2)->trigger();
+        QVERIFY(!parts::mnuView(main(), 2)->isChecked());
         QCOMPARE(m_reader.settings.DisplaySettings.NoteVisible, VbFalse);
-        main()->mnuView[2]->trigger();
-        QVERIFY(main()->mnuView[2]->isChecked());
-        QCOMPARE(twips::height(main()->txtNote), 1234);
+        parts::mnuView(main(), 2)->trigger();
+        QVERIFY(parts::mnuView(main(), 2)->isChecked());
+        QCOMPARE(twips::height(parts::txtNote(main())), 1234);
     }
 
     void barReleaseLimitsTheNoteHeight_data()
@@ -301,16 +303,16 @@ private Q_SLOTS:
         main()->resize(size);
         QCoreApplication::processEvents();
         frmMain *m = main();
-        const int barTop = twips::top(m->cmdBar);
+        const int barTop = twips::top(parts::cmdBar(m));
         sendBarMouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, 50);
         sendBarMouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, dragBy);
         // The pointer moves by whole pixels.
         const int moved = twips::fromPixels(twips::toPixels(dragBy));
-        const int dragged = twips::height(m->famHidden) - 150 - (barTop + moved);
+        const int dragged = twips::height(parts::famHidden(m)) - 150 - (barTop + moved);
         QCOMPARE(int(m_reader.settings.DisplaySettings.NoteHeight), std::clamp(dragged, -32768, 32767));
         sendBarMouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, 0);
 
-        const int hidden = twips::height(m->famHidden);
+        const int hidden = twips::height(parts::famHidden(m));
         int expected = std::max(dragged, 500);
         if (expected > hidden - 500)
             expected = hidden - 500;
@@ -324,51 +326,51 @@ private Q_SLOTS:
             QVERIFY(hidden < 1000);
             QVERIFY(expected < 500);
         }
-        QVERIFY(m->txtNote->hasFocus() || !m->isActiveWindow());
+        QVERIFY(parts::txtNote(m)->hasFocus() || !m->isActiveWindow());
     }
 
     void barShowsItsSizingArrowOnHoverAfterADrag()
     {
         frmMain *m = main();
-        QCOMPARE(m->cmdBar->cursor().shape(), Qt::SizeVerCursor);
+        QCOMPARE(parts::cmdBar(m)->cursor().shape(), Qt::SizeVerCursor);
         sendBarMouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, 50);
         sendBarMouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, -300);
         sendBarMouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, -300);
-        QCOMPARE(m->cmdBar->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(parts::cmdBar(m)->cursor().shape(), Qt::ArrowCursor);
         // The pointer passes over the bar again, no button held.
-        QTest::mouseMove(m->cmdBar, QPoint(20, 2));
-        QTest::mouseMove(m->cmdBar, QPoint(30, 3));
-        QTRY_COMPARE(m->cmdBar->cursor().shape(), Qt::SizeVerCursor);
+        QTest::mouseMove(parts::cmdBar(m), QPoint(20, 2));
+        QTest::mouseMove(parts::cmdBar(m), QPoint(30, 3));
+        QTRY_COMPARE(parts::cmdBar(m)->cursor().shape(), Qt::SizeVerCursor);
     }
 
     void rightClickOnTheBarOnlyFocusesTheNote()
     {
         frmMain *m = main();
-        m->txtFind->setEnabled(true);
-        m->txtFind->setFocus();
+        parts::txtFind(m)->setEnabled(true);
+        parts::txtFind(m)->setFocus();
         const int height = m_reader.settings.DisplaySettings.NoteHeight;
-        const int barTop = twips::top(m->cmdBar);
+        const int barTop = twips::top(parts::cmdBar(m));
         sendBarMouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, 50);
         sendBarMouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, 800);
         sendBarMouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, 800);
         QCOMPARE(int(m_reader.settings.DisplaySettings.NoteHeight), height);
-        QCOMPARE(twips::top(m->cmdBar), barTop);
-        QTRY_VERIFY(m->txtNote->hasFocus());
+        QCOMPARE(twips::top(parts::cmdBar(m)), barTop);
+        QTRY_VERIFY(parts::txtNote(m)->hasFocus());
     }
 
     void copyNeedsTwoCharacters()
     {
         frmMain *m = main();
-        m->txtMain->select(0, 1);
-        m->mnuEdit[0]->trigger();
+        parts::txtMain(m)->select(0, 1);
+        parts::mnuEdit(m, 0)->trigger();
         QCOMPARE(m_reader.platform->messageTexts(), QStringList{QStringLiteral("Please highlight some text first")});
         QCOMPARE(m_reader.platform->messages[0].caption, AppTitle);
         QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 
         // Ctrl+C belongs to the window: it copies the page's selection with the focus in the note.
-        m->txtMain->select(0, 7);
-        m->txtNote->setFocus();
-        QTest::keyClick(m->txtNote, Qt::Key_C, Qt::ControlModifier);
+        parts::txtMain(m)->select(0, 7);
+        parts::txtNote(m)->setFocus();
+        QTest::keyClick(parts::txtNote(m), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Opening"));
         QCOMPARE(m_reader.platform->messages.size(), 1);
     }
@@ -376,8 +378,8 @@ private Q_SLOTS:
     void copyKeepsTheLineBreaksOfThePage()
     {
         frmMain *m = main();
-        m->txtMain->select(0, 22);
-        m->mnuEdit[0]->trigger();
+        parts::txtMain(m)->select(0, 22);
+        parts::mnuEdit(m, 0)->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Opening of page 3.\r\n\r\n"));
     }
 
@@ -386,9 +388,9 @@ private Q_SLOTS:
         frmMain *m = main();
         QTest::keyClick(m, Qt::Key_F11, Qt::ShiftModifier);
         QCOMPARE(m_reader.settings.DisplaySettings.SectionsPerPage, 10);
-        QCOMPARE(m->txtMain->text().count(QStringLiteral("\r\n\r\n")), 10);
+        QCOMPARE(parts::txtMain(m)->text().count(QStringLiteral("\r\n\r\n")), 10);
         for (int i = 1; i <= 10; ++i)
-            QCOMPARE(m->mnuPara[i]->isChecked(), i == 10);
+            QCOMPARE(parts::mnuPara(m, i)->isChecked(), i == 10);
         QTest::keyClick(m, Qt::Key_F1, Qt::ShiftModifier);
         QCOMPARE(m_reader.settings.DisplaySettings.SectionsPerPage, 1);
         QCOMPARE(m->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  p.3"));
@@ -397,28 +399,28 @@ private Q_SLOTS:
     void fontSizeItemsCheckExactlyOne()
     {
         frmMain *m = main();
-        m->mnuFont[2]->trigger();
-        m->mnuFont[4]->trigger();
+        parts::mnuFont(m, 2)->trigger();
+        parts::mnuFont(m, 4)->trigger();
         QCOMPARE(m_reader.settings.DisplaySettings.FontSize, 30);
-        QCOMPARE(m->txtMain->font().pointSize(), 30);
-        QCOMPARE(m->txtNote->font().pointSize(), 30);
+        QCOMPARE(parts::txtMain(m)->font().pointSize(), 30);
+        QCOMPARE(parts::txtNote(m)->font().pointSize(), 30);
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(m->mnuFont[i]->isChecked(), i == 4);
+            QCOMPARE(parts::mnuFont(m, i)->isChecked(), i == 4);
     }
 
     void temporaryWindowHoldsASnapshot()
     {
         frmMain *m = main();
-        m->mnuView[0]->trigger();
+        parts::mnuView(m, 0)->trigger();
         auto *window = m->findChild<frmTempWindow *>(QStringLiteral("frmTempWindow"));
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("Temporary Window"));
-        const QString snapshot = m->txtMain->text();
+        const QString snapshot = parts::txtMain(m)->text();
         QCOMPARE(window->txtTempWindow->text(), snapshot);
         QCOMPARE(window->txtTempWindow->font().family(), QStringLiteral("Times New Roman"));
         QVERIFY(!(window->windowFlags() & Qt::WindowCloseButtonHint));
 
-        m->datMain->nextButton()->click();
+        parts::datMain(m)->nextButton()->click();
         QCOMPARE(window->txtTempWindow->text(), snapshot);
 
         window->txtTempWindow->select(0, 1);
@@ -432,10 +434,10 @@ private Q_SLOTS:
         QCOMPARE(window->txtTempWindow->text(), snapshot);
 
         // Choosing the item again replaces the window with the page shown now.
-        m->mnuView[0]->trigger();
+        parts::mnuView(m, 0)->trigger();
         QTRY_COMPARE(m->findChildren<frmTempWindow *>().size(), 1);
         window = m->findChild<frmTempWindow *>(QStringLiteral("frmTempWindow"));
-        QCOMPARE(window->txtTempWindow->text(), m->txtMain->text());
+        QCOMPARE(window->txtTempWindow->text(), parts::txtMain(m)->text());
         QVERIFY(window->txtTempWindow->text() != snapshot);
 
         QTest::keyClick(window, Qt::Key_Escape);

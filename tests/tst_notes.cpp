@@ -7,6 +7,7 @@
 #include "support/booksql.h"
 #include "support/fixturebook.h"
 #include "support/logcapture.h"
+#include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 
 #include "bookdb/sqlite.h"
@@ -38,9 +39,9 @@ QList<BookRow> book()
 /// Replaces the pane's text as a person would: select everything and type.
 void typeNote(frmMain *main, const char *text)
 {
-    main->txtNote->setFocus();
-    main->txtNote->selectAll();
-    QTest::keyClicks(main->txtNote, text);
+    parts::txtNote(main)->setFocus();
+    parts::txtNote(main)->selectAll();
+    QTest::keyClicks(parts::txtNote(main), text);
 }
 
 } // namespace
@@ -86,7 +87,7 @@ private Q_SLOTS:
         QWidget other;
         switch (ending) {
         case Ending::Move:
-            main->datMain->nextButton()->click();
+            parts::datMain(main)->nextButton()->click();
             QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
             break;
         case Ending::Refresh:
@@ -108,7 +109,7 @@ private Q_SLOTS:
             QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
             break;
         case Ending::LeavingThePane:
-            main->txtMain->setFocus();
+            parts::txtMain(main)->setFocus();
             QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
             break;
         }
@@ -120,14 +121,14 @@ private Q_SLOTS:
         frmMain *main = m_reader.open();
         QVERIFY(main);
         QVERIFY(QTest::qWaitForWindowActive(main));
-        main->txtNote->setFocus();
-        main->txtNote->selectAll();
+        parts::txtNote(main)->setFocus();
+        parts::txtNote(main)->selectAll();
         // Typing that lasts many pauses' lengths without ever pausing that long.
         const int gapMs = bookTiming().notePauseMs / 5;
         QString typed;
         for (int n = 0; n < 40; ++n) {
             const char key = char('a' + n % 26);
-            QTest::keyClick(main->txtNote, key);
+            QTest::keyClick(parts::txtNote(main), key);
             typed += QLatin1Char(key);
             QTest::qWait(gapMs);
         }
@@ -205,19 +206,19 @@ private Q_SLOTS:
         QFETCH(QString, note);
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        main->txtNote->setFocus();
-        main->txtNote->selectAll();
-        main->txtNote->insertPlainText(QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        QCOMPARE(main->txtNote->text(), note);
-        main->datMain->nextButton()->click();
+        parts::txtNote(main)->setFocus();
+        parts::txtNote(main)->selectAll();
+        parts::txtNote(main)->insertPlainText(QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(parts::txtNote(main)->text(), note);
+        parts::datMain(main)->nextButton()->click();
         QCOMPARE(storedNote(1).toString(), note);
-        main->datMain->previousButton()->click();
-        QCOMPARE(main->txtNote->text(), note);
+        parts::datMain(main)->previousButton()->click();
+        QCOMPARE(parts::txtNote(main)->text(), note);
 
         // And in the next run of the program.
         main->close();
         QVERIFY(m_reader.open());
-        QCOMPARE(m_reader.main->txtNote->text(), note);
+        QCOMPARE(parts::txtNote(m_reader.main.get())->text(), note);
     }
 
     void emptyNoteBecomesOneBlank_data()
@@ -234,25 +235,25 @@ private Q_SLOTS:
         frmMain *main = m_reader.open();
         QVERIFY(main);
         QVERIFY(QTest::qWaitForWindowActive(main));
-        QCOMPARE(main->txtNote->text(), QStringLiteral("old note"));
-        main->txtNote->setFocus();
-        main->txtNote->selectAll();
-        QTest::keyClick(main->txtNote, Qt::Key_Delete);
-        QCOMPARE(main->txtNote->text(), QString());
+        QCOMPARE(parts::txtNote(main)->text(), QStringLiteral("old note"));
+        parts::txtNote(main)->setFocus();
+        parts::txtNote(main)->selectAll();
+        QTest::keyClick(parts::txtNote(main), Qt::Key_Delete);
+        QCOMPARE(parts::txtNote(main)->text(), QString());
         if (byMouse)
-            QTest::mouseMove(main->txtNote->viewport(), QPoint(10, 10));
+            QTest::mouseMove(parts::txtNote(main)->viewport(), QPoint(10, 10));
         else
-            main->txtMain->setFocus();
-        QCOMPARE(main->txtNote->text(), QStringLiteral(" "));
-        main->datMain->nextButton()->click();
+            parts::txtMain(main)->setFocus();
+        QCOMPARE(parts::txtNote(main)->text(), QStringLiteral(" "));
+        parts::datMain(main)->nextButton()->click();
         QCOMPARE(storedNote(1).toString(), QStringLiteral(" "));
 
         // Blanks only are a note like any other; an unchanged text is not written.
-        main->datMain->previousButton()->click();
+        parts::datMain(main)->previousButton()->click();
         typeNote(main, "  ");
-        QTest::mouseMove(main->txtNote->viewport(), QPoint(12, 12));
-        QCOMPARE(main->txtNote->text(), QStringLiteral("  "));
-        main->datMain->nextButton()->click();
+        QTest::mouseMove(parts::txtNote(main)->viewport(), QPoint(12, 12));
+        QCOMPARE(parts::txtNote(main)->text(), QStringLiteral("  "));
+        parts::datMain(main)->nextButton()->click();
         QCOMPARE(storedNote(1).toString(), QStringLiteral("  "));
         QVERIFY(storedNote(3).isNull());
     }
@@ -262,14 +263,14 @@ private Q_SLOTS:
         frmMain *main = m_reader.open();
         QVERIFY(main);
         QVERIFY(QTest::qWaitForWindowActive(main));
-        main->txtNote->setFocus();
-        QCOMPARE(main->txtNote->text(), QString());
+        parts::txtNote(main)->setFocus();
+        QCOMPARE(parts::txtNote(main)->text(), QString());
         QWidget other;
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QCOMPARE(main->txtNote->text(), QString());
-        main->datMain->nextButton()->click();
+        QCOMPARE(parts::txtNote(main)->text(), QString());
+        parts::datMain(main)->nextButton()->click();
         QVERIFY(storedNote(1).isNull());
     }
 
@@ -280,15 +281,15 @@ private Q_SLOTS:
         const LogCapture log;
         QVERIFY(fixture::refuseNoteWrites(m_reader.book, QStringLiteral("the book is locked")));
         typeNote(main, "Precious words");
-        main->datMain->nextButton()->click();
+        parts::datMain(main)->nextButton()->click();
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QCOMPARE(m_reader.platform->messages[0].style, MsgStyle::Exclamation);
         QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("the book is locked")));
         QVERIFY(storedNote(1).isNull());
         // The next section shows its own note; the text stays with its section.
-        QCOMPARE(main->txtNote->text(), QString());
-        main->datMain->previousButton()->click();
-        QCOMPARE(main->txtNote->text(), QStringLiteral("Precious words"));
+        QCOMPARE(parts::txtNote(main)->text(), QString());
+        parts::datMain(main)->previousButton()->click();
+        QCOMPARE(parts::txtNote(main)->text(), QStringLiteral("Precious words"));
 
         // Closing while it still cannot be saved asks first, and keeping the window open is the default.
         main->close();
@@ -316,10 +317,10 @@ private Q_SLOTS:
         QVERIFY(main);
         QVERIFY(fixture::refuseNoteWrites(m_reader.book, QStringLiteral("disk full")));
         typeNote(main, "First");
-        main->datMain->nextButton()->click();
+        parts::datMain(main)->nextButton()->click();
         QVERIFY(fixture::allowNoteWrites(m_reader.book));
         typeNote(main, "Second");
-        main->datMain->nextButton()->click();
+        parts::datMain(main)->nextButton()->click();
         QCOMPARE(storedNote(1).toString(), QStringLiteral("First"));
         QCOMPARE(storedNote(2).toString(), QStringLiteral("Second"));
     }
@@ -340,7 +341,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(main));
         QVERIFY(fixture::refuseNoteWrites(m_reader.book, QStringLiteral("database or disk is full")));
         typeNote(main, "Written on a full disk");
-        main->txtMain->setFocus();
+        parts::txtMain(main)->setFocus();
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QVERIFY(storedNote(1).isNull());
 
@@ -349,11 +350,11 @@ private Q_SLOTS:
         QWidget other;
         switch (ending) {
         case Ending::Move:
-            main->datMain->nextButton()->click();
+            parts::datMain(main)->nextButton()->click();
             break;
         case Ending::LeavingThePane:
-            main->txtNote->setFocus();
-            main->txtMain->setFocus();
+            parts::txtNote(main)->setFocus();
+            parts::txtMain(main)->setFocus();
             break;
         default:
             other.show();
@@ -382,7 +383,7 @@ private Q_SLOTS:
             sqlite::execute(db.get(), "COMMIT");
         });
         locked.get_future().wait();
-        main->datMain->nextButton()->click();
+        parts::datMain(main)->nextButton()->click();
         other.join();
         QTRY_COMPARE(storedNote(1).toString(), QStringLiteral("Patience"));
         QCOMPARE(storedNote(3).toString(), QStringLiteral("theirs"));

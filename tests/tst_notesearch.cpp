@@ -6,6 +6,7 @@
 #include "notes/notesearch.h"
 #include "reader/frmmain.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 
 #include <QAction>
@@ -50,7 +51,7 @@ private:
 
     frmNoteSearch *openSearch()
     {
-        m_reader.main->mnuTools[3]->trigger();
+        parts::mnuTools(m_reader.main.get(), 3)->trigger();
         return m_reader.main->findChild<frmNoteSearch *>();
     }
 
@@ -89,10 +90,10 @@ private Q_SLOTS:
         m_reader.settings.DisplaySettings.NoteVisible = VbFalse;
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        QVERIFY(!main->mnuView[2]->isChecked());
+        QVERIFY(!parts::mnuView(main, 2)->isChecked());
         frmNoteSearch *search = openSearch();
         QVERIFY(search);
-        QVERIFY(main->mnuView[2]->isChecked());
+        QVERIFY(parts::mnuView(main, 2)->isChecked());
         QCOMPARE(m_reader.settings.DisplaySettings.NoteVisible, VbTrue);
         QVERIFY(search->isVisible());
         QCOMPARE(search->windowTitle(), QStringLiteral("Search Notes"));
@@ -105,7 +106,7 @@ private Q_SLOTS:
         // With the pane shown the item leaves it shown, and the open window is reused.
         search->txtNoteSearch->setText(QStringLiteral("kept"));
         QCOMPARE(openSearch(), search);
-        QVERIFY(main->mnuView[2]->isChecked());
+        QVERIFY(parts::mnuView(main, 2)->isChecked());
         QCOMPARE(search->txtNoteSearch->text(), QStringLiteral("kept"));
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
@@ -119,8 +120,8 @@ private Q_SLOTS:
         QTest::keyClicks(search->txtNoteSearch, "dawn");
         QTest::keyClick(search->txtNoteSearch, Qt::Key_Return);
         QCOMPARE(current(), 2);
-        QCOMPARE(main->txtNote->SelStart(), 8);
-        QCOMPARE(main->txtNote->SelText(), QStringLiteral("dawn"));
+        QCOMPARE(parts::txtNote(main)->SelStart(), 8);
+        QCOMPARE(parts::txtNote(main)->SelText(), QStringLiteral("dawn"));
         QVERIFY(search->isVisible());
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
@@ -155,7 +156,7 @@ private Q_SLOTS:
         search->txtNoteSearch->setText(text);
         search->cmdNoteSearch[button]->click();
         QCOMPARE(current(), found);
-        QCOMPARE(main->txtNote->SelText(), selected);
+        QCOMPARE(parts::txtNote(main)->SelText(), selected);
         QVERIFY(search->isVisible());
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
@@ -165,14 +166,14 @@ private Q_SLOTS:
         m_reader.settings.DisplaySettings.SectionsPerPage = 3;
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        QVERIFY(main->txtMain->text().startsWith(QStringLiteral("Alpha section.\r\n\r\nBeta section.")));
+        QVERIFY(parts::txtMain(main)->text().startsWith(QStringLiteral("Alpha section.\r\n\r\nBeta section.")));
         frmNoteSearch *search = openSearch();
         search->txtNoteSearch->setText(QStringLiteral("Pray"));
         search->cmdNoteSearch[FindNext]->click();
         QCOMPARE(current(), 2);
-        QCOMPARE(main->txtMain->text(),
+        QCOMPARE(parts::txtMain(main)->text(),
                  QStringLiteral("Beta section.\r\n\r\nGamma section.\r\n\r\nDelta section.\r\n\r\n"));
-        QCOMPARE(main->txtNote->text(), QStringLiteral("Pray at dawn"));
+        QCOMPARE(parts::txtNote(main)->text(), QStringLiteral("Pray at dawn"));
     }
 
     void asteriskFindsEveryNoteOfAtLeastOneCharacter()
@@ -196,7 +197,7 @@ private Q_SLOTS:
         frmMain *main = m_reader.open();
         QVERIFY(main);
         main->recordSource()->setBookmark(4);
-        const QString page = main->txtMain->text();
+        const QString page = parts::txtMain(main)->text();
         frmNoteSearch *search = openSearch();
         search->txtNoteSearch->setText(QStringLiteral("zebra"));
         search->cmdNoteSearch[FindNext]->click();
@@ -208,7 +209,7 @@ private Q_SLOTS:
             QCOMPARE(message.caption, AppTitle);
         }
         QCOMPARE(current(), 4);
-        QCOMPARE(main->txtMain->text(), page);
+        QCOMPARE(parts::txtMain(main)->text(), page);
         QVERIFY(search->isVisible());
     }
 
@@ -268,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(!search || !search->isVisible());
         QCOMPARE(current(), 1);
         // The next opening starts with an empty box.
-        m_reader.main->mnuTools[3]->trigger();
+        parts::mnuTools(m_reader.main.get(), 3)->trigger();
         frmNoteSearch *again = nullptr;
         for (frmNoteSearch *window : m_reader.main->findChildren<frmNoteSearch *>())
             if (window->isVisible())

@@ -6,6 +6,7 @@
 #include "options/frmoptions.h"
 #include "reader/frmmain.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 #include "support/scriptedplatform.h"
 
@@ -27,7 +28,7 @@ private:
 
     frmoptions *openOptions()
     {
-        m_reader.main->mnuTools[1]->trigger();
+        parts::mnuTools(m_reader.main.get(), 1)->trigger();
         auto *dialog = m_reader.main->findChild<frmoptions *>(QStringLiteral("frmoptions"));
         if (dialog) {
             dialog->activateWindow();
@@ -81,7 +82,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         const DisplaySettingsRecord before = m_reader.settings.DisplaySettings;
-        const QFont pageFont = m_reader.main->txtMain->font();
+        const QFont pageFont = parts::txtMain(m_reader.main.get())->font();
         frmoptions *dialog = openOptions();
         QVERIFY(dialog);
         dialog->cboParagraphsPerPage->setCurrentIndex(6);
@@ -96,13 +97,13 @@ private Q_SLOTS:
             m_reader.main->activateWindow();
         QTRY_VERIFY(!m_reader.main->findChild<frmoptions *>(QStringLiteral("frmoptions")));
         QCOMPARE(m_reader.settings.DisplaySettings, before);
-        QCOMPARE(m_reader.main->txtMain->font(), pageFont);
-        QCOMPARE(m_reader.main->txtMain->text().count(QStringLiteral("\r\n\r\n")), 4);
+        QCOMPARE(parts::txtMain(m_reader.main.get())->font(), pageFont);
+        QCOMPARE(parts::txtMain(m_reader.main.get())->text().count(QStringLiteral("\r\n\r\n")), 4);
     }
 
     void okAppliesTheChoice()
     {
-        m_reader.main->mnuFont[0]->trigger(); // Small, 10 points
+        parts::mnuFont(m_reader.main.get(), 0)->trigger(); // Small, 10 points
         frmoptions *dialog = openOptions();
         QVERIFY(dialog);
         const QFont sampleFont = dialog->txtSample->font();
@@ -121,13 +122,13 @@ private Q_SLOTS:
         QCOMPARE(s.FontItalic, VbTrue);
         QCOMPARE(s.ForeColor, 255);
         QCOMPARE(s.BackColor, 65535);
-        QCOMPARE(m_reader.main->txtMain->text().count(QStringLiteral("\r\n\r\n")), 7);
-        QCOMPARE(m_reader.main->txtNote->font().pointSize(), 20);
-        QCOMPARE(m_reader.main->txtMain->palette().color(QPalette::Base), QColor(255, 255, 0));
+        QCOMPARE(parts::txtMain(m_reader.main.get())->text().count(QStringLiteral("\r\n\r\n")), 7);
+        QCOMPARE(parts::txtNote(m_reader.main.get())->font().pointSize(), 20);
+        QCOMPARE(parts::txtMain(m_reader.main.get())->palette().color(QPalette::Base), QColor(255, 255, 0));
         for (int i = 1; i <= 10; ++i)
-            QCOMPARE(m_reader.main->mnuPara[i]->isChecked(), i == 7);
+            QCOMPARE(parts::mnuPara(m_reader.main.get(), i)->isChecked(), i == 7);
         // The Font Size marks are left as they were.
-        QVERIFY(m_reader.main->mnuFont[0]->isChecked());
+        QVERIFY(parts::mnuFont(m_reader.main.get(), 0)->isChecked());
     }
 
     void okWithASizeOfAFontSizeItemLeavesItsMarkAlone()
@@ -140,7 +141,7 @@ private Q_SLOTS:
         dialog->cmdChangeFont->click();
         dialog->cmdOptions[0]->click();
         QCOMPARE(m_reader.settings.DisplaySettings.FontSize, 14);
-        for (QAction *item : std::as_const(m_reader.main->mnuFont))
+        for (const QAction *item : parts::mnuFont(m_reader.main.get()))
             QVERIFY(!item->isChecked());
     }
 
@@ -183,7 +184,7 @@ private Q_SLOTS:
 
     void aboutBoxClosesWhenTheReaderIsActivatedAndReopensCentred()
     {
-        m_reader.main->mnuHelp[2]->trigger();
+        parts::mnuHelp(m_reader.main.get(), 2)->trigger();
         auto *about = m_reader.main->findChild<frmAbout *>(QStringLiteral("frmAbout"));
         QVERIFY(about);
         QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
@@ -196,7 +197,7 @@ private Q_SLOTS:
         m_reader.main->activateWindow();
         QTRY_VERIFY(!m_reader.main->findChild<frmAbout *>(QStringLiteral("frmAbout")));
 
-        m_reader.main->mnuHelp[2]->trigger();
+        parts::mnuHelp(m_reader.main.get(), 2)->trigger();
         about = m_reader.main->findChild<frmAbout *>(QStringLiteral("frmAbout"));
         QVERIFY(about);
         const QRect screen = about->screen()->geometry();
@@ -224,18 +225,18 @@ private Q_SLOTS:
         frmMain *main = m_reader.main.get();
         // The go-to, headers and query windows open first and stay open in the background.
         if (other == QLatin1String("frmGoto"))
-            main->mnuTools[4]->trigger();
+            parts::mnuTools(main, 4)->trigger();
         else if (other == QLatin1String("frmHeaders"))
-            main->mnuView[1]->trigger();
+            parts::mnuView(main, 1)->trigger();
         else
-            main->cmdQuery[0]->click();
+            parts::cmdQuery(main, 0)->click();
         auto *otherWindow = main->findChild<QWidget *>(other);
         QVERIFY(otherWindow);
 
         if (dialog == QLatin1String("frmoptions"))
-            main->mnuTools[1]->trigger();
+            parts::mnuTools(main, 1)->trigger();
         else
-            main->mnuHelp[2]->trigger();
+            parts::mnuHelp(main, 2)->trigger();
         QVERIFY(main->findChild<QWidget *>(dialog));
         // The other window takes the front back (by itself, or as the user clicks it): the dialog closes.
         otherWindow->activateWindow();
@@ -245,7 +246,7 @@ private Q_SLOTS:
 
     void otherSoftwareItemShowsAMessage()
     {
-        m_reader.main->mnuHelp[0]->trigger();
+        parts::mnuHelp(m_reader.main.get(), 0)->trigger();
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QCOMPARE(m_reader.platform->messages[0].style, int(MsgStyle::Information));
         QCOMPARE(m_reader.platform->messages[0].caption, AppTitle);

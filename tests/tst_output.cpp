@@ -10,6 +10,7 @@
 #include "reader/pagecomposer.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/pdfsheets.h"
 #include "support/readerfixture.h"
 
@@ -281,10 +282,10 @@ private Q_SLOTS:
     {
         frmMain *main = openMain(bookRows());
         QVERIFY(main);
-        main->datMain->nextButton()->click(); // page of section 2, on page 3, then section 3 on page 4
+        parts::datMain(main)->nextButton()->click(); // page of section 2, on page 3, then section 3 on page 4
         const QString pdf = path(QStringLiteral("page.pdf"));
         m_reader.platform->printerAnswers.enqueue(printToPdf(pdf));
-        main->mnuFile[0]->trigger();
+        parts::mnuFile(main, 0)->trigger();
 
         QVERIFY(m_reader.platform->messages.isEmpty());
         QCOMPARE(pageCount(pdf), 1);
@@ -299,7 +300,7 @@ private Q_SLOTS:
         QVERIFY2(size.hasMatch() && size.captured(1).toDouble() < size.captured(2).toDouble(), qPrintable(info));
 
         // The text starts 105 twips (5.25 pt) in from the top left of the printable area, at full size.
-        const QRectF printable = main->cdlPrint->printer()->pageLayout().paintRect(QPageLayout::Point);
+        const QRectF printable = parts::cdlPrint(main)->printer()->pageLayout().paintRect(QPageLayout::Point);
         const QRegularExpressionMatch word =
             QRegularExpression(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
                                               "yMax=\"([\\d.]+)\">Second<"))
@@ -316,14 +317,14 @@ private Q_SLOTS:
         QVERIFY(main);
         const QString pdf = path(QStringLiteral("long.pdf"));
         m_reader.platform->printerAnswers.enqueue(printToPdf(pdf));
-        main->mnuFile[frmMain::FilePrint]->trigger();
+        parts::mnuFile(main, frmMain::FilePrint)->trigger();
         QVERIFY(m_reader.platform->messages.isEmpty());
 
         // Every word of the page, in order, then the source line, and nothing twice.
         const QStringList sheets = fixture::pdfSheets(pdf);
         QVERIFY2(sheets.size() >= 3, qPrintable(QString::number(sheets.size())));
         QCOMPARE(sheets.join(QLatin1Char(' ')).simplified(),
-                 (main->txtMain->text() + QStringLiteral(" The Trevokan p.12")).simplified());
+                 (parts::txtMain(main)->text() + QStringLiteral(" The Trevokan p.12")).simplified());
         for (qsizetype i = 0; i + 1 < sheets.size(); ++i)
             QVERIFY2(!sheets[i].contains(QStringLiteral("Trevokan")), qPrintable(sheets[i]));
         QVERIFY(sheets.constLast().trimmed().endsWith(QStringLiteral("The Trevokan p.12")));
@@ -334,7 +335,7 @@ private Q_SLOTS:
         const QString fonts = poppler(QStringLiteral("pdffonts"), pdf);
         QCOMPARE(fonts.trimmed().split(QLatin1Char('\n')).size(), 3); // the heading, its rule, one font
         QVERIFY2(fonts.contains(QStringLiteral("Bold")), qPrintable(fonts));
-        const QRectF printable = main->cdlPrint->printer()->pageLayout().paintRect(QPageLayout::Point);
+        const QRectF printable = parts::cdlPrint(main)->printer()->pageLayout().paintRect(QPageLayout::Point);
         const QList<QList<PrintedWord>> words = printedWords(pdf);
         QCOMPARE(words.size(), sheets.size());
         for (const QList<PrintedWord> &sheet : words) {
@@ -366,7 +367,7 @@ private Q_SLOTS:
         QVERIFY(main);
         const QString once = path(QStringLiteral("once.pdf"));
         m_reader.platform->printerAnswers.enqueue(printToPdf(once));
-        main->mnuFile[frmMain::FilePrint]->trigger();
+        parts::mnuFile(main, frmMain::FilePrint)->trigger();
         const QStringList sheets = fixture::pdfSheets(once);
         QCOMPARE(sheets.size() > 1, longPage);
 
@@ -374,10 +375,10 @@ private Q_SLOTS:
         m_reader.platform->printerAnswers.enqueue(printToPdf(copies, 3));
         if (fromPreview) {
             m_reader.platform->previewPrints.enqueue(true);
-            main->mnuFilePreview->trigger();
+            parts::mnuFilePreview(main)->trigger();
             QCOMPARE(m_reader.platform->previews, 1);
         } else {
-            main->mnuFile[frmMain::FilePrint]->trigger();
+            parts::mnuFile(main, frmMain::FilePrint)->trigger();
         }
         QVERIFY(m_reader.platform->printerAnswers.isEmpty());
         QVERIFY(m_reader.platform->messages.isEmpty());
@@ -394,7 +395,7 @@ private Q_SLOTS:
             return false;
         });
         m_reader.platform->previewPrints.enqueue(true);
-        main->mnuFilePreview->trigger();
+        parts::mnuFilePreview(main)->trigger();
         QVERIFY(m_reader.platform->printerAnswers.isEmpty());
         QVERIFY(!QFile::exists(pdf));
         QVERIFY(m_reader.platform->messages.isEmpty());
@@ -406,7 +407,7 @@ private Q_SLOTS:
         QVERIFY(main);
         const QString pdf = path(QStringLiteral("copies.pdf"));
         m_reader.platform->printerAnswers.enqueue(printToPdf(pdf, 3));
-        main->mnuFile[0]->trigger();
+        parts::mnuFile(main, 0)->trigger();
         QCOMPARE(pageCount(pdf), 3);
         const QStringList sheets = poppler(QStringLiteral("pdftotext"), pdf).split(QLatin1Char('\f'));
         for (int i = 0; i < 3; ++i)
@@ -422,9 +423,9 @@ private Q_SLOTS:
         const QString printed = path(QStringLiteral("printed.pdf"));
         const QString previewed = path(QStringLiteral("previewed.pdf"));
         m_reader.platform->printerAnswers.enqueue(fixture::printToPdf(printed));
-        main->mnuFile[frmMain::FilePrint]->trigger();
+        parts::mnuFile(main, frmMain::FilePrint)->trigger();
         m_reader.platform->previewFiles.enqueue(previewed);
-        main->mnuFilePreview->trigger();
+        parts::mnuFilePreview(main)->trigger();
 
         QCOMPARE(m_reader.platform->previews, 1);
         const QStringList sheets = fixture::pdfSheets(previewed);
@@ -432,8 +433,9 @@ private Q_SLOTS:
         QCOMPARE(sheets, fixture::pdfSheets(printed));
         QVERIFY(sheets[0].contains(QStringLiteral("The Trevokan p.3")));
         // It stands right after Print in the File menu.
-        const QList<QAction *> items = main->mnuMain[frmMain::FileMenu]->actions();
-        QCOMPARE(items.indexOf(main->mnuFilePreview), items.indexOf(main->mnuFile[frmMain::FilePrint]) + 1);
+        const QList<QAction *> items = parts::mnuMain(main, frmMain::FileMenu)->actions();
+        QCOMPARE(items.indexOf(parts::mnuFilePreview(main)),
+                 items.indexOf(parts::mnuFile(main, frmMain::FilePrint)) + 1);
     }
 
     void cancelInThePrinterDialogPrintsNothing()
@@ -445,7 +447,7 @@ private Q_SLOTS:
             printer->setOutputFileName(pdf);
             return false;
         });
-        main->mnuFile[0]->trigger();
+        parts::mnuFile(main, 0)->trigger();
         QVERIFY(!QFile::exists(pdf));
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
@@ -458,7 +460,7 @@ private Q_SLOTS:
         QVERIFY(fixture::writeFile(notAFolder, "x"));
         const QString pdf = notAFolder + QStringLiteral("/page.pdf");
         m_reader.platform->printerAnswers.enqueue(printToPdf(pdf));
-        main->mnuFile[0]->trigger();
+        parts::mnuFile(main, 0)->trigger();
 
         QCOMPARE(m_reader.platform->messages.size(), 1);
         const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
@@ -499,10 +501,10 @@ private Q_SLOTS:
         frmMain *main = openMain(bookRows(note));
         QVERIFY(main);
         if (hideNotePane)
-            main->mnuView[2]->trigger();
+            parts::mnuView(main, 2)->trigger();
         const QString file = path(QStringLiteral("page.txt"));
         m_reader.platform->saveFileAnswers.enqueue(file);
-        main->mnuFile[2]->trigger();
+        parts::mnuFile(main, 2)->trigger();
 
         QCOMPARE(m_reader.platform->saveFileTitles, QStringList{QStringLiteral("Save current page as text")});
         QCOMPARE(m_reader.platform->saveFileFilters, QStringList{QStringLiteral("Text File (*.txt)|*.txt")});
@@ -519,7 +521,7 @@ private Q_SLOTS:
         QVERIFY(main);
         const QString file = path(QStringLiteral("accents.txt"));
         m_reader.platform->saveFileAnswers.enqueue(file);
-        main->mnuFile[2]->trigger();
+        parts::mnuFile(main, 2)->trigger();
         QCOMPARE(fixture::readFile(file),
                  QByteArray("The Trevokan  p.7\r\n\r\nCaf\xe9 \x93No\xebl\x94 \x96 ?? end\r\n\r\n\r\n\r\n"));
     }
@@ -531,7 +533,7 @@ private Q_SLOTS:
         QVERIFY(main);
         const QString file = path(QStringLiteral("long.txt"));
         m_reader.platform->saveFileAnswers.enqueue(file);
-        main->mnuFile[2]->trigger();
+        parts::mnuFile(main, 2)->trigger();
 
         const QByteArray bytes = fixture::readFile(file);
         const QByteArray start = "The Trevokan  pp.3-4\r\n\r\n";
@@ -550,7 +552,7 @@ private Q_SLOTS:
         QVERIFY(main);
         const QString file = path(QStringLiteral("page without extension"));
         m_reader.platform->saveFileAnswers.enqueue(file);
-        main->mnuFile[2]->trigger();
+        parts::mnuFile(main, 2)->trigger();
         QVERIFY(QFile::exists(file));
         QCOMPARE(QDir(path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("page without extension")});
     }
@@ -574,7 +576,7 @@ private Q_SLOTS:
         QVERIFY(fixture::writeFile(file, old));
         m_reader.platform->saveFileAnswers.enqueue(file);
         m_reader.platform->answers.enqueue(answer);
-        main->mnuFile[2]->trigger();
+        parts::mnuFile(main, 2)->trigger();
 
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QCOMPARE(m_reader.platform->messages[0].text, QStringLiteral("File Exists. Overwrite it?"));
@@ -591,7 +593,7 @@ private Q_SLOTS:
     {
         frmMain *main = openMain(bookRows());
         QVERIFY(main);
-        main->mnuFile[2]->trigger(); // no answer queued: the dialog is cancelled
+        parts::mnuFile(main, 2)->trigger(); // no answer queued: the dialog is cancelled
         QCOMPARE(m_reader.platform->saveFileTitles.size(), 1);
         QVERIFY(m_reader.platform->messages.isEmpty());
         QVERIFY(QDir(path(QString())).isEmpty());
@@ -605,7 +607,7 @@ private Q_SLOTS:
         QVERIFY(fixture::writeFile(notAFolder, "x"));
         const QString file = notAFolder + QStringLiteral("/page.txt");
         m_reader.platform->saveFileAnswers.enqueue(file);
-        main->mnuFile[2]->trigger();
+        parts::mnuFile(main, 2)->trigger();
 
         QCOMPARE(m_reader.platform->messages.size(), 1);
         const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
@@ -626,7 +628,7 @@ private Q_SLOTS:
         const QString pipe = path(QStringLiteral("pipe"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         m_reader.platform->saveFileAnswers.enqueue(pipe);
-        main->mnuFile[2]->trigger();
+        parts::mnuFile(main, 2)->trigger();
 
         QCOMPARE(m_reader.platform->messages.size(), 1);
         const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
@@ -647,7 +649,7 @@ private Q_SLOTS:
             FileSizeLimit limit(64);
             if (!limit.ok())
                 QSKIP("the file size limit cannot be lowered here");
-            main->mnuFile[2]->trigger();
+            parts::mnuFile(main, 2)->trigger();
         }
         QCOMPARE(m_reader.platform->messages.size(), 2); // the overwrite question, then the failure
         const ScriptedPlatform::Message message = m_reader.platform->messages.at(1);
@@ -662,10 +664,10 @@ private Q_SLOTS:
     {
         frmMain *main = openMain(bookRows());
         QVERIFY(main);
-        QVERIFY(main->mnuFile[0]->isEnabled());
-        QCOMPARE(main->mnuFile[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
-        QVERIFY(main->mnuFile[2]->isEnabled());
-        QCOMPARE(main->mnuFile[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+        QVERIFY(parts::mnuFile(main, 0)->isEnabled());
+        QCOMPARE(parts::mnuFile(main, 0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+        QVERIFY(parts::mnuFile(main, 2)->isEnabled());
+        QCOMPARE(parts::mnuFile(main, 2)->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "search/querybuilder.h"
 #include "support/booksql.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 
 #include <QAction>
@@ -75,14 +76,14 @@ private:
     /// Types a find text and clicks one of the find buttons.
     void find(const QString &text, int button, bool wholeWord = false)
     {
-        m_reader.main->optFind[wholeWord ? 0 : 1]->setChecked(true);
-        m_reader.main->txtFind->setText(text);
-        m_reader.main->cmdFind[button]->click();
+        parts::optFind(m_reader.main.get(), wholeWord ? 0 : 1)->setChecked(true);
+        parts::txtFind(m_reader.main.get())->setText(text);
+        parts::cmdFind(m_reader.main.get(), button)->click();
     }
 
     frmQuery *openQuery()
     {
-        m_reader.main->cmdQuery[0]->click();
+        parts::cmdQuery(m_reader.main.get(), 0)->click();
         frmQuery *query = m_reader.main->queryWindow();
         if (query && !waitActive(query))
             return nullptr;
@@ -145,13 +146,13 @@ private Q_SLOTS:
     {
         frmMain *main = openMain();
         QVERIFY(main);
-        QCOMPARE(main->famTextToLookFor->title(), QStringLiteral("Text to look for"));
-        QVERIFY(main->optFind[1]->isChecked());
-        for (QWidget *control :
-             std::initializer_list<QWidget *>{main->txtFind, main->optFind[0], main->optFind[1], main->cmdFind[0],
-                                              main->cmdFind[3], main->cmdQuery[0], main->cmdQuery[1], main->cmdGoTo})
+        QCOMPARE(parts::famTextToLookFor(main)->title(), QStringLiteral("Text to look for"));
+        QVERIFY(parts::optFind(main, 1)->isChecked());
+        for (QWidget *control : std::initializer_list<QWidget *>{
+                 parts::txtFind(main), parts::optFind(main, 0), parts::optFind(main, 1), parts::cmdFind(main, 0),
+                 parts::cmdFind(main, 3), parts::cmdQuery(main, 0), parts::cmdQuery(main, 1), parts::cmdGoTo(main)})
             QVERIFY(control->isEnabled());
-        QVERIFY(main->mnuView[1]->isEnabled());
+        QVERIFY(parts::mnuView(main, 1)->isEnabled());
     }
 
     void wholeWordOrAnyPart_data()
@@ -190,11 +191,11 @@ private Q_SLOTS:
         QCOMPARE(main->recordSource()->currentId(), found);
         QVERIFY(m_reader.platform->messages.isEmpty());
         if (selected < 0) {
-            QCOMPARE(main->txtMain->SelLength(), 0);
+            QCOMPARE(parts::txtMain(main)->SelLength(), 0);
             return;
         }
-        QCOMPARE(main->txtMain->SelStart(), selected);
-        QCOMPARE(main->txtMain->SelText().toLower(), main->txtFind->text().toLower());
+        QCOMPARE(parts::txtMain(main)->SelStart(), selected);
+        QCOMPARE(parts::txtMain(main)->SelText().toLower(), parts::txtFind(main)->text().toLower());
     }
 
     void wholeWordFindShowsItsBlanksAndAnyPartTrimsThem()
@@ -202,12 +203,12 @@ private Q_SLOTS:
         frmMain *main = openMain();
         QVERIFY(main);
         find(QStringLiteral("  mercy "), 0, true);
-        QCOMPARE(main->txtFind->text(), QStringLiteral(" mercy "));
+        QCOMPARE(parts::txtFind(main)->text(), QStringLiteral(" mercy "));
         QCOMPARE(main->recordSource()->currentId(), qint64(6));
-        QCOMPARE(main->txtMain->SelText(), QStringLiteral(" mercy "));
-        main->optFind[1]->setChecked(true);
-        main->cmdFind[2]->click();
-        QCOMPARE(main->txtFind->text(), QStringLiteral("mercy"));
+        QCOMPARE(parts::txtMain(main)->SelText(), QStringLiteral(" mercy "));
+        parts::optFind(main, 1)->setChecked(true);
+        parts::cmdFind(main, 2)->click();
+        QCOMPARE(parts::txtFind(main)->text(), QStringLiteral("mercy"));
     }
 
     void emptyFindTextIsRefused_data()
@@ -229,7 +230,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Please enter some text to first look for.")});
         QCOMPARE(m_reader.platform->messages.first().style, MsgStyle::Information);
         QCOMPARE(m_reader.platform->messages.first().caption, AppTitle);
-        QCOMPARE(main->txtFind->text(), boxAfter);
+        QCOMPARE(parts::txtFind(main)->text(), boxAfter);
         QCOMPARE(main->recordSource()->currentId(), qint64(1));
     }
 
@@ -240,29 +241,29 @@ private Q_SLOTS:
         RecordSource *source = main->recordSource();
         // The caret stands at the start of the page: Next goes straight to the
         // next section, although this page holds the text further on.
-        QCOMPARE(main->txtMain->SelStart(), 0);
+        QCOMPARE(parts::txtMain(main)->SelStart(), 0);
         find(QStringLiteral("unity"), 0);
         QCOMPARE(source->currentId(), qint64(2));
-        QVERIFY(main->txtMain->text().startsWith(QStringLiteral("The light of unity")));
-        QCOMPARE(main->txtMain->SelStart(), 13);
-        QCOMPARE(main->txtMain->SelLength(), 5);
+        QVERIFY(parts::txtMain(main)->text().startsWith(QStringLiteral("The light of unity")));
+        QCOMPARE(parts::txtMain(main)->SelStart(), 13);
+        QCOMPARE(parts::txtMain(main)->SelLength(), 5);
 
         // The second occurrence in the same section: the page stays.
-        main->cmdFind[0]->click();
+        parts::cmdFind(main, 0)->click();
         QCOMPARE(source->currentId(), qint64(2));
-        QCOMPARE(main->txtMain->SelStart(), 31);
-        QCOMPARE(main->txtMain->SelText(), QStringLiteral("unity"));
+        QCOMPARE(parts::txtMain(main)->SelStart(), 31);
+        QCOMPARE(parts::txtMain(main)->SelText(), QStringLiteral("unity"));
 
         // None left in the page (the second section has none): on to section 4.
-        main->cmdFind[0]->click();
+        parts::cmdFind(main, 0)->click();
         QCOMPARE(source->currentId(), qint64(4));
-        QCOMPARE(main->txtMain->SelStart(), 6);
+        QCOMPARE(parts::txtMain(main)->SelStart(), 6);
 
         // Section 4 is the first of a page whose second section (5) has no
         // unity; the next after it is section 8, the last one.
-        main->cmdFind[0]->click();
+        parts::cmdFind(main, 0)->click();
         QCOMPARE(source->currentId(), qint64(8));
-        QCOMPARE(main->txtMain->SelText(), QStringLiteral("unity"));
+        QCOMPARE(parts::txtMain(main)->SelText(), QStringLiteral("unity"));
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
@@ -273,20 +274,20 @@ private Q_SLOTS:
         RecordSource *source = main->recordSource();
         find(QStringLiteral("unity"), 0);
         QCOMPARE(source->currentId(), qint64(2));
-        QCOMPARE(main->txtMain->SelStart(), 13);
+        QCOMPARE(parts::txtMain(main)->SelStart(), 13);
 
         // Last: the page's second occurrence is not visited.
-        main->cmdFind[3]->click();
+        parts::cmdFind(main, 3)->click();
         QCOMPARE(source->currentId(), qint64(8));
-        main->cmdFind[1]->click(); // Previous
+        parts::cmdFind(main, 1)->click(); // Previous
         QCOMPARE(source->currentId(), qint64(4));
-        main->cmdFind[1]->click();
+        parts::cmdFind(main, 1)->click();
         QCOMPARE(source->currentId(), qint64(2));
-        QCOMPARE(main->txtMain->SelStart(), 13);
+        QCOMPARE(parts::txtMain(main)->SelStart(), 13);
         // First: section 1 begins with "Unity", which is not selected at the page's first character.
-        main->cmdFind[2]->click();
+        parts::cmdFind(main, 2)->click();
         QCOMPARE(source->currentId(), qint64(1));
-        QCOMPARE(main->txtMain->SelLength(), 0);
+        QCOMPARE(parts::txtMain(main)->SelLength(), 0);
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
@@ -296,8 +297,8 @@ private Q_SLOTS:
         QVERIFY(main);
         find(QStringLiteral("%"), 0);
         QCOMPARE(main->recordSource()->currentId(), qint64(7));
-        QCOMPARE(main->txtMain->SelText(), QStringLiteral("%"));
-        QCOMPARE(main->txtMain->SelStart(), 31);
+        QCOMPARE(parts::txtMain(main)->SelText(), QStringLiteral("%"));
+        QCOMPARE(parts::txtMain(main)->SelStart(), 31);
     }
 
     void missShowsTheNoticesAndReturns_data()
@@ -320,7 +321,7 @@ private Q_SLOTS:
         QVERIFY(main);
         RecordSource *source = main->recordSource();
         source->setBookmark(start);
-        const QString page = main->txtMain->text();
+        const QString page = parts::txtMain(main)->text();
         const QString caption = main->windowTitle();
         find(text, button);
 
@@ -330,7 +331,7 @@ private Q_SLOTS:
             QCOMPARE(message.caption, AppTitle);
         }
         QCOMPARE(source->currentId(), start);
-        QCOMPARE(main->txtMain->text(), page);
+        QCOMPARE(parts::txtMain(main)->text(), page);
         QCOMPARE(main->windowTitle(), caption);
         QVERIFY(m_reader.answersAsUsual());
     }
@@ -353,7 +354,7 @@ private Q_SLOTS:
         if (miss == QLatin1String("failed find")) {
             find(QStringLiteral("zebra"), 0);
         } else if (miss == QLatin1String("note search miss")) {
-            main->mnuTools[3]->trigger();
+            parts::mnuTools(main, 3)->trigger();
             frmNoteSearch *search = main->findChild<frmNoteSearch *>();
             QVERIFY(search);
             search->txtNoteSearch->setText(QStringLiteral("zebra"));
@@ -362,7 +363,7 @@ private Q_SLOTS:
             m_reader.settings.BookmarkSlots.text[0] = QStringLiteral("Gone");
             m_reader.settings.BookmarkSlots.ID[0] = QStringLiteral("999");
             main->CreateMenu();
-            main->mnuBookMark[3]->trigger();
+            parts::mnuBookMark(main, 3)->trigger();
         }
         QVERIFY(m_reader.platform->messageTexts().contains(NoMoreText));
         QVERIFY(main->recordSource()->NoMatch());
@@ -370,7 +371,7 @@ private Q_SLOTS:
 
         QStringList expected;
         if (action == QLatin1String("UnQuery")) {
-            main->cmdQuery[1]->click();
+            parts::cmdQuery(main, 1)->click();
         } else {
             frmQuery *dialog = openQuery();
             QVERIFY(dialog);
@@ -390,22 +391,22 @@ private Q_SLOTS:
     {
         frmMain *main = openMain(1);
         QVERIFY(main);
-        main->txtFind->setFocus();
-        QTest::keyClicks(main->txtFind, "unity");
-        QTest::keyClick(main->txtFind, Qt::Key_Return);
+        parts::txtFind(main)->setFocus();
+        QTest::keyClicks(parts::txtFind(main), "unity");
+        QTest::keyClick(parts::txtFind(main), Qt::Key_Return);
         QCOMPARE(main->recordSource()->currentId(), qint64(2));
-        QCOMPARE(main->txtMain->SelStart(), 13);
-        QCOMPARE(main->txtMain->SelLength(), 0);
+        QCOMPARE(parts::txtMain(main)->SelStart(), 13);
+        QCOMPARE(parts::txtMain(main)->SelLength(), 0);
         // Next goes on after that occurrence.
-        main->cmdFind[0]->click();
+        parts::cmdFind(main, 0)->click();
         QCOMPARE(main->recordSource()->currentId(), qint64(2));
-        QCOMPARE(main->txtMain->SelStart(), 31);
-        QCOMPARE(main->txtMain->SelLength(), 5);
+        QCOMPARE(parts::txtMain(main)->SelStart(), 31);
+        QCOMPARE(parts::txtMain(main)->SelLength(), 5);
         // Any key typed into the box collapses the page's selection.
-        QTest::keyClick(main->txtFind, Qt::Key_End);
-        QCOMPARE(main->txtMain->SelStart(), 31);
-        QCOMPARE(main->txtMain->SelLength(), 0);
-        QCOMPARE(main->txtFind->text(), QStringLiteral("unity"));
+        QTest::keyClick(parts::txtFind(main), Qt::Key_End);
+        QCOMPARE(parts::txtMain(main)->SelStart(), 31);
+        QCOMPARE(parts::txtMain(main)->SelLength(), 0);
+        QCOMPARE(parts::txtFind(main)->text(), QStringLiteral("unity"));
     }
 
     void findTextsWithQuotesSearchLiterally_data()
@@ -432,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(main->recordSource()->currentId(), qint64(7));
         QVERIFY(m_reader.platform->messages.isEmpty());
         // The page itself is searched for the text as typed.
-        QCOMPARE(main->txtMain->SelText(), selected);
+        QCOMPARE(parts::txtMain(main)->SelText(), selected);
         QCOMPARE(storedRows(), before);
     }
 
@@ -549,7 +550,7 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messageTexts(), QStringList{numberFoundMessage(int(sections.size()))});
         QCOMPARE(m_reader.platform->messages.first().style, MsgStyle::Information);
         QVERIFY(m_reader.main->queryMode());
-        QCOMPARE(main->txtFind->text(), texts.first());
+        QCOMPARE(parts::txtFind(main)->text(), texts.first());
         QVERIFY(!main->queryWindow());
         QCOMPARE(storedRows(), before);
     }
@@ -570,15 +571,15 @@ private Q_SLOTS:
                                        "a nice list of their headers choose the VIEW menu then the HEADERS INDEX "
                                        "option.")});
         // The page is made of result sections only, and the caption names one page.
-        QCOMPARE(main->txtMain->text(),
+        QCOMPARE(parts::txtMain(main)->text(),
                  QStringLiteral("Unity is the first word.\r\n\r\nThe light of unity shines, and "
                                 "unity endures.\r\n\r\n"));
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  p.3"));
         QCOMPARE(keptQueryText(0), QStringLiteral("unity"));
         // Next goes on through the result: section 3 is not in it.
-        main->cmdFind[0]->click();
+        parts::cmdFind(main, 0)->click();
         QCOMPARE(main->recordSource()->currentId(), qint64(2));
-        QCOMPARE(main->txtMain->text(),
+        QCOMPARE(parts::txtMain(main)->text(),
                  QStringLiteral("The light of unity shines, and unity endures.\r\n\r\nTheir "
                                 "unity is strength, and patience is a lamp.\r\n\r\n"));
     }
@@ -617,7 +618,7 @@ private Q_SLOTS:
         QCOMPARE(source->currentId(), qint64(1));
         QVERIFY(m_reader.main->queryMode());
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  p.3"));
-        QCOMPARE(main->txtFind->text(), QStringLiteral("unity"));
+        QCOMPARE(parts::txtFind(main)->text(), QStringLiteral("unity"));
         QVERIFY(!main->queryWindow());
     }
 
@@ -704,7 +705,7 @@ private Q_SLOTS:
         find(QStringLiteral("justice"), 2);
         QCOMPARE(source->currentId(), qint64(8));
 
-        main->cmdQuery[1]->click(); // UnQuery
+        parts::cmdQuery(main, 1)->click(); // UnQuery
         QVERIFY(!m_reader.main->queryMode());
         QVERIFY(source->isWholeBook());
         QCOMPARE(source->RecordCount(), 8);
@@ -717,9 +718,9 @@ private Q_SLOTS:
         frmMain *main = openMain(1);
         QVERIFY(main);
         main->recordSource()->setBookmark(6);
-        main->cmdQuery[1]->click();
+        parts::cmdQuery(main, 1)->click();
         QCOMPARE(main->recordSource()->currentId(), qint64(1));
-        QVERIFY(main->txtMain->text().startsWith(QStringLiteral("Unity is the first word.")));
+        QVERIFY(parts::txtMain(main)->text().startsWith(QStringLiteral("Unity is the first word.")));
         QVERIFY(!m_reader.main->queryMode());
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
@@ -762,11 +763,11 @@ private Q_SLOTS:
         frmMain *main = openMain(1);
         QVERIFY(main);
         if (way == 0)
-            main->cmdGoTo->click();
+            parts::cmdGoTo(main)->click();
         else if (way == 1)
-            main->mnuView[1]->trigger();
+            parts::mnuView(main, 1)->trigger();
         else
-            QTest::keyClick(main->txtFind, Qt::Key_H, Qt::ControlModifier);
+            QTest::keyClick(parts::txtFind(main), Qt::Key_H, Qt::ControlModifier);
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
         QVERIFY(waitActive(headers));
@@ -780,12 +781,12 @@ private Q_SLOTS:
         QVERIFY(main);
         RecordSource *source = main->recordSource();
         source->setBookmark(7);
-        const QString page = main->txtMain->text();
+        const QString page = parts::txtMain(main)->text();
         const QString caption = main->windowTitle();
         int compositions = 0;
-        connect(main->txtMain, &QPlainTextEdit::textChanged, this, [&] { ++compositions; });
+        connect(parts::txtMain(main), &QPlainTextEdit::textChanged, this, [&] { ++compositions; });
 
-        main->cmdGoTo->click();
+        parts::cmdGoTo(main)->click();
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
         QCOMPARE(headers->windowTitle(), QStringLiteral("All headers from current page onward (2 displayed)"));
@@ -800,7 +801,7 @@ private Q_SLOTS:
 
         QCOMPARE(compositions, 0);
         QCOMPARE(source->currentId(), qint64(7));
-        QCOMPARE(main->txtMain->text(), page);
+        QCOMPARE(parts::txtMain(main)->text(), page);
         QCOMPARE(main->windowTitle(), caption);
         QVERIFY(m_reader.answersAsUsual());
         QVERIFY(m_reader.platform->messages.isEmpty());
@@ -828,7 +829,7 @@ private Q_SLOTS:
         QVERIFY(main);
         RecordSource *source = main->recordSource();
         source->setBookmark(3);
-        main->cmdGoTo->click();
+        parts::cmdGoTo(main)->click();
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
         QVERIFY(waitActive(headers));
@@ -838,7 +839,7 @@ private Q_SLOTS:
         const qint64 chosen = headers->HeaderIds[row];
         QCOMPARE(chosen, qint64(3 + row));
         int compositions = 0;
-        connect(main->txtMain, &QPlainTextEdit::textChanged, this, [&] { ++compositions; });
+        connect(parts::txtMain(main), &QPlainTextEdit::textChanged, this, [&] { ++compositions; });
         if (way == 0) {
             // Through the window, as the window system delivers a double click: press, release, press.
             const QPoint at = list->viewport()->mapTo(headers, list->visualItemRect(list->item(row)).center());
@@ -854,7 +855,7 @@ private Q_SLOTS:
 
         QCOMPARE(source->currentId(), chosen);
         QCOMPARE(compositions, 1);
-        QVERIFY(main->txtMain->text().startsWith(smallBook()[int(chosen) - 1].body));
+        QVERIFY(parts::txtMain(main)->text().startsWith(smallBook()[int(chosen) - 1].body));
         QVERIFY(!main->headersWindow());
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
@@ -864,7 +865,7 @@ private Q_SLOTS:
         frmMain *main = openMain(1);
         QVERIFY(main);
         main->recordSource()->setBookmark(5);
-        main->cmdGoTo->click();
+        parts::cmdGoTo(main)->click();
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
         headers->lstAll->clearSelection();
@@ -878,7 +879,7 @@ private Q_SLOTS:
     {
         frmMain *main = openMain(1);
         QVERIFY(main);
-        main->cmdGoTo->click();
+        parts::cmdGoTo(main)->click();
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
         QVERIFY(waitActive(headers));
@@ -899,7 +900,7 @@ private Q_SLOTS:
         fillQuery(query, {QStringLiteral("unity")}, QStringLiteral("OO"));
         // The headers index opened while the query dialog is open takes the
         // front once; neither window takes it back.
-        main->cmdGoTo->click();
+        parts::cmdGoTo(main)->click();
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
         QVERIFY(waitActive(headers));
@@ -934,7 +935,7 @@ private Q_SLOTS:
         // Later, from the last section of the result, the index lists the result from its first section again.
         source->MoveLast();
         QCOMPARE(source->currentId(), qint64(8));
-        main->mnuView[1]->trigger();
+        parts::mnuView(main, 1)->trigger();
         headers = main->headersWindow();
         QVERIFY(headers);
         QCOMPARE(headers->HeaderIds, (QList<qint64>{6, 7, 8}));
@@ -971,7 +972,7 @@ private Q_SLOTS:
             dialog->cmdQuery[0]->click();
         } else {
             source->setBookmark(10);
-            main->cmdGoTo->click();
+            parts::cmdGoTo(main)->click();
         }
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
@@ -992,7 +993,7 @@ private Q_SLOTS:
         QVERIFY(main);
         main->recordSource()->setBookmark(3);
         spoilTheBook();
-        main->cmdGoTo->click();
+        parts::cmdGoTo(main)->click();
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
         QCOMPARE(headers->windowTitle(), QStringLiteral("All Headers"));

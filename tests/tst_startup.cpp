@@ -12,6 +12,7 @@
 #include "support/editions.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
 #include "support/scriptedplatform.h"
 
 #include <QCoreApplication>
@@ -223,8 +224,8 @@ private Q_SLOTS:
             const QString told = platform.messages[0].text;
             QVERIFY2(told.contains(cause), qPrintable(told));
             QVERIFY2(told.contains(QStringLiteral("cannot be saved")), qPrintable(told));
-            main.txtNote->setFocus();
-            QTest::keyClicks(main.txtNote, QStringLiteral("A note typed into the installed book"));
+            parts::txtNote(&main)->setFocus();
+            QTest::keyClicks(parts::txtNote(&main), QStringLiteral("A note typed into the installed book"));
             source->MoveNext();
             main.close();
             QCOMPARE(platform.messages.size(), 1);

@@ -126,49 +126,14 @@ public:
     /// notes, and checks the file's structure when it changed since the last clean check.
     void checkBookAfterFirstPage();
 
-    // ---- Controls, named as the program names them ----
+    // ---- Indices of the control and menu arrays (the arrays are the window's own) ----
 
-    QWidget *famHidden = nullptr;
-    TextBox *txtMain = nullptr;
-    QPushButton *cmdBar = nullptr;
-    TextBox *txtNote = nullptr;
-    QGroupBox *famTextToLookFor = nullptr;
-    QLineEdit *txtFind = nullptr;
-    QList<QPushButton *> cmdFind;
     enum FindButton { FindNextButton, FindPreviousButton, FindFirstButton, FindLastButton };
-    QList<QRadioButton *> optFind;
     enum FindOption { WholeWordOption, AnyPartOption };
-    QGroupBox *famMove = nullptr;
-    QScrollBar *hsbMain = nullptr;
-    DataControl *datMain = nullptr;
-    QGroupBox *famQuery = nullptr;
-    QList<QPushButton *> cmdQuery;
     enum QueryButton { QueryButtonIndex, UnQueryButtonIndex };
-    QGroupBox *famGoTo = nullptr;
-    QComboBox *cmbGoto = nullptr;
-    QPushButton *cmdGoTo = nullptr;
-    QPushButton *cmdLocate = nullptr;
-    /// The common dialog: printer and file-save dialogs, shared with the feast wizard.
-    CommonDialog *cdlPrint = new CommonDialog(this);
-
-    // ---- Menus; an index without an item holds nullptr ----
-
-    QList<QMenu *> mnuMain;
     enum MainMenu { FileMenu, EditMenu, ViewMenu, ToolsMenu, BookMarkMenu, HelpMenu };
-    QList<QAction *> mnuFile;
     enum FileItem { FilePrint = 0, FileExport = 2, FileExit = 4 };
-    /// File > Print Preview, right after Print; no item of the menu's array.
-    QAction *mnuFilePreview = nullptr;
-    /// The notes taken together (frmmain_mynotes.cpp), after the items of their menus.
-    QAction *mnuViewMyNotes = nullptr;
-    QAction *mnuFileExportNotesText = nullptr;
-    QAction *mnuFileExportNotesHtml = nullptr;
-    QAction *mnuFileImportNotes = nullptr;
-    QAction *mnuViewBack = nullptr;
-    QAction *mnuViewForward = nullptr;
-    QList<QAction *> mnuEdit;
     enum EditItem { EditCopy = 0 };
-    QList<QAction *> mnuView;
     enum ViewItem {
         ViewTempWindow = 0,
         ViewHeaders = 1,
@@ -176,14 +141,8 @@ public:
         ViewSectionsPerPage = 4,
         ViewFontSize = 5
     };
-    /// Items 1 to 10: the number of sections per page.
-    QList<QAction *> mnuPara;
-    QList<QAction *> mnuFont;
-    QList<QAction *> mnuTools;
     enum ToolsItem { ToolsOptions = 1, ToolsFindNote = 3, ToolsGoto = 4, ToolsFeast = 6 };
-    QList<QAction *> mnuBookMark;
     enum BookMarkItem { BookMarkAdd = 0, BookMarkEdit = 1, FirstBookmarkItem = 3, LastBookmarkItem = 11 };
-    QList<QAction *> mnuHelp;
     enum HelpItem { HelpOtherSoftware = 0, HelpAbout = 2 };
 
 protected:
@@ -194,6 +153,50 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // ---- Controls, named as the program names them ----
+
+    QWidget *famHidden = nullptr;
+    TextBox *txtMain = nullptr;
+    QPushButton *cmdBar = nullptr;
+    TextBox *txtNote = nullptr;
+    QGroupBox *famTextToLookFor = nullptr;
+    QLineEdit *txtFind = nullptr;
+    QList<QPushButton *> cmdFind;
+    QList<QRadioButton *> optFind;
+    QGroupBox *famMove = nullptr;
+    QScrollBar *hsbMain = nullptr;
+    DataControl *datMain = nullptr;
+    QGroupBox *famQuery = nullptr;
+    QList<QPushButton *> cmdQuery;
+    QGroupBox *famGoTo = nullptr;
+    QComboBox *cmbGoto = nullptr;
+    QPushButton *cmdGoTo = nullptr;
+    QPushButton *cmdLocate = nullptr;
+    /// The common dialog: printer and file-save dialogs, shared with the feast wizard.
+    CommonDialog *cdlPrint = new CommonDialog(this);
+
+    // ---- Menus; an index without an item holds nullptr ----
+
+    QList<QMenu *> mnuMain;
+    QList<QAction *> mnuFile;
+    /// File > Print Preview, right after Print; no item of the menu's array.
+    QAction *mnuFilePreview = nullptr;
+    /// The notes taken together (frmmain_mynotes.cpp), after the items of their menus.
+    QAction *mnuViewMyNotes = nullptr;
+    QAction *mnuFileExportNotesText = nullptr;
+    QAction *mnuFileExportNotesHtml = nullptr;
+    QAction *mnuFileImportNotes = nullptr;
+    QAction *mnuViewBack = nullptr;
+    QAction *mnuViewForward = nullptr;
+    QList<QAction *> mnuEdit;
+    QList<QAction *> mnuView;
+    /// Items 1 to 10: the number of sections per page.
+    QList<QAction *> mnuPara;
+    QList<QAction *> mnuFont;
+    QList<QAction *> mnuTools;
+    QList<QAction *> mnuBookMark;
+    QList<QAction *> mnuHelp;
+
     ReaderSettings &m_settings;
     /// A query's result is shown instead of the whole book.
     bool m_queryMode = false;
