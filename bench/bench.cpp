@@ -560,15 +560,22 @@ QString ensureNotesBook(const QString &buildDir, const QString &large)
                        "', written while reading, of a line or two.' WHERE ID % 10 = 0");
 }
 
+/// The main window's record source, on the whole of book.
+RecordSource *openWhole(frmMain &main, const QString &book)
+{
+    RecordSource *source = main.recordSource();
+    source->setDatabaseName(book);
+    source->setWholeBook();
+    source->Refresh();
+    return source;
+}
+
 /// Opening the My Notes window, until it has painted, on a book full of notes.
 void benchMyNotes(const QString &book)
 {
     ReaderSettings settings;
     frmMain main(settings);
-    RecordSource *source = main.recordSource();
-    source->setDatabaseName(book);
-    source->setWholeBook();
-    source->Refresh();
+    RecordSource *source = openWhole(main, book);
     int listed = 0;
     const Stats opened = measure(Repetitions, [&] {
         frmMyNotes window(*source, &main);
@@ -744,10 +751,7 @@ void benchImport(const QString &buildDir, const QString &shipped)
     {
         ReaderSettings settings;
         frmMain main(settings);
-        RecordSource *source = main.recordSource();
-        source->setDatabaseName(book);
-        source->setWholeBook();
-        source->Refresh();
+        openWhole(main, book);
         main.show();
         QCoreApplication::processEvents();
         QAction *importNotes = parts::mnuFileImportNotes(&main);

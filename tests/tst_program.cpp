@@ -29,7 +29,14 @@ private:
     bool start(QProcess &program, const QString &folder, const QString &homeFolder,
                const QString &binary = QStringLiteral(TREVOK_BINARY))
     {
-        program.setProcessEnvironment(m_x.environment(homeFolder));
+        return start(program, folder, m_x.environment(homeFolder), binary);
+    }
+
+    /// The same in an environment of the test's making (a user's, with a folder changed).
+    bool start(QProcess &program, const QString &folder, const QProcessEnvironment &env,
+               const QString &binary = QStringLiteral(TREVOK_BINARY))
+    {
+        program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.setWorkingDirectory(folder);
         program.start(binary, {});
@@ -210,14 +217,9 @@ private Q_SLOTS:
             QDir().mkpath(runtime);
             QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             programs.push_back(std::make_unique<QProcess>());
-            QProcess &program = *programs.back();
             QProcessEnvironment env = m_x.environment(user);
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-            program.setProcessEnvironment(env);
-            program.setProcessChannelMode(QProcess::MergedChannels);
-            program.setWorkingDirectory(folder);
-            program.start(QStringLiteral(TREVOK_BINARY), {});
-            return program.waitForStarted();
+            return start(*programs.back(), folder, env);
         };
         QVERIFY(startInSession(QStringLiteral("first-session")));
         QVERIFY(!waitForReader(*programs[0]).isEmpty());
@@ -258,11 +260,7 @@ private Q_SLOTS:
             QProcess &program = *programs.back();
             QProcessEnvironment env = m_x.environment(user);
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-            program.setProcessEnvironment(env);
-            program.setProcessChannelMode(QProcess::MergedChannels);
-            program.setWorkingDirectory(folder);
-            program.start(QStringLiteral(TREVOK_BINARY), {});
-            QVERIFY(program.waitForStarted());
+            QVERIFY(start(program, folder, env));
             QVERIFY(!waitForReader(program).isEmpty());
         }
         // The second book is no later start of the first: both stay open.

@@ -16,7 +16,6 @@
 
 frmoptions::frmoptions(const DisplaySettingsRecord &current, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_current(current)
 {
     setObjectName(QStringLiteral("frmoptions"));
     setWindowTitle(QStringLiteral("Options"));
@@ -85,7 +84,7 @@ frmoptions::frmoptions(const DisplaySettingsRecord &current, QWidget *parent)
     connect(cmdBackColor, &QPushButton::clicked, this, &frmoptions::cmdBackColor_Click);
 
     CenterForm(this);
-    SetControls();
+    SetControls(current);
     cboParagraphsPerPage->setFocus();
 
     // Going to another window of the program discards the choice, like Cancel.
@@ -93,9 +92,9 @@ frmoptions::frmoptions(const DisplaySettingsRecord &current, QWidget *parent)
             [this] { cmdOptions_Click(OptionsCancel); });
 }
 
-void frmoptions::SetControls()
+void frmoptions::SetControls(const DisplaySettingsRecord &current)
 {
-    WorkingSettings = m_current;
+    WorkingSettings = current;
     // Counts outside the list's range show its nearest entry.
     cboParagraphsPerPage->setCurrentIndex(std::clamp<int>(WorkingSettings.SectionsPerPage, 1, 10) - 1);
     cboParagraphsPerPage_Click(cboParagraphsPerPage->currentIndex());

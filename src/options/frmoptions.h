@@ -21,7 +21,7 @@ public:
     frmoptions(const DisplaySettingsRecord &current, QWidget *parent);
 
     /// Fills WorkingSettings and the controls from the reader's settings.
-    void SetControls();
+    void SetControls(const DisplaySettingsRecord &current);
     /// Shows WorkingSettings on the sample.
     void FormatSample();
 
@@ -52,7 +52,4 @@ Q_SIGNALS:
 
 protected:
     void reject() override;
-
-private:
-    DisplaySettingsRecord m_current;
 };

@@ -46,8 +46,6 @@ bool frmMain::Load(const BookPlacement &found)
 bool frmMain::prepareControls()
 {
     ReaderSettings &s = m_settings;
-    m_suppressPartCombo = false;
-    m_silentFind = false;
     // The book opens on a helper thread while the window is made ready and
     // shown; a copy that may take a new edition first opens when that is
     // settled, and a copy still to be made once it is made.

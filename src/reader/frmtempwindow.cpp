@@ -11,7 +11,6 @@
 frmTempWindow::frmTempWindow(const QString &pageText, const DisplaySettingsRecord &display, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_pageText(pageText)
-    , m_display(display)
 {
     setObjectName(QStringLiteral("frmTempWindow"));
     setWindowTitle(QStringLiteral("Temporary Window"));
@@ -42,14 +41,14 @@ frmTempWindow::frmTempWindow(const QString &pageText, const DisplaySettingsRecor
     setTabOrder(cmdTemp[TempCopy], cmdTemp[TempSelectAll]);
     setTabOrder(cmdTemp[TempSelectAll], cmdTemp[TempClose]);
 
-    ScreenSetup();
+    ScreenSetup(display);
     txtTempWindow->setFocus();
 }
 
-void frmTempWindow::ScreenSetup()
+void frmTempWindow::ScreenSetup(const DisplaySettingsRecord &display)
 {
     CenterForm(this);
-    txtTempWindow->setFont(displayFont(m_display, txtTempWindow->font()));
+    txtTempWindow->setFont(displayFont(display, txtTempWindow->font()));
     txtTempWindow->setText(m_pageText);
 }
 

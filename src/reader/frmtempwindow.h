@@ -18,7 +18,7 @@ public:
     frmTempWindow(const QString &pageText, const DisplaySettingsRecord &display, QWidget *parent);
 
     /// Centres the window and gives it the reading font and the page text.
-    void ScreenSetup();
+    void ScreenSetup(const DisplaySettingsRecord &display);
     void cmdTemp_Click(int index);
 
     TextBox *txtTempWindow = nullptr;
@@ -31,5 +31,4 @@ protected:
 
 private:
     QString m_pageText;
-    DisplaySettingsRecord m_display;
 };
