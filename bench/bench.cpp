@@ -729,6 +729,10 @@ public:
     void openFolder(const QString &) override { }
     std::optional<QFont> fontDialog(QWidget *, const QFont &) override { return std::nullopt; }
     std::optional<QColor> colorDialog(QWidget *, const QColor &) override { return std::nullopt; }
+    std::optional<QString> inputText(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
 
     QString message;
 

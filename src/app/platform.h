@@ -58,6 +58,9 @@ public:
     virtual void openFolder(const QString &folder) = 0;
     virtual std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial) = 0;
     virtual std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial) = 0;
+    /// A box that asks for one line of text, filled with \a text; nothing on Cancel.
+    virtual std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
+                                             const QString &text) = 0;
 };
 
 /// The platform the program talks to; the Qt one unless a test installed another.

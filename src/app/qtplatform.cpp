@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -219,4 +221,12 @@ std::optional<QColor> QtPlatform::colorDialog(QWidget *parent, const QColor &ini
 {
     const QColor color = QColorDialog::getColor(initial, parent);
     return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+}
+
+std::optional<QString> QtPlatform::inputText(QWidget *parent, const QString &title, const QString &label,
+                                             const QString &text)
+{
+    bool accepted = false;
+    const QString typed = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &accepted);
+    return accepted ? std::optional<QString>(typed) : std::nullopt;
 }

@@ -17,6 +17,8 @@ public:
     void openFolder(const QString &folder) override;
     std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial) override;
     std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial) override;
+    std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
+                                     const QString &text) override;
 };
 
 /// Turns a "Description (*.ext)|*.ext" filter into the form Qt's file dialog reads.

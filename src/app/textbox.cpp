@@ -53,6 +53,8 @@ void TextBox::setText(const QString &text)
     // Chosen before the text is laid out, so that it is laid out once.
     setWordWrapMode(holdsOverlongWord(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_settingText = true;
+    // Marks belong to the text they were set on.
+    setExtraSelections({});
     setPlainText(text);
     m_settingText = false;
     m_text = text;
@@ -147,3 +149,30 @@ void TextBox::select(int start, int length)
 void TextBox::setSelStart(int offset) { select(offset, 0); }
 
 void TextBox::setSelLength(int length) { select(SelStart(), length); }
+
+void TextBox::setMarks(const QList<Mark> &marks)
+{
+    rebuildMap();
+    const int size = int(m_text.size());
+    QList<QTextEdit::ExtraSelection> selections;
+    for (const Mark &mark : marks) {
+        const int start = std::clamp(mark.start, 0, size);
+        const int end = std::clamp(mark.start + mark.length, start, size);
+        if (end == start)
+            continue;
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(toDocument(start));
+        selection.cursor.setPosition(toDocument(end), QTextCursor::KeepAnchor);
+        selection.format.setBackground(mark.background);
+        selection.format.setForeground(mark.foreground);
+        selections.append(selection);
+    }
+    setExtraSelections(selections);
+}
+
+int TextBox::offsetAt(const QPoint &point) const
+{
+    rebuildMap();
+    return toText(cursorForPosition(point).position());
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QVector>
 
@@ -27,6 +29,19 @@ public:
     void setSelLength(int length);
     /// Selects from start for length characters.
     void select(int start, int length);
+
+    /// A run of the text drawn in colours of its own, under the selection.
+    struct Mark {
+        int start = 0;
+        int length = 0;
+        QColor background;
+        QColor foreground;
+    };
+    /// \brief Colours runs of the text until the text is set again. The
+    /// selection stays drawn over them, so a selected run shows as selected.
+    void setMarks(const QList<Mark> &marks);
+    /// The text offset of the character at a point of the pane (a click's).
+    int offsetAt(const QPoint &point) const;
 
 private:
     /// Lines break anywhere, not only between words, once the text holds a

@@ -449,9 +449,8 @@ NoteWrite RecordSource::storeNote(qint64 id, const QString &note, bool waitForLo
 
 bool RecordSource::writeNote(qint64 id, const QString &note) { return storeNote(id, note, true).stored; }
 
-bool RecordSource::writeNotes(const QMap<qint64, QString> &notes)
+bool RecordSource::writeCommitted(const std::function<bool(sqlite3 *, QString *)> &write)
 {
-    flushNote();
     if (!ensureOpen())
         return false;
     sqlite3 *db = m_db.get();
@@ -460,7 +459,7 @@ bool RecordSource::writeNotes(const QMap<qint64, QString> &notes)
         m_lastError = sqlite::explainedError(db, error);
         return false;
     }
-    if (!booknotes::store(db, notes, &error)) {
+    if (!write(db, &error)) {
         m_lastError = error;
         sqlite::execute(db, "ROLLBACK");
         return false;
@@ -471,12 +470,66 @@ bool RecordSource::writeNotes(const QMap<qint64, QString> &notes)
         return false;
     }
     m_lastError.clear();
+    return true;
+}
+
+bool RecordSource::writeNotes(const QMap<qint64, QString> &notes, const QList<bookhighlights::Highlight> &highlights)
+{
+    flushNote();
+    const bool written = writeCommitted([&](sqlite3 *db, QString *error) {
+        return booknotes::store(db, notes, error)
+            && (highlights.isEmpty() || bookhighlights::addAll(db, highlights, error));
+    });
+    if (!written)
+        return false;
     if (const auto stored = notes.constFind(m_row.ID); stored != notes.cend() && hasCurrentRow()) {
         m_row.note = *stored;
         if (m_noteBinding)
             m_noteBinding->rowChanged(*stored, m_rowReadable);
     }
-    Q_EMIT notesChanged();
+    if (!notes.isEmpty() || highlights.isEmpty())
+        Q_EMIT notesChanged();
+    if (!highlights.isEmpty())
+        Q_EMIT highlightsChanged();
+    return true;
+}
+
+bookhighlights::Read RecordSource::highlightsIn(const QList<qint64> &sectionIds) const
+{
+    return bookhighlights::inSections(m_db.get(), sectionIds);
+}
+
+bookhighlights::PlacedRead RecordSource::placedHighlights(bool withBody) const
+{
+    return bookhighlights::placed(m_db.get(), withBody);
+}
+
+std::optional<qint64> RecordSource::addHighlight(const bookhighlights::Highlight &highlight)
+{
+    std::optional<qint64> rowId;
+    const bool written = writeCommitted([&](sqlite3 *db, QString *error) {
+        rowId = bookhighlights::add(db, highlight, error);
+        return rowId.has_value();
+    });
+    if (!written)
+        return std::nullopt;
+    Q_EMIT highlightsChanged();
+    return rowId;
+}
+
+bool RecordSource::removeHighlight(qint64 rowId)
+{
+    if (!writeCommitted([&](sqlite3 *db, QString *error) { return bookhighlights::remove(db, rowId, error); }))
+        return false;
+    Q_EMIT highlightsChanged();
+    return true;
+}
+
+bool RecordSource::setHighlightNote(qint64 rowId, const QString &note)
+{
+    if (!writeCommitted([&](sqlite3 *db, QString *error) { return bookhighlights::setNote(db, rowId, note, error); }))
+        return false;
+    Q_EMIT highlightsChanged();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "bookdb/bodyindex.h"
 #include "bookdb/bookconnection.h"
+#include "bookdb/bookhighlights.h"
 #include "bookdb/booknotes.h"
 #include "bookdb/bookrow.h"
 #include "bookdb/criteria.h"
@@ -15,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -150,6 +152,18 @@ public:
     /// The first characters of every section's text in reading order; empty when they cannot be read.
     QStringList openings() const;
 
+    // The reader's highlights, read as the notes above are read.
+    /// The highlights of the sections asked for (a page's).
+    bookhighlights::Read highlightsIn(const QList<qint64> &sectionIds) const;
+    /// Every highlight with its section's page, part and (when \a withBody) text, in reading order.
+    bookhighlights::PlacedRead placedHighlights(bool withBody = true) const;
+    /// \brief Stores a new highlight in its own committed transaction, waiting a
+    /// moment for another program's lock as a note does; its row ID, or nothing
+    /// (see lastError) when the book would not take it.
+    std::optional<qint64> addHighlight(const bookhighlights::Highlight &highlight);
+    bool removeHighlight(qint64 rowId);
+    bool setHighlightNote(qint64 rowId, const QString &note);
+
     /// Binds a control to the note field (nullptr unbinds).
     void bindNote(FieldBinding *binding);
     /// Stores an edited note of the bound control now, and tries again the notes
@@ -166,7 +180,8 @@ public:
     /// \brief Stores notes for several rows in one committed transaction, all or
     /// none; the note pane shows a stored note of the current row at once.
     /// False (see lastError) when the book would not take them.
-    bool writeNotes(const QMap<qint64, QString> &notes);
+    /// With \a highlights, stores them too, in the same transaction.
+    bool writeNotes(const QMap<qint64, QString> &notes, const QList<bookhighlights::Highlight> &highlights = {});
 
     /// Starts opening the book on a helper thread, so that the first call that
     /// needs it finds it open or nearly so; the source must not be in use on
@@ -222,6 +237,8 @@ Q_SIGNALS:
     void operationFailed(const QString &reason);
     /// A note, or several, was stored in the book.
     void notesChanged();
+    /// A highlight was made, removed or given a note, or several were stored.
+    void highlightsChanged();
     /// The rows shown were read anew: a query made or lifted, the book opened again.
     void rowsChanged();
     /// Notes wait to be stored, and the user should be told why (once a run of failures).
@@ -242,6 +259,8 @@ private:
     qsizetype indexOf(qint64 id) const;
     bool failed(const QString &message);
     NoteWrite storeNote(qint64 id, const QString &note, bool waitForLock);
+    /// Runs a write in its own committed transaction; false (see lastError) leaves the book as it was.
+    bool writeCommitted(const std::function<bool(sqlite3 *, QString *)> &write);
     /// The note shown for a row: the one kept after a failed store, else the book's.
     void applyKeptNote(BookRow &row) const;
 

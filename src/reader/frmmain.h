@@ -4,6 +4,7 @@
 #include "booklocation/bookplacement.h"
 #include "output/commondialog.h"
 #include "reader/navigationhistory.h"
+#include "reader/pagehighlights.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -57,6 +58,7 @@ class QTimer;
 /// - frmmain_query.cpp: the frames "Query" and "To Section...";
 /// - frmmain_notes.cpp: when notes are stored, and the note search window;
 /// - frmmain_mynotes.cpp: the My Notes window, exporting and importing all notes;
+/// - frmmain_highlights.cpp: the reader's highlights on the page;
 /// - frmmain_bookmarks.cpp: the bookmark items and dialogs;
 /// - frmmain_output.cpp: printing and exporting the page;
 /// - frmmain_feast.cpp: the feast wizard;
@@ -188,6 +190,10 @@ private:
     QAction *mnuFileImportNotes = nullptr;
     QAction *mnuViewBack = nullptr;
     QAction *mnuViewForward = nullptr;
+    /// The highlights (frmmain_highlights.cpp), after the Edit menu's items.
+    QMenu *mnuEditHighlight = nullptr;
+    QAction *mnuEditRemoveHighlight = nullptr;
+    QAction *mnuEditHighlightNote = nullptr;
     QList<QAction *> mnuEdit;
     QList<QAction *> mnuView;
     /// Items 1 to 10: the number of sections per page.
@@ -313,6 +319,27 @@ private:
     /// Shows a section the My Notes window chose, lifting the query first when the reader agrees.
     void goToNoteSection(qint64 id);
     QPointer<frmMyNotes> m_myNotes;
+
+    // Highlights (frmmain_highlights.cpp).
+    void createHighlightItems();
+    /// A highlight menu: the colours for the selection, and removing or noting the highlight at offset.
+    void addHighlightActions(QMenu *menu, int offset);
+    /// The page pane's context menu: the pane's own items, then the highlight items.
+    void showPageMenu(const QPoint &position);
+    /// Highlights the selection of the page in a colour (one highlight per section it touches).
+    void highlightSelection(int colour);
+    void removeHighlight(qint64 rowId);
+    void editHighlightNote(qint64 rowId);
+    /// Reads the page's highlights again and draws them.
+    void refreshHighlights();
+    /// Draws the highlights of the page composed last.
+    void showHighlights();
+    /// Shows a section and selects the words of one of its highlights.
+    void goToHighlight(qint64 sectionId, qint64 rowId);
+    /// The page composed last, for its sections and highlights.
+    std::unique_ptr<ComposedPage> m_page;
+    /// Its highlights where they stand in the page's text.
+    QList<pagehighlights::Shown> m_shownHighlights;
 
     // Back and Forward (frmmain_history.cpp).
     void createHistoryItems();

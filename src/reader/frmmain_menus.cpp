@@ -122,6 +122,7 @@ void frmMain::createMenus()
         mnuBookMark[i]->setVisible(false);
 
     createNotesItems();
+    createHighlightItems();
     createHistoryItems();
 
     build(mnuMain[HelpMenu], "mnuHelp", {{"Other Lumavell Software you can get!"}, {"-"}, {"&About..."}}, 0, mnuHelp,

@@ -30,6 +30,8 @@ void frmMain::WriteTextToScreen()
         page = composePage(*source, m_settings.DisplaySettings.SectionsPerPage);
         if (!page.locked) {
             txtMain->setText(page.text);
+            m_page = std::make_unique<ComposedPage>(page);
+            showHighlights();
             AssignCaption(page.fromPage, page.toPage);
         }
     }

@@ -1,6 +1,7 @@
 #include "reader/pagecomposer.h"
 
 #include "app/apptitle.h"
+#include "app/logging.h"
 #include "bookdb/recordsource.h"
 
 #include <QHash>
@@ -39,10 +40,19 @@ ComposedPage composePage(const RecordSource &source, int sectionsPerPage)
             page.unreadable.append(ids.at(position));
             continue;
         }
+        page.sections.append({row->ID, int(text.size()), int(row->body.size())});
         text += row->body;
         text += QStringLiteral("\r\n\r\n");
     }
     page.text = limitPageText(text);
+    QList<qint64> shownIds;
+    for (const PageSection &section : std::as_const(page.sections))
+        shownIds.append(section.id);
+    // A page is still worth showing without its highlights; the failure goes to the log.
+    const bookhighlights::Read highlights = source.highlightsIn(shownIds);
+    if (!highlights.error.isEmpty())
+        qCWarning(lcTrevok) << "highlights not read:" << highlights.error;
+    page.highlights = highlights.highlights;
     page.fromPage = source.Fields(QStringLiteral("page")).toInt();
     page.roman = source.Fields(QStringLiteral("roman"));
     const BookRow *last = byId.value(ids.at(toPosition));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bookdb/bookhighlights.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -13,6 +15,13 @@ constexpr int PageTextLimit = 31500;
 /// What follows a page text cut at PageTextLimit.
 extern const QString TruncationWarning;
 
+/// Where one section's text stands in a page's text.
+struct PageSection {
+    qint64 id = 0;
+    int offset = 0;
+    int length = 0;
+};
+
 /// \brief A composed page: its text and the pages its caption names.
 struct ComposedPage {
     QString text;
@@ -25,12 +34,17 @@ struct ComposedPage {
     QString error;
     /// Sections of the page that could not be read (a damaged file), left out of the text.
     QList<qint64> unreadable;
+    /// The sections shown, in the order of the text.
+    QList<PageSection> sections;
+    /// The reader's highlights in those sections; none when they could not be read.
+    QList<bookhighlights::Highlight> highlights;
 };
 
 /// \brief Composes the page that starts at the current record.
 ///
 /// Takes the body of up to sectionsPerPage consecutive sections, each followed
-/// by CR LF CR LF, read in one piece without moving the current record.
+/// by CR LF CR LF, read in one piece without moving the current record, with
+/// the reader's highlights in them.
 ComposedPage composePage(const RecordSource &source, int sectionsPerPage);
 
 /// \brief What the reader says of sections left out of a page because they

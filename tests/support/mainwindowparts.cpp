@@ -152,6 +152,9 @@ QList<QAction *> mnuEdit(const frmMain *main) { return items(main, "mnuEdit"); }
 QAction *mnuView(const frmMain *main, int index) { return item(main, "mnuView", index); }
 QList<QAction *> mnuView(const frmMain *main) { return items(main, "mnuView"); }
 QAction *mnuViewMyNotes(const frmMain *main) { return item(main, QStringLiteral("mnuViewMyNotes")); }
+QAction *mnuEditHighlight(const frmMain *main, int index) { return item(main, "mnuEditHighlight", index); }
+QAction *mnuEditRemoveHighlight(const frmMain *main) { return item(main, QStringLiteral("mnuEditRemoveHighlight")); }
+QAction *mnuEditHighlightNote(const frmMain *main) { return item(main, QStringLiteral("mnuEditHighlightNote")); }
 QAction *mnuViewBack(const frmMain *main) { return item(main, QStringLiteral("mnuViewBack")); }
 QAction *mnuViewForward(const frmMain *main) { return item(main, QStringLiteral("mnuViewForward")); }
 QAction *mnuPara(const frmMain *main, int index) { return item(main, "mnuPara", index); }

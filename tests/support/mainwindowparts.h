@@ -62,6 +62,10 @@ QList<QAction *> mnuEdit(const frmMain *main);
 QAction *mnuView(const frmMain *main, int index);
 QList<QAction *> mnuView(const frmMain *main);
 QAction *mnuViewMyNotes(const frmMain *main);
+/// Edit > Highlight's colours by index, then Remove Highlight and Highlight Note.
+QAction *mnuEditHighlight(const frmMain *main, int index);
+QAction *mnuEditRemoveHighlight(const frmMain *main);
+QAction *mnuEditHighlightNote(const frmMain *main);
 QAction *mnuViewBack(const frmMain *main);
 QAction *mnuViewForward(const frmMain *main);
 QAction *mnuPara(const frmMain *main, int index);

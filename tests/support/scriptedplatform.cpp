@@ -79,3 +79,9 @@ std::optional<QColor> ScriptedPlatform::colorDialog(QWidget *, const QColor &ini
     colorPresets.append(initial);
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
 }
+
+std::optional<QString> ScriptedPlatform::inputText(QWidget *, const QString &, const QString &, const QString &text)
+{
+    inputPresets.append(text);
+    return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.dequeue();
+}

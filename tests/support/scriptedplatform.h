@@ -35,6 +35,8 @@ public:
     void openFolder(const QString &folder) override;
     std::optional<QFont> fontDialog(QWidget *parent, const QFont &initial) override;
     std::optional<QColor> colorDialog(QWidget *parent, const QColor &initial) override;
+    std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
+                                     const QString &text) override;
 
     /// Everything shown so far, oldest first.
     QList<Message> messages;
@@ -64,6 +66,10 @@ public:
     QStringList openedFolders;
     QQueue<std::optional<QFont>> fontAnswers;
     QQueue<std::optional<QColor>> colorAnswers;
+    /// What each text box is answered with; without an entry it is cancelled.
+    QQueue<std::optional<QString>> inputAnswers;
+    /// The text each text box was filled with.
+    QStringList inputPresets;
 
     /// What the dialogs were asked with, for checks of titles and presets.
     QStringList saveFileTitles;

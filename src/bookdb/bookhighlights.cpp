@@ -1,0 +1,225 @@
+#include "bookdb/bookhighlights.h"
+
+#include <QRegularExpression>
+#include <array>
+#include <cstdlib>
+
+namespace bookhighlights {
+
+namespace {
+
+const QString NotOpen = QStringLiteral("The book is not open.");
+
+const std::array<QString, ColourCount> ColourNames{QStringLiteral("Yellow"), QStringLiteral("Green"),
+                                                   QStringLiteral("Pink"), QStringLiteral("Blue")};
+
+/// The columns every read takes, in the order readHighlight expects them.
+const QString Columns = QStringLiteral("h.HighlightID, h.SectionID, h.Start, h.Length, h.Colour, h.Words, h.Note");
+
+bool hasTable(sqlite3 *db)
+{
+    sqlite::Statement exists(
+        db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tblHighlights'"));
+    return exists.step();
+}
+
+Highlight readHighlight(const sqlite::Statement &select)
+{
+    Highlight highlight;
+    highlight.rowId = select.columnInt(0);
+    highlight.sectionId = select.columnInt(1);
+    highlight.start = int(select.columnInt(2));
+    highlight.length = int(select.columnInt(3));
+    highlight.colour = colourFromName(select.columnText(4)).value_or(Colour::Yellow);
+    highlight.words = select.columnText(5);
+    highlight.note = select.columnText(6);
+    return highlight;
+}
+
+/// Whether stepping stopped at the end rather than at a failure.
+bool readToTheEnd(const sqlite::Statement &select) { return select.isValid() && select.error().isEmpty(); }
+
+template<typename Row>
+void finishRead(sqlite3 *db, const sqlite::Statement &select, QList<Row> &rows, QString &error)
+{
+    if (readToTheEnd(select))
+        return;
+    rows.clear();
+    error = sqlite::explainedError(db, select.error());
+}
+
+bool failWith(sqlite3 *db, const sqlite::Statement &statement, QString *error)
+{
+    if (error)
+        *error = sqlite::explainedError(db, statement.error());
+    return false;
+}
+
+} // namespace
+
+QString colourName(Colour colour) { return ColourNames.at(std::size_t(colour)); }
+
+std::optional<Colour> colourFromName(const QString &name)
+{
+    for (std::size_t i = 0; i < ColourNames.size(); ++i)
+        if (name.compare(ColourNames[i], Qt::CaseInsensitive) == 0)
+            return Colour(i);
+    return std::nullopt;
+}
+
+Read inSections(sqlite3 *db, const QList<qint64> &sectionIds)
+{
+    Read read;
+    if (!db) {
+        read.error = NotOpen;
+        return read;
+    }
+    if (sectionIds.isEmpty() || !hasTable(db))
+        return read;
+    QStringList marks(sectionIds.size(), QStringLiteral("?"));
+    sqlite::Statement select(db,
+                             QStringLiteral("SELECT %1 FROM tblHighlights h WHERE h.SectionID IN (%2) "
+                                            "ORDER BY h.SectionID, h.Start, h.HighlightID")
+                                 .arg(Columns, marks.join(u',')));
+    for (int i = 0; i < sectionIds.size(); ++i)
+        select.bindInt(i + 1, sectionIds[i]);
+    while (select.step())
+        read.highlights.append(readHighlight(select));
+    finishRead(db, select, read.highlights, read.error);
+    return read;
+}
+
+Read all(sqlite3 *db)
+{
+    Read read;
+    if (!db) {
+        read.error = NotOpen;
+        return read;
+    }
+    if (!hasTable(db))
+        return read;
+    sqlite::Statement select(
+        db, QStringLiteral("SELECT %1 FROM tblHighlights h ORDER BY h.SectionID, h.Start, h.HighlightID").arg(Columns));
+    while (select.step())
+        read.highlights.append(readHighlight(select));
+    finishRead(db, select, read.highlights, read.error);
+    return read;
+}
+
+PlacedRead placed(sqlite3 *db, bool withBody)
+{
+    PlacedRead read;
+    if (!db) {
+        read.error = NotOpen;
+        return read;
+    }
+    if (!hasTable(db))
+        return read;
+    // A highlight whose section is no longer in the book has nothing to stand beside: it is left out.
+    sqlite::Statement select(db,
+                             QStringLiteral("SELECT %1, m.page, m.roman, %2 FROM tblHighlights h "
+                                            "JOIN tblMain m ON m.ID = h.SectionID "
+                                            "ORDER BY h.SectionID, h.Start, h.HighlightID")
+                                 .arg(Columns, withBody ? QStringLiteral("m.body") : QStringLiteral("''")));
+    while (select.step())
+        read.highlights.append(
+            {readHighlight(select), int(select.columnInt(7)), select.columnText(8).trimmed(), select.columnText(9)});
+    finishRead(db, select, read.highlights, read.error);
+    return read;
+}
+
+bool ensureTable(sqlite3 *db, QString *error)
+{
+    QString message;
+    if (sqlite::execute(db,
+                        "CREATE TABLE IF NOT EXISTS tblHighlights(HighlightID INTEGER PRIMARY KEY, "
+                        "SectionID INTEGER NOT NULL, Start INTEGER NOT NULL, Length INTEGER NOT NULL, "
+                        "Colour TEXT NOT NULL, Words TEXT NOT NULL, Note TEXT NOT NULL DEFAULT '');"
+                        "CREATE INDEX IF NOT EXISTS idx_highlights_section ON tblHighlights(SectionID, Start)",
+                        &message))
+        return true;
+    if (error)
+        *error = sqlite::explainedError(db, message);
+    return false;
+}
+
+std::optional<qint64> add(sqlite3 *db, const Highlight &highlight, QString *error)
+{
+    if (!addAll(db, {highlight}, error))
+        return std::nullopt;
+    return sqlite3_last_insert_rowid(db);
+}
+
+bool addAll(sqlite3 *db, const QList<Highlight> &highlights, QString *error)
+{
+    if (!ensureTable(db, error))
+        return false;
+    sqlite::Statement insert(db,
+                             QStringLiteral("INSERT INTO tblHighlights(SectionID, Start, Length, Colour, Words, "
+                                            "Note) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const Highlight &highlight : highlights) {
+        insert.reset();
+        insert.bindInt(1, highlight.sectionId);
+        insert.bindInt(2, highlight.start);
+        insert.bindInt(3, highlight.length);
+        insert.bindText(4, colourName(highlight.colour));
+        insert.bindText(5, highlight.words);
+        insert.bindText(6, highlight.note);
+        if (!insert.exec())
+            return failWith(db, insert, error);
+    }
+    return true;
+}
+
+bool remove(sqlite3 *db, qint64 rowId, QString *error)
+{
+    sqlite::Statement erase(db, QStringLiteral("DELETE FROM tblHighlights WHERE HighlightID = ?"));
+    erase.bindInt(1, rowId);
+    return erase.exec() || failWith(db, erase, error);
+}
+
+bool setNote(sqlite3 *db, qint64 rowId, const QString &note, QString *error)
+{
+    sqlite::Statement update(db, QStringLiteral("UPDATE tblHighlights SET Note = ? WHERE HighlightID = ?"));
+    update.bindText(1, note);
+    update.bindInt(2, rowId);
+    return update.exec() || failWith(db, update, error);
+}
+
+bool removeAll(sqlite3 *db, QString *error)
+{
+    if (!hasTable(db))
+        return true;
+    sqlite::Statement erase(db, QStringLiteral("DELETE FROM tblHighlights"));
+    return erase.exec() || failWith(db, erase, error);
+}
+
+std::optional<Span> placeWords(const QString &body, const QString &words, int formerStart)
+{
+    if (words.trimmed().isEmpty())
+        return std::nullopt;
+    if (formerStart >= 0 && QStringView(body).mid(formerStart, words.size()) == words)
+        return Span{formerStart, int(words.size())};
+    // The words with any run of blanks and line breaks between them matching any other such run.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList pieces = words.trimmed().split(blanks);
+    for (QString &piece : pieces)
+        piece = QRegularExpression::escape(piece);
+    const QRegularExpression pattern(pieces.join(QStringLiteral("\\s+")));
+    std::optional<Span> nearest;
+    for (auto match = pattern.globalMatch(body); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const Span span{int(found.capturedStart()), int(found.capturedLength())};
+        if (!nearest || std::abs(span.start - formerStart) < std::abs(nearest->start - formerStart))
+            nearest = span;
+    }
+    return nearest;
+}
+
+QString wordsOnOneLine(const QString &words, int length)
+{
+    const QString line = words.simplified();
+    return line.size() > length ? line.left(length) + QStringLiteral("...") : line;
+}
+
+} // namespace bookhighlights

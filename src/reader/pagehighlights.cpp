@@ -1,0 +1,88 @@
+#include "reader/pagehighlights.h"
+
+#include <algorithm>
+
+namespace pagehighlights {
+
+QColor background(bookhighlights::Colour colour)
+{
+    switch (colour) {
+    case bookhighlights::Colour::Yellow:
+        return QColor(0xff, 0xe5, 0x6b);
+    case bookhighlights::Colour::Green:
+        return QColor(0xa8, 0xe6, 0x9f);
+    case bookhighlights::Colour::Pink:
+        return QColor(0xf8, 0xb4, 0xd0);
+    case bookhighlights::Colour::Blue:
+        return QColor(0xa9, 0xd3, 0xff);
+    }
+    return QColor(0xff, 0xe5, 0x6b);
+}
+
+QColor foreground() { return QColor(0x1a, 0x1a, 0x1a); }
+
+namespace {
+
+/// Where the book's text ends in the page: a page cut short ends in a warning, which is no section's.
+int textEnd(const ComposedPage &page)
+{
+    return page.text.size() > PageTextLimit ? PageTextLimit : int(page.text.size());
+}
+
+} // namespace
+
+QList<Shown> shownOnPage(const ComposedPage &page)
+{
+    QList<Shown> shown;
+    for (const bookhighlights::Highlight &highlight : page.highlights) {
+        const auto section = std::find_if(page.sections.cbegin(), page.sections.cend(),
+                                          [&highlight](const PageSection &s) { return s.id == highlight.sectionId; });
+        if (section == page.sections.cend() || section->offset >= textEnd(page))
+            continue;
+        const QString body = page.text.mid(section->offset, std::min(section->length, textEnd(page) - section->offset));
+        const std::optional<bookhighlights::Span> span =
+            bookhighlights::placeWords(body, highlight.words, highlight.start);
+        if (span)
+            shown.append({highlight, section->offset + span->start, span->length});
+    }
+    return shown;
+}
+
+std::optional<Shown> highlightAt(const QList<Shown> &shown, int offset)
+{
+    std::optional<Shown> found;
+    for (const Shown &one : shown)
+        if (offset >= one.start && offset < one.start + one.length
+            && (!found || one.highlight.rowId > found->highlight.rowId))
+            found = one;
+    return found;
+}
+
+QList<bookhighlights::Highlight> forSelection(const ComposedPage &page, int selStart, int selLength,
+                                              bookhighlights::Colour colour)
+{
+    QList<bookhighlights::Highlight> made;
+    const int selEnd = selStart + selLength;
+    for (const PageSection &section : page.sections) {
+        int from = std::max(selStart, section.offset);
+        int to = std::min(selEnd, section.offset + section.length);
+        // The page may be cut short of a section's end.
+        to = std::min(to, textEnd(page));
+        while (from < to && page.text.at(from).isSpace())
+            ++from;
+        while (to > from && page.text.at(to - 1).isSpace())
+            --to;
+        if (from >= to)
+            continue;
+        bookhighlights::Highlight highlight;
+        highlight.sectionId = section.id;
+        highlight.start = from - section.offset;
+        highlight.length = to - from;
+        highlight.colour = colour;
+        highlight.words = page.text.mid(from, to - from);
+        made.append(highlight);
+    }
+    return made;
+}
+
+} // namespace pagehighlights
