@@ -1,5 +1,6 @@
 // The fault suite: killed writers, full disks, locks, leftover journals, bad
 // book files, garbage settings and nasty search texts, on real files.
+#include "bookdb/bookhighlights.h"
 #include "bookdb/criteria.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/sqlite.h"
@@ -251,6 +252,44 @@ private Q_SLOTS:
         }
         QVERIFY(round > 0);
         QVERIFY(!QFile::exists(book + QStringLiteral("-journal")) || quickCheckOf(book).isEmpty());
+    }
+
+    void killedHighlightWriterKeepsEveryHighlightItCommitted()
+    {
+        const int rows = 3;
+        const QString book = path(QStringLiteral("killed-highlights.mdb"));
+        QVERIFY(fixture::writeBook(book, smallBook(rows)));
+        QMap<QString, QString> committed; // words -> note
+        for (int kill = 0; kill < 10; ++kill) {
+            const QString run = QStringLiteral("run%1").arg(kill);
+            HelperProcess writer({QStringLiteral("highlights"), book, QString::number(rows), run});
+            QVERIFY(writer.started());
+            QVERIFY2(writer.waitFor("done"), writer.story().constData());
+            QThread::msleep(m_chance.bounded(1, 60));
+            writer.killHard();
+            const int done = writer.lastRound("done");
+            const int begun = writer.lastRound("begin");
+            for (int n = 1; n <= done; ++n)
+                committed.insert(QStringLiteral("%1 %2").arg(run).arg(n), noteOfRound(n));
+            QVERIFY2(quickCheckOf(book).isEmpty(), qPrintable(quickCheckOf(book)));
+
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(book.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            const sqlite::DbHandle handle(db);
+            const bookhighlights::Read read = bookhighlights::all(db);
+            QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+            QMap<QString, QString> found;
+            for (const bookhighlights::Highlight &highlight : read.highlights)
+                found.insert(highlight.words, highlight.note);
+            // The round in flight may have reached the disk whole, and then counts as committed.
+            const QString inFlight = QStringLiteral("%1 %2").arg(run).arg(begun);
+            if (begun > done && found.contains(inFlight)) {
+                QCOMPARE(found.value(inFlight), noteOfRound(begun));
+                committed.insert(inFlight, noteOfRound(begun));
+            }
+            QCOMPARE(read.highlights.size(), committed.size());
+            QVERIFY(found == committed);
+        }
     }
 
     void killedSettingsWriterLeavesAWholeFile()

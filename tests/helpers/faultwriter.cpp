@@ -44,6 +44,26 @@ int saveNotes(const QString &book, int rows)
     }
 }
 
+/// Highlights a section in each round, its words naming the run and the round.
+int saveHighlights(const QString &book, int rows, const QString &run)
+{
+    RecordSource source;
+    source.setDatabaseName(book);
+    for (int n = 1;; ++n) {
+        bookhighlights::Highlight highlight;
+        highlight.sectionId = 1 + n % rows;
+        highlight.words = QStringLiteral("%1 %2").arg(run).arg(n);
+        highlight.length = int(highlight.words.size());
+        highlight.note = noteOfRound(n);
+        report("begin", n);
+        if (!source.addHighlight(highlight)) {
+            std::fprintf(stderr, "%s\n", qPrintable(source.lastError()));
+            return 1;
+        }
+        report("done", n);
+    }
+}
+
 int saveSettings(const QString &file)
 {
     for (int n = 1;; ++n) {
@@ -206,6 +226,8 @@ int main(int argc, char *argv[])
     const QString &mode = args[1];
     if (mode == QLatin1String("notes") && args.size() == 4)
         return saveNotes(args[2], args[3].toInt());
+    if (mode == QLatin1String("highlights") && args.size() == 5)
+        return saveHighlights(args[2], args[3].toInt(), args[4]);
     if (mode == QLatin1String("settings"))
         return saveSettings(args[2]);
     if (mode == QLatin1String("lock") && args.size() == 4)

@@ -1,0 +1,304 @@
+// The reader's highlights on the page: made from a selection, drawn at every
+// font size and page length, under the find's selection, removed, noted, and
+// kept in the book across a restart, a lock and a read-only book.
+#include "app/platform.h"
+#include "app/textbox.h"
+#include "bookdb/bookhighlights.h"
+#include "bookdb/recordsource.h"
+#include "bookdb/sqlite.h"
+#include "reader/frmmain.h"
+#include "reader/pagehighlights.h"
+#include "support/fixturebook.h"
+#include "support/helperprocess.h"
+#include "support/mainwindowparts.h"
+#include "support/readerfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QList<BookRow> book()
+{
+    return {
+        fixture::row(1, 3, QStringLiteral("Part One"), QStringLiteral("The first section speaks of hope and light.")),
+        fixture::row(2, 3, QStringLiteral("Unity stands here.\r\nA second line of unity follows it.")),
+        fixture::row(3, 4, QStringLiteral("The third section is about patience.")),
+        fixture::row(4, 5, QStringLiteral("The fourth closes the book in peace.")),
+    };
+}
+
+/// The highlights stored in the book, read through a connection of its own as another program would.
+QList<bookhighlights::Highlight> stored(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const sqlite::DbHandle handle(db);
+    const bookhighlights::Read read = bookhighlights::all(db);
+    if (!read.error.isEmpty())
+        qWarning("highlights not read: %s", qPrintable(read.error));
+    return read.highlights;
+}
+
+/// What the page pane draws as highlights: each run's text and background.
+QList<QPair<QString, QColor>> drawn(TextBox *pane)
+{
+    QList<QPair<QString, QColor>> runs;
+    for (const QTextEdit::ExtraSelection &selection : pane->extraSelections()) {
+        QString text = selection.cursor.selectedText();
+        text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+        runs.append({text, selection.format.background().color()});
+    }
+    return runs;
+}
+
+} // namespace
+
+class TestHighlights : public QObject {
+    Q_OBJECT
+
+private:
+    ReaderFixture m_reader;
+
+    frmMain *main() const { return m_reader.main.get(); }
+    TextBox *page() const { return parts::txtMain(main()); }
+
+    /// Selects the first occurrence of words in the page shown.
+    bool selectWords(const QString &words)
+    {
+        const qsizetype at = page()->text().indexOf(words);
+        if (at < 0)
+            return false;
+        page()->select(int(at), int(words.size()));
+        return true;
+    }
+
+    void showSection(qint64 id) { main()->recordSource()->FindFirst(Criteria::equals(BookField::ID, id)); }
+
+    /// Opens the page pane's context menu at a text offset, as a right click there does.
+    QMenu *pageMenuAt(int offset)
+    {
+        const int saved = page()->SelStart();
+        page()->setSelStart(offset);
+        const QPoint point = page()->cursorRect().center();
+        page()->setSelStart(saved);
+        Q_EMIT page()->customContextMenuRequested(point);
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(widget);
+                menu && menu->isVisible() && menu->objectName() == QLatin1String("pageMenu"))
+                return menu;
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_reader.setUp()); }
+
+    void init()
+    {
+        QVERIFY(m_reader.start(book()));
+        QVERIFY(m_reader.open());
+    }
+
+    void cleanup() { m_reader.stop(); }
+
+    void madeFromASelection_data()
+    {
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<QList<qint64>>("sections");
+        QTest::addColumn<QStringList>("words");
+
+        QTest::addRow("a word") << 1 << QStringLiteral("hope") << 0 << QList<qint64>{1} << QStringList{"hope"};
+        QTest::addRow("blanks at either end are left out")
+            << 1 << QStringLiteral(" hope and ") << 2 << QList<qint64>{1} << QStringList{"hope and"};
+        QTest::addRow("a phrase over a line break") << 2 << QStringLiteral("here.\r\nA second") << 1 << QList<qint64>{2}
+                                                    << QStringList{QStringLiteral("here.\r\nA second")};
+        QTest::addRow("across two sections, one highlight in each")
+            << 2 << QStringLiteral("light.\r\n\r\nUnity stands") << 3 << QList<qint64>{1, 2}
+            << QStringList{"light.", "Unity stands"};
+    }
+
+    void madeFromASelection()
+    {
+        QFETCH(int, perPage);
+        QFETCH(QString, selection);
+        QFETCH(int, colour);
+        QFETCH(QList<qint64>, sections);
+        QFETCH(QStringList, words);
+
+        parts::mnuPara(main(), perPage)->trigger();
+        QVERIFY(selectWords(selection));
+        parts::mnuEditHighlight(main(), colour)->trigger();
+
+        QVERIFY(m_reader.platform->messages.isEmpty());
+        const QList<bookhighlights::Highlight> kept = stored(m_reader.book);
+        QCOMPARE(kept.size(), sections.size());
+        const QColor background = pagehighlights::background(bookhighlights::Colour(colour));
+        for (int i = 0; i < kept.size(); ++i) {
+            QCOMPARE(kept[i].sectionId, sections[i]);
+            QCOMPARE(kept[i].words, words[i]);
+            QCOMPARE(kept[i].colour, bookhighlights::Colour(colour));
+            QCOMPARE(drawn(page()).value(i), qMakePair(words[i], background));
+        }
+        // The words stay selected, as the reader left them.
+        QCOMPARE(page()->SelText(), selection);
+    }
+
+    void nothingToHighlightSaysSo()
+    {
+        // The blank lines between two sections are no words of either.
+        parts::mnuPara(main(), 2)->trigger();
+        QVERIFY(selectWords(QStringLiteral("\r\n\r\n")));
+        parts::mnuEditHighlight(main(), 0)->trigger();
+        QCOMPARE(m_reader.platform->messageTexts(),
+                 QStringList{QStringLiteral("Select the words to highlight first.")});
+        QVERIFY(stored(m_reader.book).isEmpty());
+        QVERIFY(drawn(page()).isEmpty());
+    }
+
+    void drawnAtEveryFontSizeAndPageLength_data()
+    {
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<int>("fontItem");
+        QTest::addColumn<qint64>("first");
+        for (const int perPage : {1, 3, 10})
+            for (const int font : {0, 2, 4}) {
+                QTest::addRow("%d per page, font item %d, from section 2", perPage, font)
+                    << perPage << font << qint64(2);
+                QTest::addRow("%d per page, font item %d, from section 1", perPage, font)
+                    << perPage << font << qint64(1);
+            }
+    }
+
+    void drawnAtEveryFontSizeAndPageLength()
+    {
+        QFETCH(int, perPage);
+        QFETCH(int, fontItem);
+        QFETCH(qint64, first);
+
+        showSection(2);
+        QVERIFY(selectWords(QStringLiteral("line of unity")));
+        parts::mnuEditHighlight(main(), 1)->trigger();
+
+        parts::mnuFont(main(), fontItem)->trigger();
+        parts::mnuPara(main(), perPage)->trigger();
+        showSection(first);
+        const bool onPage = first == 2 || perPage > 1;
+        QCOMPARE(drawn(page()).size(), onPage ? 1 : 0);
+        if (onPage) {
+            QCOMPARE(drawn(page()).constFirst().first, QStringLiteral("line of unity"));
+            // Drawn where the words stand in the page, wherever the section begins in it.
+            const int at = int(page()->text().indexOf(QStringLiteral("line of unity")));
+            QCOMPARE(page()->extraSelections().constFirst().cursor.selectionStart(),
+                     at - int(page()->text().left(at).count(QStringLiteral("\r\n"))));
+        }
+    }
+
+    void findSelectionStaysVisibleOverAHighlight()
+    {
+        QVERIFY(selectWords(QStringLiteral("hope and light")));
+        parts::mnuEditHighlight(main(), 0)->trigger();
+
+        parts::txtFind(main())->setText(QStringLiteral("and"));
+        parts::cmdFind(main(), frmMain::FindFirstButton)->click();
+        QCOMPARE(page()->SelText(), QStringLiteral("and"));
+        QCOMPARE(drawn(page()).size(), 1);
+
+        // Inside the found word the selection's colour is drawn, not the highlight's.
+        QApplication::processEvents();
+        const QImage shot = page()->viewport()->grab().toImage();
+        QTextCursor inside = page()->textCursor();
+        inside.setPosition(page()->textCursor().selectionStart() + 1);
+        const QRect cell = page()->cursorRect(inside);
+        const QColor found = shot.pixelColor(cell.right() + 1, cell.top() + 2);
+        const QColor yellow = pagehighlights::background(bookhighlights::Colour::Yellow);
+        QVERIFY2(found != yellow, qPrintable(found.name()));
+        // Beside it the highlight is drawn.
+        QTextCursor before = page()->textCursor();
+        before.setPosition(page()->textCursor().selectionStart() - 3);
+        const QRect beforeCell = page()->cursorRect(before);
+        QCOMPARE(shot.pixelColor(beforeCell.right() + 1, beforeCell.top() + 2), yellow);
+    }
+
+    void removedAndNotedFromTheMenus()
+    {
+        QVERIFY(selectWords(QStringLiteral("speaks of hope")));
+        parts::mnuEditHighlight(main(), 2)->trigger();
+        const int inside = int(page()->text().indexOf(QStringLiteral("of hope")));
+
+        // A note of its own, from the page's menu on the highlight.
+        m_reader.platform->inputAnswers.enqueue(QStringLiteral("  Hope, again.  "));
+        QMenu *menu = pageMenuAt(inside);
+        QVERIFY(menu);
+        menu->findChild<QAction *>(QStringLiteral("pageMenuHighlightNote"))->trigger();
+        menu->close();
+        QCOMPARE(stored(m_reader.book).value(0).note, QStringLiteral("Hope, again."));
+
+        // Edit > Highlight Note shows it again, and Cancel keeps it.
+        page()->setSelStart(inside);
+        parts::mnuEditHighlightNote(main())->trigger();
+        QCOMPARE(m_reader.platform->inputPresets.last(), QStringLiteral("Hope, again."));
+        QCOMPARE(stored(m_reader.book).value(0).note, QStringLiteral("Hope, again."));
+
+        // Away from the highlight the menu offers no removal.
+        menu = pageMenuAt(2);
+        QVERIFY(menu);
+        QVERIFY(!menu->findChild<QAction *>(QStringLiteral("pageMenuRemoveHighlight")));
+        menu->close();
+
+        menu = pageMenuAt(inside);
+        menu->findChild<QAction *>(QStringLiteral("pageMenuRemoveHighlight"))->trigger();
+        menu->close();
+        QVERIFY(stored(m_reader.book).isEmpty());
+        QVERIFY(drawn(page()).isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void keptAcrossARestart()
+    {
+        QVERIFY(selectWords(QStringLiteral("first section")));
+        parts::mnuEditHighlight(main(), 3)->trigger();
+        m_reader.stop();
+        QVERIFY(m_reader.open());
+        const auto blue = pagehighlights::background(bookhighlights::Colour::Blue);
+        QCOMPARE(drawn(page()), (QList<QPair<QString, QColor>>{{QStringLiteral("first section"), blue}}));
+    }
+
+    void aBookThatCannotTakeOneSaysWhyAndKeepsNone()
+    {
+        // Another program holds the book longer than a highlight waits for it.
+        HelperProcess locker({QStringLiteral("lock"), m_reader.book, QStringLiteral("1500")});
+        QVERIFY(locker.started());
+        QVERIFY(locker.waitFor("locked"));
+        QVERIFY(selectWords(QStringLiteral("hope")));
+        parts::mnuEditHighlight(main(), 0)->trigger();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QVERIFY2(m_reader.platform->messages[0].text.startsWith(QStringLiteral("The highlight could not be kept")),
+                 qPrintable(m_reader.platform->messages[0].text));
+        QCOMPARE(m_reader.platform->messages[0].style, MsgStyle::Exclamation);
+        QVERIFY(drawn(page()).isEmpty());
+        QVERIFY(locker.waitFor("released"));
+        QVERIFY(stored(m_reader.book).isEmpty());
+
+        // Once it is gone, the same action keeps it.
+        parts::mnuEditHighlight(main(), 0)->trigger();
+        QCOMPARE(stored(m_reader.book).size(), 1);
+
+        // A book open for reading only keeps none, and says so.
+        main()->recordSource()->setReadOnly(true);
+        QVERIFY(main()->recordSource()->Refresh());
+        QVERIFY(selectWords(QStringLiteral("light")));
+        parts::mnuEditHighlight(main(), 1)->trigger();
+        QVERIFY(m_reader.platform->messages.last().text.contains(QStringLiteral("reading only")));
+        QCOMPARE(stored(m_reader.book).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestHighlights)
+#include "tst_highlights.moc"
