@@ -15,6 +15,7 @@
 #include "notes/notesmodel.h"
 #include "reader/frmmain.h"
 #include "reader/pagecomposer.h"
+#include "reader/pagehighlights.h"
 #include "search/findtext.h"
 #include "search/headerswalk.h"
 #include "search/querybuilder.h"
@@ -560,6 +561,57 @@ QString ensureNotesBook(const QString &buildDir, const QString &large)
                        "', written while reading, of a line or two.' WHERE ID % 10 = 0");
 }
 
+/// The 100x book with 15,000 highlights (one on every tenth section, its first
+/// words), made once beside it.
+QString ensureHighlightsBook(const QString &buildDir, const QString &large)
+{
+    const QString path = derivedBook(buildDir, large, QStringLiteral("bench-100x-highlights.mdb"), "SELECT 1");
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite::DbHandle db(raw);
+    if (bookhighlights::all(raw).highlights.isEmpty()) {
+        QString error;
+        if (!bookhighlights::ensureTable(raw, &error)
+            || !sqlite::execute(raw,
+                                "INSERT INTO tblHighlights(SectionID, Start, Length, Colour, Words, Note) "
+                                "SELECT ID, 0, length(substr(body, 1, 24)), 'Yellow', substr(body, 1, 24), '' "
+                                "FROM tblMain WHERE ID % 10 = 0",
+                                &error)) {
+            std::fprintf(stderr, "cannot highlight %s: %s\n", qPrintable(path), qPrintable(error));
+            std::exit(1);
+        }
+    }
+    return path;
+}
+
+/// Composing a page of 10 sections, as the window draws it, without and with 15,000 highlights in the book.
+void benchHighlights(const QString &large, const QString &highlighted)
+{
+    std::printf("\nA page of 10 sections in the middle of the 100x book, composed and its highlights placed\n");
+    std::printf("%-46s %10s %10s %10s %9s\n", "book", "median ms", "min ms", "max ms", "shown");
+    Stats without;
+    for (const QString &path : {large, highlighted}) {
+        RecordSource source;
+        source.setDatabaseName(path);
+        source.setWholeBook();
+        source.Refresh();
+        source.setBookmark(source.ids().at(source.RecordCount() / 2));
+        qsizetype shown = 0;
+        const Stats s = measure(Repetitions, [&] {
+            const ComposedPage page = composePage(source, 10);
+            shown = pagehighlights::shownOnPage(page).size();
+        });
+        std::printf("%-46s %10.3f %10.3f %10.3f %9lld\n",
+                    path == large ? "without highlights" : "with 15,000 highlights", s.median, s.min, s.max,
+                    static_cast<long long>(shown));
+        if (path == large)
+            without = s;
+        else
+            std::printf("ratio (target at most 2): %.2f\n", s.median / without.median);
+    }
+    std::fflush(stdout);
+}
+
 /// The main window's record source, on the whole of book.
 RecordSource *openWhole(frmMain &main, const QString &book)
 {
@@ -897,7 +949,7 @@ int main(int argc, char *argv[])
     QFile::remove(shippedCopy);
     QFile::copy(shipped, shippedCopy);
     QFile::setPermissions(shippedCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // "startup", "handover", "editions", "mynotes" or "import" as a second argument measures that alone.
+    // "startup", "handover", "editions", "mynotes", "highlights" or "import" as a second argument measures that alone.
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     // The import needs only the shipped book, and a process of its own for its peak memory.
     if (only == "import") {
@@ -917,6 +969,10 @@ int main(int argc, char *argv[])
         benchHandOver(QDir(buildDir).filePath(QStringLiteral("trevok")), shippedCopy, x.start());
         return 0;
     }
+    if (only == "highlights") {
+        benchHighlights(large, ensureHighlightsBook(buildDir, large));
+        return 0;
+    }
     if (only == "mynotes") {
         benchMyNotes(ensureNotesBook(buildDir, large));
         return 0;
@@ -925,6 +981,7 @@ int main(int argc, char *argv[])
         benchBook(QStringLiteral("shipped book"), shippedCopy);
         benchBook(QStringLiteral("100x book"), large);
         benchMyNotes(ensureNotesBook(buildDir, large));
+        benchHighlights(large, ensureHighlightsBook(buildDir, large));
         benchEditions(buildDir, large, ensureNotesBook(buildDir, large));
     }
     benchStartup(buildDir, shippedCopy, large);

@@ -6,8 +6,11 @@
 #include "bookdb/bookhighlights.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/sqlite.h"
+#include "notes/frmmynotes.h"
+#include "notes/notesmodel.h"
 #include "reader/frmmain.h"
 #include "reader/pagehighlights.h"
+#include "search/frmquery.h"
 #include "support/fixturebook.h"
 #include "support/helperprocess.h"
 #include "support/mainwindowparts.h"
@@ -16,10 +19,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -139,7 +144,7 @@ private Q_SLOTS:
         QVERIFY(m_reader.platform->messages.isEmpty());
         const QList<bookhighlights::Highlight> kept = stored(m_reader.book);
         QCOMPARE(kept.size(), sections.size());
-        const QColor background = pagehighlights::background(bookhighlights::Colour(colour));
+        const QColor background = bookhighlights::background(bookhighlights::Colour(colour));
         for (int i = 0; i < kept.size(); ++i) {
             QCOMPARE(kept[i].sectionId, sections[i]);
             QCOMPARE(kept[i].words, words[i]);
@@ -217,7 +222,7 @@ private Q_SLOTS:
         inside.setPosition(page()->textCursor().selectionStart() + 1);
         const QRect cell = page()->cursorRect(inside);
         const QColor found = shot.pixelColor(cell.right() + 1, cell.top() + 2);
-        const QColor yellow = pagehighlights::background(bookhighlights::Colour::Yellow);
+        const QColor yellow = bookhighlights::background(bookhighlights::Colour::Yellow);
         QVERIFY2(found != yellow, qPrintable(found.name()));
         // Beside it the highlight is drawn.
         QTextCursor before = page()->textCursor();
@@ -266,8 +271,63 @@ private Q_SLOTS:
         parts::mnuEditHighlight(main(), 3)->trigger();
         m_reader.stop();
         QVERIFY(m_reader.open());
-        const auto blue = pagehighlights::background(bookhighlights::Colour::Blue);
+        const auto blue = bookhighlights::background(bookhighlights::Colour::Blue);
         QCOMPARE(drawn(page()), (QList<QPair<QString, QColor>>{{QStringLiteral("first section"), blue}}));
+    }
+
+    void listedInMyNotesAndShownFromThere()
+    {
+        showSection(3);
+        QVERIFY(selectWords(QStringLiteral("about patience")));
+        parts::mnuEditHighlight(main(), 1)->trigger();
+        m_reader.platform->inputAnswers.enqueue(QStringLiteral("Wait."));
+        parts::mnuEditHighlightNote(main())->trigger();
+        showSection(2);
+        QVERIFY(selectWords(QStringLiteral("Unity stands")));
+        parts::mnuEditHighlight(main(), 0)->trigger();
+        parts::txtNote(main())->setFocus();
+        QTest::keyClicks(parts::txtNote(main()), QStringLiteral("On unity."));
+        QVERIFY(main()->recordSource()->flushNote());
+
+        parts::mnuViewMyNotes(main())->trigger();
+        auto *window = main()->findChild<frmMyNotes *>();
+        QVERIFY(window);
+        const auto rows = [window] {
+            QStringList rows;
+            const QAbstractItemModel *model = window->lstNotes->model();
+            for (int i = 0; i < model->rowCount(); ++i)
+                rows.append(model->index(i, 0).data().toString() + u'|' + model->index(i, 1).data().toString() + u'|'
+                            + model->index(i, 2).data().toString());
+            return rows;
+        };
+        // In reading order: a section's note, then its highlights.
+        QCOMPARE(
+            rows(),
+            (QStringList{QStringLiteral("3|Unity stands here. \u2014 A second line of unity follows it.|On unity."),
+                         QStringLiteral("3|\u201cUnity stands\u201d|"),
+                         QStringLiteral("4|\u201cabout patience\u201d|Wait.")}));
+        QCOMPARE(window->lblCount->text(), QStringLiteral("1 note and 2 highlights"));
+        QCOMPARE(window->notes->index(2, NotesModel::SectionColumn).data(Qt::DecorationRole).value<QColor>(),
+                 bookhighlights::background(bookhighlights::Colour::Green));
+
+        // Enter on a highlight shows its section with its words selected.
+        showSection(1);
+        window->lstNotes->setCurrentIndex(window->notes->index(2, 0));
+        window->lstNotes->setFocus();
+        QTest::keyClick(window->lstNotes, Qt::Key_Return);
+        QCOMPARE(main()->recordSource()->currentId(), qint64(3));
+        QCOMPARE(page()->SelText(), QStringLiteral("about patience"));
+
+        // The list follows a highlight removed, and says what a query hides.
+        parts::mnuEditRemoveHighlight(main())->trigger();
+        QTRY_COMPARE(rows().size(), 2);
+        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        auto *query = main()->findChild<frmQuery *>();
+        QVERIFY(query);
+        query->txtQuery[0]->setText(QStringLiteral("peace"));
+        query->cmdQuery[frmQuery::QueryOk]->click();
+        QTRY_COMPARE(rows().size(), 0);
+        QCOMPARE(window->lblCount->text(), QStringLiteral("0 of 1 note and 0 of 1 highlight (query active)"));
     }
 
     void aBookThatCannotTakeOneSaysWhyAndKeepsNone()

@@ -57,6 +57,23 @@ bool failWith(sqlite3 *db, const sqlite::Statement &statement, QString *error)
 
 } // namespace
 
+QColor background(bookhighlights::Colour colour)
+{
+    switch (colour) {
+    case Colour::Yellow:
+        return QColor(0xff, 0xe5, 0x6b);
+    case Colour::Green:
+        return QColor(0xa8, 0xe6, 0x9f);
+    case Colour::Pink:
+        return QColor(0xf8, 0xb4, 0xd0);
+    case Colour::Blue:
+        return QColor(0xa9, 0xd3, 0xff);
+    }
+    return QColor(0xff, 0xe5, 0x6b);
+}
+
+QColor textColour() { return QColor(0x1a, 0x1a, 0x1a); }
+
 QString colourName(Colour colour) { return ColourNames.at(std::size_t(colour)); }
 
 std::optional<Colour> colourFromName(const QString &name)

@@ -2,6 +2,7 @@
 
 #include "bookdb/sqlite.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,13 @@ namespace bookhighlights {
 /// The colours a highlight may have, in the order the menus offer them.
 enum class Colour { Yellow, Green, Pink, Blue };
 constexpr int ColourCount = 4;
+
+/// \brief A highlight's background. The four are light and far apart, and
+/// their text is drawn dark (textColour), so each reads the same on the
+/// default dark blue page as on a light one.
+QColor background(Colour colour);
+/// The text colour over every highlight.
+QColor textColour();
 
 /// "Yellow", "Green"...: a colour's name in menus and in the notes' files.
 QString colourName(Colour colour);

@@ -52,6 +52,7 @@ frmMyNotes::frmMyNotes(RecordSource &source, QWidget *parent)
     connect(m_refresh, &QTimer::timeout, this, &frmMyNotes::refresh);
     connect(&m_source, &RecordSource::notesChanged, m_refresh, qOverload<>(&QTimer::start));
     connect(&m_source, &RecordSource::rowsChanged, m_refresh, qOverload<>(&QTimer::start));
+    connect(&m_source, &RecordSource::highlightsChanged, m_refresh, qOverload<>(&QTimer::start));
 
     // Beside the page, at the right of the screen, until the reader moves it.
     resize(twips::toPixels(9135), twips::toPixels(5655));
@@ -110,10 +111,11 @@ void frmMyNotes::refresh()
 {
     const QModelIndex current = lstNotes->currentIndex();
     const qint64 chosen = current.isValid() ? notes->id(current.row()) : 0;
+    const qint64 chosenHighlight = current.isValid() ? notes->highlightId(current.row()) : 0;
     notes->reload();
-    const qsizetype row = notes->ids().indexOf(chosen);
+    const int row = notes->rowOf(chosen, chosenHighlight);
     if (row >= 0)
-        lstNotes->setCurrentIndex(notes->index(int(row), 0));
+        lstNotes->setCurrentIndex(notes->index(row, 0));
     else if (notes->rowCount() > 0)
         lstNotes->setCurrentIndex(notes->index(qMin(current.row(), notes->rowCount() - 1), 0));
     showCount();
@@ -121,19 +123,39 @@ void frmMyNotes::refresh()
 
 void frmMyNotes::showCount()
 {
-    const int shown = notes->rowCount();
+    const int shownHighlights = notes->highlightsShown();
+    const int highlights = notes->highlightTotal();
+    const int shown = notes->rowCount() - shownHighlights;
     const int total = notes->total();
-    const auto count = [](int n) { return n == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(n); };
+    const auto count = [](int n, const QString &one, const QString &many) {
+        return n == 1 ? QStringLiteral("1 ") + one : QStringLiteral("%1 ").arg(n) + many;
+    };
+    const auto notesCount = [&](int n) { return count(n, QStringLiteral("note"), QStringLiteral("notes")); };
+    const auto highlightsCount = [&](int n) {
+        return count(n, QStringLiteral("highlight"), QStringLiteral("highlights"));
+    };
+    const bool query = shown < total || shownHighlights < highlights || !m_source.isWholeBook();
+    // "3 of 12 notes": what the list shows of what the book holds, while a query hides some.
+    const auto part = [query](int shownPart, const QString &totalText) {
+        return query ? QStringLiteral("%1 of %2").arg(shownPart).arg(totalText) : totalText;
+    };
+    QString text;
     if (!notes->error().isEmpty())
-        lblCount->setText(QStringLiteral("The notes could not be read: ") + notes->error());
+        text = QStringLiteral("The notes could not be read: ") + notes->error();
+    else if (total == 0 && highlights == 0)
+        text = QStringLiteral("No notes yet. Type a note in the pane below the page: it is kept with the "
+                              "page's first section and listed here.");
+    else if (highlights == 0)
+        text = part(shown, notesCount(total));
     else if (total == 0)
-        lblCount->setText(QStringLiteral("No notes yet. Type a note in the pane below the page: it is kept with the "
-                                         "page's first section and listed here."));
-    else if (shown < total || !m_source.isWholeBook())
-        lblCount->setText(QStringLiteral("%1 of %2 (query active)").arg(shown).arg(count(total)));
+        text = part(shownHighlights, highlightsCount(highlights));
     else
-        lblCount->setText(count(total));
-    cmdGo->setEnabled(shown > 0);
+        text = part(shown, notesCount(total)) + QStringLiteral(" and ")
+            + part(shownHighlights, highlightsCount(highlights));
+    if (query && notes->error().isEmpty() && (total > 0 || highlights > 0))
+        text += QStringLiteral(" (query active)");
+    lblCount->setText(text);
+    cmdGo->setEnabled(notes->rowCount() > 0);
 }
 
 void frmMyNotes::goToSelected()
@@ -141,5 +163,8 @@ void frmMyNotes::goToSelected()
     const QModelIndex current = lstNotes->currentIndex();
     if (!current.isValid())
         return;
-    Q_EMIT sectionChosen(notes->id(current.row()));
+    if (const qint64 highlight = notes->highlightId(current.row()))
+        Q_EMIT highlightChosen(notes->id(current.row()), highlight);
+    else
+        Q_EMIT sectionChosen(notes->id(current.row()));
 }

@@ -37,6 +37,8 @@ public:
 Q_SIGNALS:
     /// The reader chose a row: the page should show its section.
     void sectionChosen(qint64 id);
+    /// The reader chose a highlight's row: the page should show it.
+    void highlightChosen(qint64 id, qint64 highlight);
 
 private:
     void createControls();

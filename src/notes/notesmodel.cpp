@@ -56,42 +56,85 @@ NotesModel::NotesModel(const RecordSource &source, QObject *parent)
 void NotesModel::reload()
 {
     beginResetModel();
-    m_ids.clear();
+    m_keys.clear();
     m_rows.clear();
+    m_highlights.clear();
+    m_highlightColours.clear();
+    m_highlightsShown = 0;
     const booknotes::NoteIds listed = m_source.noteIds();
     m_error = listed.error;
     m_total = int(listed.ids.size());
     const bool whole = m_source.isWholeBook();
+    const auto shown = [&](qint64 id) { return whole || m_source.ids().indexOf(id) >= 0; };
     for (const qint64 id : listed.ids)
-        if (whole || m_source.ids().indexOf(id) >= 0)
-            m_ids.append(id);
+        if (shown(id))
+            m_keys.append({id, 0, 0});
+    const bookhighlights::PlacedRead highlights = m_source.placedHighlights(false);
+    if (m_error.isEmpty())
+        m_error = highlights.error;
+    int order = 0;
+    for (const bookhighlights::Placed &placed : highlights.highlights) {
+        const bookhighlights::Highlight &highlight = placed.highlight;
+        Row row;
+        row.page = QString::number(placed.page);
+        row.section =
+            QStringLiteral("\u201c") + bookhighlights::wordsOnOneLine(highlight.words, 90) + QStringLiteral("\u201d");
+        row.note = highlight.note;
+        row.sectionTip = tip(highlight.words, SectionTipLength);
+        row.noteTip = highlight.note;
+        m_highlights.insert(highlight.rowId, row);
+        m_highlightColours.insert(highlight.rowId, int(highlight.colour));
+        if (shown(highlight.sectionId)) {
+            m_keys.append({highlight.sectionId, highlight.rowId, ++order});
+            ++m_highlightsShown;
+        }
+    }
     applyOrder();
     endResetModel();
 }
 
+int NotesModel::rowOf(qint64 id, qint64 highlight) const
+{
+    for (int row = 0; row < m_keys.size(); ++row)
+        if (m_keys[row].id == id && m_keys[row].highlight == highlight)
+            return row;
+    return -1;
+}
+
 void NotesModel::applyOrder()
 {
+    // Reading order: by section, its note before its highlights, these as they stand in it.
+    const auto readingOrder = [](const Key &a, const Key &b) { return a.id != b.id ? a.id < b.id : a.order < b.order; };
     if (m_sortColumn == PageColumn) {
-        std::sort(m_ids.begin(), m_ids.end());
+        std::sort(m_keys.begin(), m_keys.end(), readingOrder);
     } else {
         // The texts of every row are needed to sort by them: read them all once.
-        QHash<qint64, QString> keys;
+        QList<qint64> noteIds;
+        for (const Key &key : std::as_const(m_keys))
+            if (key.highlight == 0)
+                noteIds.append(key.id);
+        readRows(noteIds);
+        const auto text = [this](const Key &key) {
+            const Row *shown = &unreadableRow();
+            if (key.highlight != 0)
+                shown = &*m_highlights.constFind(key.highlight);
+            else if (const auto found = m_rows.constFind(key.id); found != m_rows.cend())
+                shown = &*found;
+            return m_sortColumn == NoteColumn ? shown->note : shown->section;
+        };
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         collator.setNumericMode(true);
-        readRows(m_ids);
-        for (const qint64 id : std::as_const(m_ids)) {
-            const auto found = m_rows.constFind(id);
-            const Row &shown = found != m_rows.cend() ? *found : unreadableRow();
-            keys.insert(id, m_sortColumn == NoteColumn ? shown.note : shown.section);
-        }
-        std::stable_sort(m_ids.begin(), m_ids.end(), [&](qint64 a, qint64 b) {
-            const int order = collator.compare(keys.value(a), keys.value(b));
-            return order != 0 ? order < 0 : a < b;
+        std::stable_sort(m_keys.begin(), m_keys.end(), [&](const Key &a, const Key &b) {
+            const int order = collator.compare(text(a), text(b));
+            return order != 0 ? order < 0 : readingOrder(a, b);
         });
     }
     if (m_sortOrder == Qt::DescendingOrder)
-        std::reverse(m_ids.begin(), m_ids.end());
+        std::reverse(m_keys.begin(), m_keys.end());
+    m_ids.clear();
+    for (const Key &key : std::as_const(m_keys))
+        m_ids.append(key.id);
 }
 
 void NotesModel::sort(int column, Qt::SortOrder order)
@@ -138,6 +181,8 @@ void NotesModel::readRows(const QList<qint64> &ids) const
 
 const NotesModel::Row &NotesModel::row(int index) const
 {
+    if (const qint64 highlight = m_keys.at(index).highlight)
+        return *m_highlights.constFind(highlight);
     const qint64 id = m_ids.at(index);
     readRows({id});
     // A row that could not be read is shown as unknown, and read again when next shown.
@@ -147,7 +192,13 @@ const NotesModel::Row &NotesModel::row(int index) const
 
 QVariant NotesModel::data(const QModelIndex &index, int role) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() || index.row() >= m_ids.size())
+    if (!index.isValid() || index.row() >= m_ids.size())
+        return QVariant();
+    // A highlight's row shows its colour beside its words.
+    if (role == Qt::DecorationRole && index.column() == SectionColumn && m_keys[index.row()].highlight != 0)
+        return bookhighlights::background(
+            bookhighlights::Colour(m_highlightColours.value(m_keys[index.row()].highlight)));
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QVariant();
     const Row &shown = row(index.row());
     const bool tipWanted = role == Qt::ToolTipRole;

@@ -8,13 +8,16 @@
 class RecordSource;
 
 /// \brief The sections that have a note, as a table of page, the section's
-/// first words and the note's first words, in reading order or sorted by a
+/// first words and the note's first words, and the reader's highlights, as
+/// page, the highlighted words (with their colour) and the highlight's note;
+/// in reading order (a section's note before its highlights) or sorted by a
 /// column.
 ///
 /// Only the IDs are read when the model is loaded (through the book's notes
 /// index); a row's texts are read when a view first shows it, so a book with
-/// thousands of notes lists them at once. reload() reads the list anew after a
-/// note was stored or the query changed, keeping the order chosen.
+/// thousands of notes lists them at once; highlights are read whole, with
+/// their page only. reload() reads the list anew after a note or highlight
+/// was stored or the query changed, keeping the order chosen.
 class NotesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -30,9 +33,17 @@ public:
     QString error() const { return m_error; }
     /// The section ID of a row.
     qint64 id(int row) const { return m_ids.value(row); }
+    /// The section ID of every row, in the order shown.
     const QList<qint64> &ids() const { return m_ids; }
+    /// The highlight a row lists; 0 for a row that lists a note.
+    qint64 highlightId(int row) const { return m_keys.value(row).highlight; }
+    /// The row that lists a section's note (highlight 0) or a highlight; -1 when none does.
+    int rowOf(qint64 id, qint64 highlight) const;
     /// How many notes the whole book holds, the query's or not.
     int total() const { return m_total; }
+    /// How many highlights the whole book holds, and how many of them are listed.
+    int highlightTotal() const { return int(m_highlights.size()); }
+    int highlightsShown() const { return m_highlightsShown; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -42,6 +53,13 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    /// What a row lists: a section's note, or one of its highlights.
+    struct Key {
+        qint64 id = 0;
+        qint64 highlight = 0;
+        /// Place in reading order among the rows of the section (the note first).
+        int order = 0;
+    };
     struct Row {
         QString page;
         QString section;
@@ -58,7 +76,12 @@ private:
     void applyOrder();
 
     const RecordSource &m_source;
+    QList<Key> m_keys;
     QList<qint64> m_ids;
+    /// Every highlight of the book, by its row ID, with its listed row and colour.
+    QHash<qint64, Row> m_highlights;
+    QHash<qint64, int> m_highlightColours;
+    int m_highlightsShown = 0;
     int m_total = 0;
     QString m_error;
     int m_sortColumn = PageColumn;

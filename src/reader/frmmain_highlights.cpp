@@ -161,8 +161,8 @@ void frmMain::showHighlights()
     m_shownHighlights = m_page ? pagehighlights::shownOnPage(*m_page) : QList<pagehighlights::Shown>();
     QList<TextBox::Mark> marks;
     for (const pagehighlights::Shown &shown : std::as_const(m_shownHighlights))
-        marks.append({shown.start, shown.length, pagehighlights::background(shown.highlight.colour),
-                      pagehighlights::foreground()});
+        marks.append({shown.start, shown.length, bookhighlights::background(shown.highlight.colour),
+                      bookhighlights::textColour()});
     txtMain->setMarks(marks);
 }
 

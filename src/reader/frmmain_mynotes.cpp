@@ -46,6 +46,7 @@ void frmMain::showMyNotes()
     if (!m_myNotes) {
         m_myNotes = new frmMyNotes(*recordSource(), this);
         connect(m_myNotes, &frmMyNotes::sectionChosen, this, &frmMain::goToNoteSection);
+        connect(m_myNotes, &frmMyNotes::highlightChosen, this, &frmMain::goToHighlight);
     }
     m_myNotes->show();
     m_myNotes->raise();

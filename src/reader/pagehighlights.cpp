@@ -4,23 +4,6 @@
 
 namespace pagehighlights {
 
-QColor background(bookhighlights::Colour colour)
-{
-    switch (colour) {
-    case bookhighlights::Colour::Yellow:
-        return QColor(0xff, 0xe5, 0x6b);
-    case bookhighlights::Colour::Green:
-        return QColor(0xa8, 0xe6, 0x9f);
-    case bookhighlights::Colour::Pink:
-        return QColor(0xf8, 0xb4, 0xd0);
-    case bookhighlights::Colour::Blue:
-        return QColor(0xa9, 0xd3, 0xff);
-    }
-    return QColor(0xff, 0xe5, 0x6b);
-}
-
-QColor foreground() { return QColor(0x1a, 0x1a, 0x1a); }
-
 namespace {
 
 /// Where the book's text ends in the page: a page cut short ends in a warning, which is no section's.

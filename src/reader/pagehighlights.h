@@ -11,13 +11,6 @@
 /// which one stands under the caret, and what a selection would highlight.
 namespace pagehighlights {
 
-/// \brief A highlight's background. The four are light and far apart, and
-/// their text is drawn dark, so each reads the same on the default dark blue
-/// page as on a light one.
-QColor background(bookhighlights::Colour colour);
-/// The text colour over every highlight.
-QColor foreground();
-
 /// A highlight as it stands in the page's text.
 struct Shown {
     bookhighlights::Highlight highlight;
