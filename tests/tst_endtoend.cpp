@@ -218,6 +218,20 @@ private Q_SLOTS:
         QVERIFY2(text.contains(entry), qPrintable(text));
     }
 
+    void highlightAPhrase()
+    {
+        m_x.focus(m_window);
+        atspi({QStringLiteral("focus"), QStringLiteral("Page text")});
+        // The page's first two words, selected with the keyboard, highlighted from Edit > Highlight.
+        m_x.key(QStringLiteral("ctrl+Home"));
+        m_x.key(QStringLiteral("shift+ctrl+Right"));
+        m_x.key(QStringLiteral("shift+ctrl+Right"));
+        atspi({QStringLiteral("activate"), QStringLiteral("Yellow")});
+        // Nothing to answer: no message box comes up.
+        QTest::qWait(300);
+        QCOMPARE(m_x.focusedWindow(), m_window);
+    }
+
     void closingSavesTheSettings()
     {
         m_x.focus(m_window);
@@ -227,6 +241,19 @@ private Q_SLOTS:
         QSettings saved(m_root.filePath(QStringLiteral("home/.config/trevok/trevok.conf")), QSettings::IniFormat);
         QCOMPARE(saved.value(QStringLiteral("Settings/ParagraphsPerPage")).toString(), QStringLiteral("1"));
         QCOMPARE(saved.value(QStringLiteral("Settings/ViewNote")).toString(), QStringLiteral("True"));
+    }
+
+    void theHighlightIsThereAfterARestart()
+    {
+        m_program.start(QStringLiteral(TREVOK_BINARY), {});
+        QVERIFY(m_program.waitForStarted());
+        m_window = m_x.waitForWindow(QStringLiteral("^The Trevokan"));
+        QVERIFY(!m_window.isEmpty());
+        atspi({QStringLiteral("activate"), QStringLiteral("My Notes...")});
+        QVERIFY(!m_x.waitForWindow(QStringLiteral("^My Notes$")).isEmpty());
+        const QString words = QStringLiteral("\u201cSection on\u201d");
+        QTRY_VERIFY_WITH_TIMEOUT(atspi({QStringLiteral("names")}).split(u'\n').filter(words).size() == 1, 10000);
+        QVERIFY(atspi({QStringLiteral("names")}).contains(QStringLiteral("1 note and 1 highlight")));
     }
 };
 

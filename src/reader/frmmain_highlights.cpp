@@ -49,13 +49,16 @@ void frmMain::createHighlightItems()
         if (const auto shown = pagehighlights::highlightAt(m_shownHighlights, txtMain->SelStart()))
             editHighlightNote(shown->highlight.rowId);
     });
-    // The items say what they would act on when the menu opens: the selection, the highlight at the caret.
-    connect(edit, &QMenu::aboutToShow, this, [this] {
+    // The items say what they would act on: the selection, the highlight at the caret.
+    const auto updateItems = [this] {
         const bool onHighlight = pagehighlights::highlightAt(m_shownHighlights, txtMain->SelStart()).has_value();
         mnuEditHighlight->setEnabled(txtMain->SelLength() > 0);
         mnuEditRemoveHighlight->setEnabled(onHighlight);
         mnuEditHighlightNote->setEnabled(onHighlight);
-    });
+    };
+    connect(edit, &QMenu::aboutToShow, this, updateItems);
+    connect(txtMain, &TextBox::cursorPositionChanged, this, updateItems);
+    connect(txtMain, &TextBox::selectionChanged, this, updateItems);
 
     txtMain->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(txtMain, &TextBox::customContextMenuRequested, this, &frmMain::showPageMenu);
