@@ -25,6 +25,7 @@ class frmAbout;
 class frmAddBookMark;
 class frmBookMark;
 class frmFeast;
+class frmFindAll;
 class frmGoto;
 class frmHeaders;
 class frmMyNotes;
@@ -57,6 +58,7 @@ class QTimer;
 /// - frmmain_query.cpp: the frames "Query" and "To Section...";
 /// - frmmain_notes.cpp: when notes are stored, and the note search window;
 /// - frmmain_mynotes.cpp: the My Notes window, exporting and importing all notes;
+/// - frmmain_findall.cpp: the Find All window, going to a place it lists, saving and printing its list;
 /// - frmmain_bookmarks.cpp: the bookmark items and dialogs;
 /// - frmmain_output.cpp: printing and exporting the page;
 /// - frmmain_feast.cpp: the feast wizard;
@@ -186,6 +188,8 @@ private:
     QAction *mnuFileExportNotesText = nullptr;
     QAction *mnuFileExportNotesHtml = nullptr;
     QAction *mnuFileImportNotes = nullptr;
+    /// Tools > Find All (frmmain_findall.cpp), after the menu's items behind a separator.
+    QAction *mnuToolsFindAll = nullptr;
     QAction *mnuViewBack = nullptr;
     QAction *mnuViewForward = nullptr;
     QList<QAction *> mnuEdit;
@@ -313,6 +317,16 @@ private:
     /// Shows a section the My Notes window chose, lifting the query first when the reader agrees.
     void goToNoteSection(qint64 id);
     QPointer<frmMyNotes> m_myNotes;
+
+    // Every place of a text (frmmain_findall.cpp).
+    void createFindAllItems();
+    /// Shows the Find All window, made once and kept where the reader leaves it.
+    void showFindAll();
+    /// Shows the section of a place Find All chose, with the place selected as the find selects it.
+    void goToFindAllPlace(qint64 id, qsizetype start, qsizetype length);
+    /// Saves Find All's list to a text file the user names.
+    void exportFindAll(const QString &text);
+    QPointer<frmFindAll> m_findAll;
 
     // Back and Forward (frmmain_history.cpp).
     void createHistoryItems();
