@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -52,8 +53,8 @@ namespace {
 
 constexpr int Repetitions = 21;
 constexpr int StartupRuns = 15;
-/// A word with thousands of places in the 100x book, for Find All.
-const QString FindAllWord = QStringLiteral("patience");
+/// Words for Find All with thousands and with tens of thousands of places in the 100x book.
+const QStringList FindAllWords = {QStringLiteral("radiance"), QStringLiteral("hearts")};
 /// Under a real X server the reader's first page may take at most this many
 /// times the bare window's first paint.
 constexpr double X11StartupTarget = 1.3;
@@ -974,14 +975,16 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (only == "findall") {
-        benchFindAll(large, FindAllWord);
+        for (const QString &word : FindAllWords)
+            benchFindAll(large, word);
         return 0;
     }
     if (only != "startup") {
         benchBook(QStringLiteral("shipped book"), shippedCopy);
         benchBook(QStringLiteral("100x book"), large);
         benchMyNotes(ensureNotesBook(buildDir, large));
-        benchFindAll(large, FindAllWord);
+        for (const QString &word : FindAllWords)
+            benchFindAll(large, word);
         benchEditions(buildDir, large, ensureNotesBook(buildDir, large));
     }
     benchStartup(buildDir, shippedCopy, large);
