@@ -186,6 +186,10 @@ private Q_SLOTS:
         QVERIFY(!m_x.waitForWindow(QStringLiteral("^Find All$"), 1000).isEmpty());
         m_x.focus(window);
         m_x.key(QStringLiteral("Escape"));
+        // The place was a jump: Back returns to the page the find showed.
+        m_x.focus(m_window);
+        m_x.key(QStringLiteral("alt+Left"));
+        QVERIFY(captionBecomes(QStringLiteral("The Trevokan  pp.50-51")));
     }
 
     void aSecondStartLeavesTheOpenQuestionOnTop()
