@@ -318,16 +318,6 @@ private:
     void goToNoteSection(qint64 id);
     QPointer<frmMyNotes> m_myNotes;
 
-    // Every place of a text (frmmain_findall.cpp).
-    void createFindAllItems();
-    /// Shows the Find All window, made once and kept where the reader leaves it.
-    void showFindAll();
-    /// Shows the section of a place Find All chose, with the place selected as the find selects it.
-    void goToFindAllPlace(qint64 id, qsizetype start, qsizetype length);
-    /// Saves Find All's list to a text file the user names.
-    void exportFindAll(const QString &text);
-    QPointer<frmFindAll> m_findAll;
-
     // Back and Forward (frmmain_history.cpp).
     void createHistoryItems();
     /// After a page is composed: a jump from the place shown before is remembered.
@@ -342,6 +332,16 @@ private:
     void updateHistoryItems();
     /// Back and forward buttons of the mouse over the page; true when the event is used up.
     bool pageHistoryButtons(QEvent *event);
+
+    // Every place of a text (frmmain_findall.cpp).
+    void createFindAllItems();
+    /// Shows the Find All window, made once and kept where the reader leaves it.
+    void showFindAll();
+    /// Shows the section of a place Find All chose, with the place selected as the find selects it.
+    void goToFindAllPlace(qint64 id, qsizetype start, qsizetype length);
+    /// Saves Find All's list to a text file the user names.
+    void exportFindAll(const QString &text);
+    QPointer<frmFindAll> m_findAll;
     NavigationHistory m_history;
     /// The place the page shows now.
     NavigationHistory::Place placeShown() const;
