@@ -55,10 +55,10 @@ class QTimer;
 /// - frmmain_keys.cpp: the find and text-size keys that are in no menu;
 /// - frmmain_navigation.cpp: the scroll bar, the part list, go to page, the note bar;
 /// - frmmain_find.cpp: the frame "Text to look for";
+/// - frmmain_findall.cpp: the Find All window, going to a place it lists, saving and printing its list;
 /// - frmmain_query.cpp: the frames "Query" and "To Section...";
 /// - frmmain_notes.cpp: when notes are stored, and the note search window;
 /// - frmmain_mynotes.cpp: the My Notes window, exporting and importing all notes;
-/// - frmmain_findall.cpp: the Find All window, going to a place it lists, saving and printing its list;
 /// - frmmain_bookmarks.cpp: the bookmark items and dialogs;
 /// - frmmain_output.cpp: printing and exporting the page;
 /// - frmmain_feast.cpp: the feast wizard;
@@ -332,16 +332,6 @@ private:
     void updateHistoryItems();
     /// Back and forward buttons of the mouse over the page; true when the event is used up.
     bool pageHistoryButtons(QEvent *event);
-
-    // Every place of a text (frmmain_findall.cpp).
-    void createFindAllItems();
-    /// Shows the Find All window, made once and kept where the reader leaves it.
-    void showFindAll();
-    /// Shows the section of a place Find All chose, with the place selected as the find selects it.
-    void goToFindAllPlace(qint64 id, qsizetype start, qsizetype length);
-    /// Saves Find All's list to a text file the user names.
-    void exportFindAll(const QString &text);
-    QPointer<frmFindAll> m_findAll;
     NavigationHistory m_history;
     /// The place the page shows now.
     NavigationHistory::Place placeShown() const;
@@ -357,6 +347,16 @@ private:
     void followBookmark(int slot);
     QPointer<frmAddBookMark> m_addBookmark;
     QPointer<frmBookMark> m_editBookmarks;
+
+    // Every place of a text (frmmain_findall.cpp).
+    void createFindAllItems();
+    /// Shows the Find All window, made once and kept where the reader leaves it.
+    void showFindAll();
+    /// Shows the section of a place Find All chose, with the place selected as the find selects it.
+    void goToFindAllPlace(qint64 id, qsizetype start, qsizetype length);
+    /// Saves Find All's list to a text file the user names.
+    void exportFindAll(const QString &text);
+    QPointer<frmFindAll> m_findAll;
 
     // Feast preparation wizard (frmmain_feast.cpp).
     QPointer<frmFeast> m_feastWizard;
