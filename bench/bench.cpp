@@ -17,6 +17,7 @@
 #include "reader/pagecomposer.h"
 #include "reader/pagehighlights.h"
 #include "search/findtext.h"
+#include "search/frmfindall.h"
 #include "search/headerswalk.h"
 #include "search/querybuilder.h"
 #include "settings/readersettings.h"
@@ -29,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,6 +54,8 @@ namespace {
 
 constexpr int Repetitions = 21;
 constexpr int StartupRuns = 15;
+/// Words for Find All with thousands and with tens of thousands of places in the 100x book.
+const QStringList FindAllWords = {QStringLiteral("radiance"), QStringLiteral("hearts")};
 /// Under a real X server the reader's first page may take at most this many
 /// times the bare window's first paint.
 constexpr double X11StartupTarget = 1.3;
@@ -662,6 +667,58 @@ void benchMyNotes(const QString &book)
     std::fflush(stdout);
 }
 
+/// Find All on the 100x book: a word typed a key at a time into the open
+/// window, timed from its last key until the list's first screen of places
+/// has painted, and until the count is complete.
+void benchFindAll(const QString &book, const QString &word)
+{
+    ReaderSettings settings;
+    frmMain main(settings);
+    RecordSource *source = openWhole(main, book);
+    frmFindAll window(*source, &main);
+    window.show();
+    QCoreApplication::processEvents();
+    const auto waitUntil = [](const std::function<bool()> &done) {
+        while (!done())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    // How many rows the list shows at once.
+    window.txtFind->setText(word);
+    waitUntil([&] { return window.isSearchDone(); });
+    const int rowHeight = std::max(1, window.lstPlaces->sizeHintForRow(0));
+    const qsizetype screen = std::max(1, window.lstPlaces->viewport()->height() / rowHeight);
+    const QString count = window.lblCount->text();
+
+    std::vector<double> firstScreen, whole;
+    for (int run = 0; run <= Repetitions; ++run) {
+        window.txtFind->clear();
+        for (const QChar c : word.chopped(1)) {
+            window.txtFind->insert(QString(c));
+            QCoreApplication::processEvents();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        window.txtFind->insert(word.right(1));
+        waitUntil([&] { return window.places().size() >= screen || window.isSearchDone(); });
+        window.repaint();
+        const double shown = double(timer.nsecsElapsed()) / 1e6;
+        waitUntil([&] { return window.isSearchDone(); });
+        const double done = double(timer.nsecsElapsed()) / 1e6;
+        if (run > 0) { // the first run warms up
+            firstScreen.push_back(shown);
+            whole.push_back(done);
+        }
+    }
+    const Stats s = summarize(firstScreen), w = summarize(whole);
+    printHeader(QStringLiteral("Find All on the 100x book, \u201C%1\u201D typed a key at a time: %2, %3 rows a screen")
+                    .arg(word, count)
+                    .arg(screen));
+    std::printf("%-46s %10.3f %10.3f %10.3f   target 100 ms: %s\n", "last key until the first screen painted", s.median,
+                s.min, s.max, s.median <= 100 ? "met" : "NOT MET");
+    std::printf("%-46s %10.3f %10.3f %10.3f\n", "last key until the count is complete", w.median, w.min, w.max);
+    std::fflush(stdout);
+}
+
 /// \brief A new edition of the 100x book as the book tool would number it: a
 /// section inserted near the start (every later ID shifts by one), one removed
 /// further on, a word corrected in a noted section; made once beside it.
@@ -949,7 +1006,8 @@ int main(int argc, char *argv[])
     QFile::remove(shippedCopy);
     QFile::copy(shipped, shippedCopy);
     QFile::setPermissions(shippedCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // "startup", "handover", "editions", "mynotes", "highlights" or "import" as a second argument measures that alone.
+    // "startup", "handover", "editions", "mynotes", "highlights", "findall" or "import" as a second argument
+    // measures that alone.
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     // The import needs only the shipped book, and a process of its own for its peak memory.
     if (only == "import") {
@@ -977,11 +1035,18 @@ int main(int argc, char *argv[])
         benchMyNotes(ensureNotesBook(buildDir, large));
         return 0;
     }
+    if (only == "findall") {
+        for (const QString &word : FindAllWords)
+            benchFindAll(large, word);
+        return 0;
+    }
     if (only != "startup") {
         benchBook(QStringLiteral("shipped book"), shippedCopy);
         benchBook(QStringLiteral("100x book"), large);
         benchMyNotes(ensureNotesBook(buildDir, large));
         benchHighlights(large, ensureHighlightsBook(buildDir, large));
+        for (const QString &word : FindAllWords)
+            benchFindAll(large, word);
         benchEditions(buildDir, large, ensureNotesBook(buildDir, large));
     }
     benchStartup(buildDir, shippedCopy, large);

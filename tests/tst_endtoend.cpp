@@ -164,6 +164,34 @@ private Q_SLOTS:
         QVERIFY(captionBecomes(QStringLiteral("The Trevokan  pp.50-51")));
     }
 
+    void findAllGoesToThePlace()
+    {
+        m_x.focus(m_window);
+        m_x.key(QStringLiteral("ctrl+shift+f"));
+        const QString window = m_x.waitForWindow(QStringLiteral("^Find All$"));
+        QVERIFY(!window.isEmpty());
+        m_x.focus(window);
+        m_x.type(QStringLiteral("page 33."));
+        // The list follows the keys: the count says when the one place is listed.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return atspi({QStringLiteral("names")})
+                    .split(QLatin1Char('\n'))
+                    .contains(QStringLiteral("label\t1 place in 1 section"));
+            },
+            10000));
+        m_x.key(QStringLiteral("Return"));
+        QVERIFY(captionBecomes(QStringLiteral("The Trevokan  pp.33-34")));
+        // The window stays open beside the page until the reader closes it.
+        QVERIFY(!m_x.waitForWindow(QStringLiteral("^Find All$"), 1000).isEmpty());
+        m_x.focus(window);
+        m_x.key(QStringLiteral("Escape"));
+        // The place was a jump: Back returns to the page the find showed.
+        m_x.focus(m_window);
+        m_x.key(QStringLiteral("alt+Left"));
+        QVERIFY(captionBecomes(QStringLiteral("The Trevokan  pp.50-51")));
+    }
+
     void aSecondStartLeavesTheOpenQuestionOnTop()
     {
         m_x.focus(m_window);

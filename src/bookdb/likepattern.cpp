@@ -510,3 +510,36 @@ bool LikePattern::matchesComposed(QStringView text) const
     }
     return matchAt(suffix, units, size, suffixStart, size) == size;
 }
+
+std::vector<LikePattern::Span> LikePattern::occurrences(QStringView composedText) const
+{
+    std::vector<Span> found;
+    // The runs of tokens between stars, those at either end included only when they hold any.
+    std::vector<const Segment *> runs;
+    for (const Segment &segment : m_segments)
+        if (segment.tokenCount > 0)
+            runs.push_back(&segment);
+    if (runs.empty())
+        return found;
+    const char16_t *units = composedText.utf16();
+    const qsizetype size = composedText.size();
+    for (qsizetype from = 0; from < size;) {
+        // The first run at its leftmost place, then each later one as early
+        // as it stands after the one before: the shortest match from there.
+        qsizetype end = findIn(*runs.front(), units, size, from, size);
+        if (end < 0)
+            break;
+        const qsizetype start = startOfLastCodePoints(units, from, end, runs.front()->tokenCount);
+        for (size_t r = 1; r < runs.size() && end >= 0; ++r)
+            end = findIn(*runs[r], units, size, end, size);
+        // No later start can do better: every run would stand at least as late.
+        if (end < 0)
+            break;
+        found.push_back({start, end - start});
+        qsizetype next = start;
+        nextCodePoint(units, size, next);
+        const qsizetype last = startOfLastCodePoints(units, start, end, 1);
+        from = std::max(next, last);
+    }
+    return found;
+}

@@ -57,6 +57,25 @@ public:
     /// empty for any other pattern.
     QString containedText() const;
 
+    /// \brief One place where the pattern stands inside a text: its first
+    /// UTF-16 unit and how many units it spans.
+    struct Span {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        friend bool operator==(const Span &, const Span &) = default;
+    };
+    /// \brief Every place in \a composedText (already brought to the form
+    /// composedForMatching() gives) where a part of it matches the pattern,
+    /// in order.
+    ///
+    /// Stars at either end of the pattern mean nothing here: each place is
+    /// the shortest text that begins where the pattern can first begin. The
+    /// search for the next place goes on from the last character of the one
+    /// before (so two whole words may share the blank between them), but
+    /// always at least one character further on. A pattern of only stars
+    /// stands nowhere.
+    std::vector<Span> occurrences(QStringView composedText) const;
+
     /// \brief A cheap scan: false when canonical composition surely leaves
     /// \a text as it is (true for nearly all book text).
     static bool mayNeedComposing(QStringView text);

@@ -26,6 +26,7 @@ class frmAbout;
 class frmAddBookMark;
 class frmBookMark;
 class frmFeast;
+class frmFindAll;
 class frmGoto;
 class frmHeaders;
 class frmMyNotes;
@@ -55,6 +56,7 @@ class QTimer;
 /// - frmmain_keys.cpp: the find and text-size keys that are in no menu;
 /// - frmmain_navigation.cpp: the scroll bar, the part list, go to page, the note bar;
 /// - frmmain_find.cpp: the frame "Text to look for";
+/// - frmmain_findall.cpp: the Find All window, going to a place it lists, saving and printing its list;
 /// - frmmain_query.cpp: the frames "Query" and "To Section...";
 /// - frmmain_notes.cpp: when notes are stored, and the note search window;
 /// - frmmain_mynotes.cpp: the My Notes window, exporting and importing all notes;
@@ -188,6 +190,8 @@ private:
     QAction *mnuFileExportNotesText = nullptr;
     QAction *mnuFileExportNotesHtml = nullptr;
     QAction *mnuFileImportNotes = nullptr;
+    /// Tools > Find All (frmmain_findall.cpp), after the menu's items behind a separator.
+    QAction *mnuToolsFindAll = nullptr;
     QAction *mnuViewBack = nullptr;
     QAction *mnuViewForward = nullptr;
     /// The highlights (frmmain_highlights.cpp), after the Edit menu's items.
@@ -370,6 +374,16 @@ private:
     void followBookmark(int slot);
     QPointer<frmAddBookMark> m_addBookmark;
     QPointer<frmBookMark> m_editBookmarks;
+
+    // Every place of a text (frmmain_findall.cpp).
+    void createFindAllItems();
+    /// Shows the Find All window, made once and kept where the reader leaves it.
+    void showFindAll();
+    /// Shows the section of a place Find All chose, with the place selected as the find selects it.
+    void goToFindAllPlace(qint64 id, qsizetype start, qsizetype length);
+    /// Saves Find All's list to a text file the user names.
+    void exportFindAll(const QString &text);
+    QPointer<frmFindAll> m_findAll;
 
     // Feast preparation wizard (frmmain_feast.cpp).
     QPointer<frmFeast> m_feastWizard;

@@ -124,6 +124,7 @@ void frmMain::createMenus()
     createNotesItems();
     createHighlightItems();
     createHistoryItems();
+    createFindAllItems();
 
     build(mnuMain[HelpMenu], "mnuHelp", {{"Other Lumavell Software you can get!"}, {"-"}, {"&About..."}}, 0, mnuHelp,
           &frmMain::mnuHelp_Click);

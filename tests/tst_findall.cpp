@@ -1,0 +1,414 @@
+// Find All: every place of a text in the book or the query shown, through the
+// real window on a real book, against a plain scan of the same book.
+#include "app/textbox.h"
+#include "bookdb/likepattern.h"
+#include "bookdb/recordsource.h"
+#include "reader/frmmain.h"
+#include "search/findall.h"
+#include "search/findtext.h"
+#include "search/frmfindall.h"
+#include "search/frmquery.h"
+#include "support/fixturebook.h"
+#include "support/mainwindowparts.h"
+#include "support/pdfsheets.h"
+#include "support/readerfixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+const QString Combining = QStringLiteral("\u0301");
+
+/// A book whose sections hold the cases a matcher gets wrong: case, accents
+/// stored both precomposed and as combining marks, apostrophes, a phrase
+/// broken over two lines, a word that is the whole section, a word before
+/// punctuation, equal words one after another.
+QList<BookRow> book()
+{
+    return {
+        fixture::row(1, 1,
+                     QStringLiteral("In the beginning the Light shone; light upon light.\r\nAnd the light was "
+                                    "good, for the light was a lamp to the feet.")),
+        fixture::row(2, 2,
+                     QStringLiteral("Th\u00E9o's caf\u00E9 was the heart of the town; the cafe stood by the "
+                                    "river.")),
+        fixture::row(3, 3, QStringLiteral("He said: don't lose hope. Hope is the anchor of the soul, hope is light.")),
+        fixture::row(4, 4,
+                     QStringLiteral("The morning\r\nlight came through the window, morning light and evening "
+                                    "light.")),
+        fixture::row(5, 5, QStringLiteral("Nothing to see in this one.")),
+        fixture::row(6, 6, QStringLiteral("light")),
+        fixture::row(7, 7,
+                     QStringLiteral("A cafe") + Combining + QStringLiteral(" in Zu\u0308rich, a caf\u00E9 beside it.")),
+        fixture::row(8, 8, QStringLiteral("the the the")),
+        fixture::row(9, 9, QStringLiteral("Dont confuse it with don\u2019t, written with a curly apostrophe.")),
+    };
+}
+
+/// One place as a plain scan finds it: its section and its text, folded.
+struct Found {
+    qint64 id;
+    QString folded;
+    friend bool operator==(const Found &, const Found &) = default;
+};
+
+char *toString(const Found &found)
+{
+    return QTest::toString(QStringLiteral("%1:'%2'").arg(found.id).arg(found.folded));
+}
+
+/// The places of a plain text, found the plainest way: every body folded
+/// whole, searched for the folded text, going on from the last character of
+/// each place found (at least one further on), as the find steps.
+QList<Found> plainScan(const QList<BookRow> &rows, const QString &findText, const QList<qint64> &scope)
+{
+    QList<Found> found;
+    const QString needle = foldCase(findText);
+    for (const BookRow &row : rows) {
+        if (!scope.isEmpty() && !scope.contains(row.ID))
+            continue;
+        const QString body = foldCase(row.body);
+        for (qsizetype at = body.indexOf(needle); at >= 0;
+             at = body.indexOf(needle, std::max(at + 1, at + needle.size() - 1)))
+            found.append({row.ID, needle});
+    }
+    return found;
+}
+
+qsizetype sectionsOf(const QList<Found> &found)
+{
+    QSet<qint64> ids;
+    for (const Found &place : found)
+        ids.insert(place.id);
+    return ids.size();
+}
+
+} // namespace
+
+class TestFindAll : public QObject {
+    Q_OBJECT
+
+private:
+    ReaderFixture m_reader;
+
+    frmMain *main() const { return m_reader.main.get(); }
+
+    frmFindAll *openFindAll()
+    {
+        QAction *item = main()->findChild<QAction *>(QStringLiteral("mnuToolsFindAll"));
+        if (!item)
+            return nullptr;
+        item->trigger();
+        return main()->findChild<frmFindAll *>(QStringLiteral("frmFindAll"));
+    }
+
+    /// Types the text into the window's box a key at a time, as a reader
+    /// does, and waits for the search of the whole text to end.
+    static bool lookFor(frmFindAll *window, const QString &text, bool wholeWord)
+    {
+        window->chkWholeWord->setChecked(wholeWord);
+        window->txtFind->clear();
+        // A key for each ASCII character; any other comes as a keyboard layout
+        // or an input method would give it, one character into the box.
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(window->txtFind, char(c.unicode()));
+            else
+                window->txtFind->insert(QString(c));
+        }
+        return QTest::qWaitFor([window] { return window->isSearchDone(); }, 10000);
+    }
+
+    void makeQuery(const QString &term)
+    {
+        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        auto *query = main()->findChild<frmQuery *>();
+        QVERIFY(query);
+        query->txtQuery[0]->setText(term);
+        query->cmdQuery[frmQuery::QueryOk]->click();
+        QVERIFY(!main()->recordSource()->isWholeBook());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_reader.setUp()); }
+
+    void init()
+    {
+        QVERIFY(m_reader.start(book()));
+        m_reader.settings.DisplaySettings.SectionsPerPage = 1;
+        QVERIFY(m_reader.open());
+    }
+
+    void cleanup() { m_reader.stop(); }
+
+    void menuItemAndKeyOpenOneWindowBesideThePage()
+    {
+        QAction *item = main()->findChild<QAction *>(QStringLiteral("mnuToolsFindAll"));
+        QVERIFY(item);
+        QMenu *tools = parts::mnuMain(main(), frmMain::ToolsMenu);
+        const QList<QAction *> actions = tools->actions();
+        // Last in the Tools menu, behind a separator, after every item it had.
+        QCOMPARE(actions.constLast(), item);
+        QVERIFY(actions.at(actions.size() - 2)->isSeparator());
+        QVERIFY(actions.indexOf(parts::mnuTools(main(), frmMain::ToolsFeast)) < actions.size() - 2);
+        QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+        // No other item or key of the window answers the same key.
+        for (const QAction *other : main()->findChildren<QAction *>())
+            if (other != item)
+                QVERIFY2(!other->shortcuts().contains(item->shortcut()), qPrintable(other->objectName()));
+
+        main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        QTest::keyClick(main(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        auto *window = main()->findChild<frmFindAll *>(QStringLiteral("frmFindAll"));
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isModal());
+        item->trigger();
+        QCOMPARE(main()->findChildren<frmFindAll *>().size(), 1);
+    }
+
+    void placesAreThoseOfAPlainScan_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<QString>("query");
+        const QString book;
+        QTest::addRow("a word, any case") << QStringLiteral("light") << false << book;
+        QTest::addRow("a whole word: none at a section's ends or before punctuation")
+            << QStringLiteral("light") << true << book;
+        QTest::addRow("equal whole words share their blank") << QStringLiteral("the") << true << book;
+        QTest::addRow("the box's blanks trimmed") << QStringLiteral("  hope ") << false << book;
+        QTest::addRow("an accent typed precomposed") << QStringLiteral("caf\u00E9") << false << book;
+        QTest::addRow("an accent typed as a combining mark") << QStringLiteral("CAFE") + Combining << false << book;
+        QTest::addRow("a plain word is no accented one") << QStringLiteral("cafe") << true << book;
+        QTest::addRow("an apostrophe") << QStringLiteral("don't") << false << book;
+        QTest::addRow("a curly apostrophe") << QStringLiteral("don\u2019t") << false << book;
+        QTest::addRow("a phrase, not across a line break") << QStringLiteral("morning light") << false << book;
+        QTest::addRow("nowhere") << QStringLiteral("lantern") << false << book;
+        QTest::addRow("in a query") << QStringLiteral("light") << false << QStringLiteral("hope");
+        QTest::addRow("a whole word in a query") << QStringLiteral("light") << true << QStringLiteral("morning");
+        QTest::addRow("nowhere in the query") << QStringLiteral("cafe") << false << QStringLiteral("hope");
+    }
+
+    void placesAreThoseOfAPlainScan()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, wholeWord);
+        QFETCH(QString, query);
+        QList<qint64> scope;
+        if (!query.isEmpty()) {
+            makeQuery(query);
+            scope = main()->recordSource()->ids().toList();
+        }
+        frmFindAll *window = openFindAll();
+        QVERIFY(window);
+        QVERIFY(lookFor(window, typed, wholeWord));
+
+        const QString findText = findall::findText(typed, wholeWord);
+        const QList<Found> expected = plainScan(book(), findText, scope);
+        QList<Found> listed;
+        QHash<qint64, QString> bodies;
+        for (const BookRow &row : book())
+            bodies.insert(row.ID, row.body);
+        const QAbstractItemModel *model = window->lstPlaces->model();
+        QCOMPARE(model->rowCount(), window->places().size());
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const findall::Place &place = window->places().at(r);
+            // The span selects the place in the section as stored.
+            listed.append({place.id, foldCase(bodies.value(place.id).mid(place.start, place.length))});
+            QCOMPARE(model->index(r, frmFindAll::PageColumn).data().toInt(), int(place.id));
+            QCOMPARE(foldCase(model->index(r, frmFindAll::PlaceColumn).data(frmFindAll::MatchRole).toString()),
+                     foldCase(findall::findText(typed, false)));
+        }
+        QCOMPARE(listed, expected);
+        QCOMPARE(window->lblCount->text(), findall::countText(expected.size(), sectionsOf(expected)));
+        QCOMPARE(window->lblScope->text().contains(QStringLiteral("query")), !query.isEmpty());
+    }
+
+    void wildcardsKeepTheFindsMeaning_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("places");
+        QTest::addRow("one character") << QStringLiteral("l?ght upon") << QStringList{QStringLiteral("light upon")};
+        QTest::addRow("a set") << QStringLiteral("[hm]ope")
+                               << QStringList{QStringLiteral("hope"), QStringLiteral("Hope"), QStringLiteral("hope")};
+        QTest::addRow("a star: the shortest text")
+            << QStringLiteral("lamp*feet") << QStringList{QStringLiteral("lamp to the feet")};
+        QTest::addRow("stars at the ends mean nothing")
+            << QStringLiteral("*evening*") << QStringList{QStringLiteral("evening")};
+        QTest::addRow("only stars stand nowhere") << QStringLiteral("**") << QStringList{};
+    }
+
+    void wildcardsKeepTheFindsMeaning()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, places);
+        frmFindAll *window = openFindAll();
+        QVERIFY(window);
+        QVERIFY(lookFor(window, typed, false));
+        QStringList listed;
+        for (const findall::Place &place : window->places())
+            listed.append(place.match);
+        QCOMPARE(listed, places);
+        // The sections listed are those the find stops at, one after another:
+        // its record search takes the same pattern.
+        if (listed.isEmpty())
+            return;
+        RecordSource *source = main()->recordSource();
+        const Criteria criteria = findCriteria(findall::findText(typed, false));
+        QList<qint64> stops;
+        QVERIFY(source->FindFirst(criteria));
+        while (!source->NoMatch()) {
+            stops.append(source->currentId());
+            QVERIFY(source->FindNext(criteria));
+        }
+        QList<qint64> sections;
+        for (const findall::Place &place : window->places())
+            if (sections.isEmpty() || sections.constLast() != place.id)
+                sections.append(place.id);
+        QCOMPARE(sections, stops);
+    }
+
+    void enterShowsThePlaceSelectedAndTheWindowStays()
+    {
+        frmFindAll *window = openFindAll();
+        QVERIFY(window);
+        QVERIFY(lookFor(window, QStringLiteral("light"), true));
+        // " light " in section 1 after "the Light shone; light upon": the second place.
+        QVERIFY(window->places().size() >= 2);
+        window->lstPlaces->setFocus();
+        window->lstPlaces->setCurrentIndex(window->lstPlaces->model()->index(1, 0));
+        QTest::keyClick(window->lstPlaces, Qt::Key_Return);
+        const findall::Place place = window->places().at(1);
+        TextBox *page = parts::txtMain(main());
+        QCOMPARE(main()->recordSource()->currentId(), place.id);
+        QCOMPARE(page->SelStart(), int(place.start));
+        QCOMPARE(page->SelText(), QStringLiteral(" light "));
+        QVERIFY(window->isVisible());
+
+        // Enter in the box goes to the row chosen; a double-click to its own.
+        const int last = window->lstPlaces->model()->rowCount() - 1;
+        window->lstPlaces->setCurrentIndex(window->lstPlaces->model()->index(last, 0));
+        QTest::keyClick(window->txtFind, Qt::Key_Enter);
+        QCOMPARE(main()->recordSource()->currentId(), window->places().at(last).id);
+        QCOMPARE(page->SelStart(), int(window->places().at(last).start));
+        const QRect cell = window->lstPlaces->visualRect(window->lstPlaces->model()->index(0, 1));
+        QTest::mouseClick(window->lstPlaces->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(window->lstPlaces->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(main()->recordSource()->currentId(), window->places().at(0).id);
+        QCOMPARE(page->SelStart(), int(window->places().at(0).start));
+        QVERIFY(window->isVisible());
+        // Back returns to where the reader was before.
+        QVERIFY(parts::mnuViewBack(main())->isEnabled());
+    }
+
+    void countSaysPlacesAndSectionsInTheirNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("count");
+        QTest::addRow("one of each") << QStringLiteral("Zu\u0308rich") << QStringLiteral("1 place in 1 section");
+        QTest::addRow("several in one") << QStringLiteral("hope") << QStringLiteral("3 places in 1 section");
+        QTest::addRow("none") << QStringLiteral("lantern") << QStringLiteral("0 places in 0 sections");
+        QTest::addRow("many") << QStringLiteral("light") << QStringLiteral("10 places in 4 sections");
+    }
+
+    void countSaysPlacesAndSectionsInTheirNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, count);
+        frmFindAll *window = openFindAll();
+        QVERIFY(window);
+        QVERIFY(lookFor(window, typed, false));
+        QCOMPARE(window->lblCount->text(), count);
+    }
+
+    void theListFollowsAQueryMadeAndLifted()
+    {
+        frmFindAll *window = openFindAll();
+        QVERIFY(window);
+        QVERIFY(lookFor(window, QStringLiteral("light"), false));
+        QCOMPARE(window->lblCount->text(), QStringLiteral("10 places in 4 sections"));
+        makeQuery(QStringLiteral("morning"));
+        QVERIFY(QTest::qWaitFor([window] { return window->lblCount->text() == "3 places in 1 section"; }, 10000));
+        QVERIFY(window->lblScope->text().contains(QStringLiteral("query")));
+        parts::cmdQuery(main(), frmMain::UnQueryButtonIndex)->click();
+        QVERIFY(QTest::qWaitFor([window] { return window->lblCount->text() == "10 places in 4 sections"; }, 10000));
+        QVERIFY(!window->lblScope->text().contains(QStringLiteral("query")));
+    }
+
+    void theListIsSavedAsUtf8Text()
+    {
+        frmFindAll *window = openFindAll();
+        QVERIFY(window);
+        QVERIFY(lookFor(window, QStringLiteral("caf\u00E9"), false));
+        const QString file = m_reader.filePath(QStringLiteral("places"));
+        m_reader.platform->saveFileAnswers.enqueue(file);
+        window->cmdExport->click();
+        QFile saved(file + QStringLiteral(".txt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(saved.readAll());
+        QCOMPARE(text,
+                 QStringLiteral("Find All: \u201Ccaf\u00E9\u201D, in the whole book\r\n3 places in 2 sections\r\n\r\n"
+                                "p. 2\tTh\u00E9o's \u00ABcaf\u00E9\u00BB was the heart of the town; the "
+                                "cafe\u2026\r\n"
+                                "p. 7\tA \u00ABcafe\u0301\u00BB in Zu\u0308rich, a caf\u00E9 beside it.\r\n"
+                                "p. 7\tA cafe\u0301 in Zu\u0308rich, a \u00ABcaf\u00E9\u00BB beside it.\r\n"));
+        QVERIFY(m_reader.platform->messages.isEmpty());
+
+        // A cancelled dialog writes nothing.
+        m_reader.platform->saveFileAnswers.enqueue(std::nullopt);
+        window->cmdExport->click();
+        QCOMPARE(m_reader.platform->saveFileAnswers.size(), 0);
+    }
+
+    void theListPrintsThroughThePreview()
+    {
+        if (!fixture::canReadPdf())
+            QSKIP("pdftotext (poppler-utils) is needed to read printed sheets back");
+        frmFindAll *window = openFindAll();
+        QVERIFY(window);
+        QVERIFY(lookFor(window, QStringLiteral("hope"), false));
+        const QString previewed = m_reader.filePath(QStringLiteral("preview.pdf"));
+        const QString printed = m_reader.filePath(QStringLiteral("printed.pdf"));
+        m_reader.platform->previewFiles.enqueue(previewed);
+        m_reader.platform->previewPrints.enqueue(true);
+        m_reader.platform->printerAnswers.enqueue(fixture::printToPdf(printed));
+        window->cmdPrint->click();
+        QCOMPARE(m_reader.platform->previews, 1);
+        const QStringList sheets = fixture::pdfSheets(printed);
+        QCOMPARE(sheets.size(), 1);
+        QCOMPARE(fixture::pdfSheets(previewed), sheets);
+        const QString sheet = sheets.first().simplified();
+        QVERIFY2(sheet.contains(QStringLiteral("3 places in 1 section")), qPrintable(sheet));
+        QVERIFY2(sheet.contains(QStringLiteral("p. 3 He said: don't lose \u00ABhope\u00BB. Hope is the anchor")),
+                 qPrintable(sheet));
+    }
+
+    void aNewerTextAlwaysWins()
+    {
+        frmFindAll *window = openFindAll();
+        QVERIFY(window);
+        // Each key starts a search; only the last one's places may be shown.
+        QTest::keyClicks(window->txtFind, QStringLiteral("lightx"));
+        QTest::keyClick(window->txtFind, Qt::Key_Backspace);
+        QVERIFY(QTest::qWaitFor([window] { return window->isSearchDone(); }, 10000));
+        QCOMPARE(window->lblCount->text(), QStringLiteral("10 places in 4 sections"));
+        QCOMPARE(window->places().size(), 10);
+        window->txtFind->setText(QStringLiteral("   "));
+        QVERIFY(QTest::qWaitFor([window] { return window->isSearchDone(); }, 10000));
+        QCOMPARE(window->places().size(), 0);
+        QVERIFY(!window->cmdExport->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestFindAll)
+#include "tst_findall.moc"
