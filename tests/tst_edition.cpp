@@ -2,6 +2,7 @@
 // imported from a file: every note stands beside the text it was written
 // beside, or is set aside, never beside another section's text; a crash or a
 // lock is never taken for a new edition.
+#include "bookdb/bookhighlights.h"
 #include "bookdb/bookschema.h"
 #include "bookdb/booksource.h"
 #include "bookdb/booktiming.h"
@@ -63,6 +64,82 @@ QStringList setAsideIn(const QString &folder)
     }
     notes.sort();
     return notes;
+}
+
+using bookhighlights::Colour;
+using bookhighlights::Highlight;
+
+/// A highlight on the first occurrence of words in a section's text.
+Highlight highlightOn(const BookRow &row, const QString &words, Colour colour, const QString &note = QString())
+{
+    Highlight highlight;
+    highlight.sectionId = row.ID;
+    highlight.start = int(row.body.indexOf(words));
+    highlight.length = int(words.size());
+    highlight.colour = colour;
+    highlight.words = words;
+    highlight.note = note;
+    Q_ASSERT(highlight.start >= 0);
+    return highlight;
+}
+
+/// The same highlight standing on words of another section's text, as a carried one does.
+Highlight movedTo(Highlight highlight, const BookRow &row, const QString &words)
+{
+    highlight.sectionId = row.ID;
+    highlight.start = int(row.body.indexOf(words));
+    highlight.length = int(words.size());
+    highlight.words = words;
+    return highlight;
+}
+
+/// Stores highlights in a book file as the reader does, each in its own transaction.
+bool addHighlights(const QString &book, const QList<Highlight> &highlights)
+{
+    RecordSource source;
+    source.setDatabaseName(book);
+    if (!source.Refresh())
+        return false;
+    for (const Highlight &highlight : highlights)
+        if (!source.addHighlight(highlight))
+            return false;
+    return true;
+}
+
+/// The entries of every set-aside file in folder.
+QList<notescollection::Entry> setAsideEntriesIn(const QString &folder)
+{
+    QList<notescollection::Entry> entries;
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("trevok-notes-set-aside-*.txt")})) {
+        QString error;
+        const auto read =
+            notescollection::parseNotesText(QString::fromUtf8(fixture::readFile(QDir(folder).filePath(name))), &error);
+        if (read)
+            entries.append(read->entries);
+    }
+    return entries;
+}
+
+QList<Highlight> highlightsOf(const QList<notescollection::Entry> &entries)
+{
+    QList<Highlight> highlights;
+    for (const notescollection::Entry &entry : entries)
+        highlights.append(entry.highlights);
+    return highlights;
+}
+
+/// Plans importing a file's notes into the book at path, as File > Import Notes does.
+notesimport::ImportPlan planImportInto(const QString &path, const notescollection::FileNotes &file)
+{
+    QString error;
+    const editionstore::EditionFile book(path, false, &error);
+    const std::optional<editionstore::Sections> sections = book.readSections(&error);
+    if (!sections)
+        qFatal("%s cannot be read: %s", qPrintable(path), qPrintable(error));
+    const QStringList openings = book.openings();
+    return notesimport::planImport(
+        *sections, [&](int index) { return sectionBeginning(openings.value(index)); },
+        [&](int index) { return book.body(sections->ids[index]).value_or(QString()); }, file);
 }
 
 /// How the new edition was made.
@@ -348,6 +425,9 @@ private Q_SLOTS:
                  qPrintable(message));
         if (!edition.setAside.isEmpty())
             QVERIFY(message.contains(QStringLiteral("%1 could not be placed").arg(edition.setAside.size())));
+        // A reader who never highlighted hears nothing of highlights.
+        QVERIFY(!message.contains(QStringLiteral("highlight")));
+        QVERIFY(fixture::readHighlights(m_copy).isEmpty());
         // Taken once: the next start finds the same text, and from then on looks at no text at all.
         QVERIFY(editionupgrade::unchangedSinceLastLook(m_installed, m_copy));
         QCOMPARE(editionupgrade::check(m_installed, m_copy).edition, editionupgrade::Edition::Same);
@@ -374,12 +454,7 @@ private Q_SLOTS:
 
         // ... imported into the new one, which has none.
         QVERIFY(writeNewEdition(edition, m_installed));
-        const editionstore::EditionFile book(m_installed, false, &error);
-        const std::optional<editionstore::Sections> sections = book.readSections(&error);
-        QVERIFY(sections);
-        const QStringList openings = book.openings();
-        const notesimport::ImportPlan plan = notesimport::planImport(
-            *sections, [&](int index) { return sectionBeginning(openings.value(index)); }, *file);
+        const notesimport::ImportPlan plan = planImportInto(m_installed, *file);
 
         QCOMPARE(plan.toStore, edition.notes);
         QStringList setAside;
@@ -410,11 +485,7 @@ private Q_SLOTS:
             shifted[i].note.reset();
         }
         QVERIFY(fixture::writeBook(m_installed, shifted));
-        const editionstore::EditionFile book(m_installed, false, &error);
-        const auto sections = book.readSections(&error);
-        const QStringList openings = book.openings();
-        const notesimport::ImportPlan plan = notesimport::planImport(
-            *sections, [&](int index) { return sectionBeginning(openings.value(index)); }, *file);
+        const notesimport::ImportPlan plan = planImportInto(m_installed, *file);
         QCOMPARE(plan.toStore,
                  (QMap<qint64, QString>{{3, QStringLiteral("Many hands.")}, {6, QStringLiteral("Justice.")}}));
     }
@@ -443,11 +514,7 @@ private Q_SLOTS:
         QList<BookRow> rows = fixture::firstEdition();
         rows[5].note = QStringLiteral("y"); // one character is a note of the reader's
         QVERIFY(fixture::writeBook(m_installed, rows));
-        const editionstore::EditionFile book(m_installed, false, &error);
-        const auto sections = book.readSections(&error);
-        const QStringList openings = book.openings();
-        const notesimport::ImportPlan plan = notesimport::planImport(
-            *sections, [&](int index) { return sectionBeginning(openings.value(index)); }, *file);
+        const notesimport::ImportPlan plan = planImportInto(m_installed, *file);
         QCOMPARE(plan.keptBeside + plan.alreadyThere + plan.added, 2);
         QCOMPARE(plan.keptBeside, 2); // beside "On unity: many hands." and beside "y"
         QCOMPARE(plan.setAside.size(), 2);
@@ -460,6 +527,144 @@ private Q_SLOTS:
         QVERIFY(message.contains(QStringLiteral("2 set aside")));
         QVERIFY(message.contains(QStringLiteral("1 left out: they hold no text.")));
         QVERIFY(message.contains(QStringLiteral("(line 11)")));
+    }
+
+    void highlightsFollowTheirWordsIntoARenumberedEdition()
+    {
+        const QList<BookRow> before{
+            fixture::row(1, 3, QStringLiteral("Part One"),
+                         QStringLiteral("The lamp is lit at evening and its light falls on every face.")),
+            fixture::row(2, 3, QStringLiteral("Unity is the work of many\r\nhands joined in one purpose.")),
+            fixture::row(3, 4, QStringLiteral("Patience is a garden that the seasons tend, and the gardener waits.")),
+            fixture::row(4, 5, QStringLiteral("The traveller asked the way, and the shepherd pointed to the hills.")),
+            fixture::row(5, 6, QStringLiteral("A word of justice spoken in the market outweighs a house of gold.")),
+            fixture::row(6, 7, QStringLiteral("Part Two"),
+                         QStringLiteral("The second part opens with a song of morning.")),
+        };
+        QList<BookRow> withNotes = before;
+        withNotes[2].note = QStringLiteral("Patience, my garden.");
+        withNotes[5].note = QStringLiteral("A morning song.");
+        // Numbered afresh: a preface before everything, justice moved up, a line break now a blank, one word
+        // corrected before a highlight's words, the last section gone.
+        const QList<BookRow> after{
+            fixture::row(1, 2, QStringLiteral("A preface, added before everything.")),
+            fixture::row(2, 3, before[4].body),
+            fixture::row(3, 3, QStringLiteral("Part One"), before[0].body),
+            fixture::row(4, 3, QStringLiteral("Unity is the work of many hands joined in one purpose.")),
+            fixture::row(5, 4, QStringLiteral("Patience is a garden which the seasons tend, and the gardener waits.")),
+            fixture::row(6, 5, before[3].body),
+        };
+        const Highlight hands =
+            highlightOn(before[1], QStringLiteral("many\r\nhands"), Colour::Yellow, QStringLiteral("One purpose."));
+        const Highlight gold = highlightOn(before[4], QStringLiteral("house of gold"), Colour::Green);
+        const Highlight waits = highlightOn(before[2], QStringLiteral("the gardener waits"), Colour::Pink,
+                                            QStringLiteral("\"Waits\" [sic]"));
+        const Highlight editedAway = highlightOn(before[2], QStringLiteral("garden that the seasons"), Colour::Blue);
+        const Highlight song =
+            highlightOn(before[5], QStringLiteral("a song of morning"), Colour::Yellow, QStringLiteral("Dawn."));
+        QVERIFY(fixture::writeBook(m_copy, withNotes));
+        QVERIFY(addHighlights(m_copy, {hands, gold, waits, editedAway, song}));
+        QVERIFY(fixture::writeBook(m_installed, after));
+        // Whatever an installed book holds of highlights is none of the reader's.
+        QVERIFY(addHighlights(m_installed, {highlightOn(after[0], QStringLiteral("preface"), Colour::Blue)}));
+
+        const editionupgrade::Result result = editionupgrade::upgrade(m_installed, m_copy, {}, Today);
+        QVERIFY2(result.upgraded, qPrintable(result.error));
+        QCOMPARE(fixture::readHighlights(m_copy),
+                 (QList<Highlight>{movedTo(gold, after[1], QStringLiteral("house of gold")),
+                                   movedTo(hands, after[3], QStringLiteral("many hands")),
+                                   movedTo(waits, after[4], QStringLiteral("the gardener waits"))}));
+        QCOMPARE(notesIn(m_copy), (QMap<qint64, QString>{{5, QStringLiteral("Patience, my garden.")}}));
+        QCOMPARE(result.highlightsCarried, 3);
+        QCOMPARE(result.highlightsSetAside, 2);
+        const QString message = editionupgrade::resultMessage(result);
+        QVERIFY2(message.contains(QStringLiteral("3 of your 5 highlights stay on their words in this edition. 2 "
+                                                 "highlights could not be placed: their words, or the text they stood "
+                                                 "in, are no longer in the book. They are kept in\r\n")
+                                  + result.setAsideFile),
+                 qPrintable(message));
+        QVERIFY(message.contains(QStringLiteral("1 could not be placed: the text it was written beside")));
+        QCOMPARE(message.count(result.setAsideFile), 1);
+
+        // Set aside each under its section, once: the edited words without the note that went on, the gone
+        // section's words with its note.
+        const QList<notescollection::Entry> aside = setAsideEntriesIn(m_userFolder);
+        QCOMPARE(aside.size(), 2);
+        QCOMPARE(aside[0].note, QString());
+        QCOMPARE(aside[0].highlights, QList<Highlight>{editedAway});
+        QCOMPARE(aside[1].note, QStringLiteral("A morning song."));
+        QCOMPARE(aside[1].highlights, QList<Highlight>{song});
+
+        // Import Notes reads them back: onto their words in the old edition, once; set aside again in the new one.
+        QString error;
+        const auto file = notescollection::readNotesFile(
+            QDir(m_userFolder).filePath(QFileInfo(result.setAsideFile).fileName()), &error);
+        QVERIFY2(file, qPrintable(error));
+        const QString oldEdition = m_dir.filePath(QStringLiteral("old-edition.mdb"));
+        QVERIFY(fixture::writeBook(oldEdition, before));
+        const notesimport::ImportPlan intoOld = planImportInto(oldEdition, *file);
+        QCOMPARE(intoOld.highlightsToStore, (QList<Highlight>{editedAway, song}));
+        QCOMPARE(intoOld.toStore, (QMap<qint64, QString>{{6, QStringLiteral("A morning song.")}}));
+        const notesimport::ImportPlan intoBackup = planImportInto(result.backup, *file);
+        QVERIFY(intoBackup.highlightsToStore.isEmpty());
+        QCOMPARE(intoBackup.highlightsAlreadyThere, 2);
+        QCOMPARE(intoBackup.alreadyThere, 1);
+        const notesimport::ImportPlan intoNew = planImportInto(m_copy, *file);
+        QVERIFY(intoNew.highlightsToStore.isEmpty() && intoNew.toStore.isEmpty());
+        QCOMPARE(notesimport::notesIn(intoNew.setAside), 1);
+        QCOMPARE(notesimport::highlightsIn(intoNew.setAside), 2);
+        QVERIFY(notesimport::importMessage(QStringLiteral("aside.txt"), intoNew, QStringLiteral("again.txt"))
+                    .contains(QStringLiteral("1 set aside: the text it was written beside is not in this book.\r\n2 "
+                                             "highlights set aside: their words are not in this book. They are kept "
+                                             "in\r\nagain.txt")));
+    }
+
+    void theMessageCountsHighlightsApartFromNotes_data()
+    {
+        QTest::addColumn<int>("notesSetAside");
+        QTest::addColumn<int>("carried");
+        QTest::addColumn<int>("highlightsSetAside");
+        QTest::addColumn<QString>("told");
+        QTest::addRow("no highlights, one note set aside")
+            << 1 << 0 << 0 << "recognition. It is kept in\r\naside.txt\r\n\r\nYour copy as it was";
+        QTest::addRow("no highlights, notes set aside")
+            << 2 << 0 << 0 << "recognition. They are kept in\r\naside.txt\r\n\r\nYour copy as it was";
+        QTest::addRow("the one highlight carried")
+            << 0 << 1 << 0 << "\r\n\r\nYour highlight stays on its words in this edition.\r\n\r\nYour copy";
+        QTest::addRow("one of three carried")
+            << 0 << 1 << 2
+            << "\r\n\r\n1 of your 3 highlights stays on its words in this edition. 2 highlights could not be "
+               "placed: their words, or the text they stood in, are no longer in the book. They are kept in\r\n"
+               "aside.txt\r\n";
+        QTest::addRow("the one highlight set aside")
+            << 0 << 0 << 1
+            << "edition.\r\n\r\n1 highlight could not be placed: its words, or the text they stood in, are no "
+               "longer in the book. It is kept in\r\naside.txt\r\n";
+        QTest::addRow("a note and a highlight set aside")
+            << 1 << 4 << 1
+            << "recognition.\r\n\r\n4 of your 5 highlights stay on their words in this edition. 1 highlight "
+               "could not be placed: its words, or the text they stood in, are no longer in the book. They are kept "
+               "in\r\naside.txt\r\n";
+    }
+
+    void theMessageCountsHighlightsApartFromNotes()
+    {
+        QFETCH(int, notesSetAside);
+        QFETCH(int, carried);
+        QFETCH(int, highlightsSetAside);
+        QFETCH(QString, told);
+        editionupgrade::Result result;
+        result.upgraded = true;
+        result.unchanged = 3;
+        result.setAside = notesSetAside;
+        result.highlightsCarried = carried;
+        result.highlightsSetAside = highlightsSetAside;
+        result.setAsideFile = QStringLiteral("aside.txt");
+        result.backup = QStringLiteral("backup.mdb");
+        const QString message = editionupgrade::resultMessage(result);
+        QVERIFY2(message.contains(told), qPrintable(message));
+        QCOMPARE(message.count(QStringLiteral("aside.txt")), notesSetAside + highlightsSetAside > 0 ? 1 : 0);
+        QCOMPARE(message.contains(QStringLiteral("highlight")), carried + highlightsSetAside > 0);
     }
 
     void aCrashAtAnyStepLosesNoNote_data()
@@ -476,6 +681,15 @@ private Q_SLOTS:
     {
         QFETCH(int, step);
         const QMap<qint64, QString> before = notesIn(m_copy);
+        const QList<BookRow> first = fixture::firstEdition();
+        const QList<BookRow> second = fixture::secondEdition();
+        const QList<Highlight> highlightsBefore{
+            highlightOn(first[1], QStringLiteral("many hands"), Colour::Yellow, QStringLiteral("Hands.")),
+            highlightOn(first[2], QStringLiteral("the gardener waits"), Colour::Pink),
+            highlightOn(first[4], QStringLiteral("house of gold"), Colour::Green, QStringLiteral("Gold."))};
+        const QList<Highlight> carried{movedTo(highlightsBefore[0], second[1], QStringLiteral("many hands")),
+                                       movedTo(highlightsBefore[1], second[2], QStringLiteral("the gardener waits"))};
+        QVERIFY(addHighlights(m_copy, highlightsBefore));
         {
             HelperProcess upgrading({QStringLiteral("crash-upgrading"), m_installed, m_copy, QString::number(step)});
             QVERIFY(upgrading.started());
@@ -484,6 +698,7 @@ private Q_SLOTS:
         // The copy is the old one or the whole new one, a sound book either way.
         const bool replaced = step == int(editionupgrade::Step::Replaced);
         QCOMPARE(notesIn(m_copy).size(), replaced ? 2 : 4);
+        QCOMPARE(fixture::readHighlights(m_copy), replaced ? carried : highlightsBefore);
         QVERIFY(!QFileInfo::exists(m_copy + QStringLiteral("-journal")));
 
         // The next start finishes the work, or finds it done and still has the news to tell.
@@ -502,6 +717,13 @@ private Q_SLOTS:
         QStringList all = before.values();
         all.sort();
         QCOMPARE(kept, all);
+        QCOMPARE(fixture::readHighlights(m_copy), carried);
+        // A crash after the set-aside file was written leaves it, and the upgrade done again writes another.
+        QList<Highlight> setAside;
+        for (const Highlight &highlight : highlightsOf(setAsideEntriesIn(m_userFolder)))
+            if (!setAside.contains(highlight))
+                setAside.append(highlight);
+        QCOMPARE(setAside, QList<Highlight>{highlightsBefore[2]});
         QVERIFY(!QFileInfo::exists(m_copy + QStringLiteral(".new")));
     }
 

@@ -1,6 +1,7 @@
 // All the reader's notes together: the My Notes window, exporting them to a
 // file and importing them back.
 #include "app/textbox.h"
+#include "bookdb/bookhighlights.h"
 #include "bookdb/recordsource.h"
 #include "notes/frmmynotes.h"
 #include "notes/notescollection.h"
@@ -56,6 +57,43 @@ QList<BookRow> book()
     rows[6].note = QStringLiteral("?"); // one character is a note of the reader's too
     rows[7].note = QStringLiteral("The last note.");
     return rows;
+}
+
+using bookhighlights::Colour;
+using bookhighlights::Highlight;
+
+/// A highlight on the first occurrence of words in a section's text.
+Highlight highlightOn(const BookRow &row, const QString &words, Colour colour, const QString &note = QString())
+{
+    Highlight highlight;
+    highlight.sectionId = row.ID;
+    highlight.start = int(row.body.indexOf(words));
+    highlight.length = int(words.size());
+    highlight.colour = colour;
+    highlight.words = words;
+    highlight.note = note;
+    Q_ASSERT(highlight.start >= 0);
+    return highlight;
+}
+
+/// Words a careless format would mangle: quotes, brackets, a backslash, a line break, other scripts.
+const QString HardWords = QStringLiteral("“unity” [and] \"quotes\" \\ a back\r\nslash — ünïcode 🌟");
+
+/// The notes' book with those words in section 4, which has no note.
+QList<BookRow> highlightedBook()
+{
+    QList<BookRow> rows = book();
+    rows[3].body = QStringLiteral("Section 4 speaks of ") + HardWords + QStringLiteral(", and much more besides.");
+    return rows;
+}
+
+/// Highlights on a section with a note and on one without, one of them with a note that looks like a line of the file.
+QList<Highlight> highlightsOf(const QList<BookRow> &rows)
+{
+    return {highlightOn(rows[1], QStringLiteral("unity"), Colour::Yellow),
+            highlightOn(rows[3], HardWords, Colour::Pink,
+                        QStringLiteral("He said \"yes\"] [highlight Blue at 0 length 1 words \"x\"]")),
+            highlightOn(rows[3], QStringLiteral("much more"), Colour::Green, QStringLiteral("ü\tand a tab"))};
 }
 
 } // namespace
@@ -306,6 +344,194 @@ private Q_SLOTS:
             html.contains(QStringLiteral("<h2>Section 2, page 4 <span class=\"section\">Section 2 speaks of unity")));
         QCOMPARE(m_reader.platform->saveFileProposals, QStringList{QStringLiteral("My notes.html")});
         QVERIFY(!html.contains(QStringLiteral("<b>tags")));
+    }
+
+    void highlightsExportedAsTextComeBackByImport_data()
+    {
+        QTest::addColumn<QString>("bookBeforeImport");
+        QTest::addColumn<QString>("told");
+        QTest::addRow("into a fresh copy of the book") << "fresh"
+                                                       << "\r\n3 highlights placed on their words.";
+        QTest::addRow("into a renumbered edition") << "renumbered"
+                                                   << "\r\n3 highlights placed on their words.";
+        QTest::addRow("into the book that holds them") << "same"
+                                                       << "\r\n3 highlights already in the book.";
+        QTest::addRow("words edited away")
+            << "edited"
+            << "\r\n2 highlights placed on their words.\r\n1 highlight set aside: its words are not in this book. "
+               "It is kept in\r\n";
+    }
+
+    void highlightsExportedAsTextComeBackByImport()
+    {
+        QFETCH(QString, bookBeforeImport);
+        QFETCH(QString, told);
+        QList<BookRow> rows = highlightedBook();
+        QVERIFY(m_reader.writeBook(rows));
+        QVERIFY(m_reader.open());
+        const QList<Highlight> highlights = highlightsOf(rows);
+        for (const Highlight &highlight : highlights)
+            QVERIFY(main()->recordSource()->addHighlight(highlight));
+        const QString file = exportNotes(false);
+        QVERIFY(m_reader.platform->messages.isEmpty());
+        main()->close();
+
+        QList<Highlight> expected = highlights;
+        if (bookBeforeImport == QLatin1String("fresh")) {
+            QVERIFY(m_reader.writeBook(rows));
+        } else if (bookBeforeImport == QLatin1String("renumbered")) {
+            rows.prepend(fixture::row(0, 3, QStringLiteral("A new opening section.")));
+            for (int i = 0; i < rows.size(); ++i)
+                rows[i].ID = i + 1;
+            QVERIFY(m_reader.writeBook(rows));
+            for (Highlight &highlight : expected)
+                ++highlight.sectionId;
+        } else if (bookBeforeImport == QLatin1String("same")) {
+            // A highlight's note changed since the file was written: the book's stays.
+            QVERIFY(fixture::runSql(m_reader.book,
+                                    QStringLiteral("UPDATE tblHighlights SET Note = 'Changed since.' "
+                                                   "WHERE Words = 'much more'")));
+            expected[2].note = QStringLiteral("Changed since.");
+        } else {
+            rows[3].body.replace(QStringLiteral("much more"), QStringLiteral("little else"));
+            QVERIFY(m_reader.writeBook(rows));
+            expected.removeLast();
+        }
+        QVERIFY(m_reader.open());
+        m_reader.platform->openFileAnswers.enqueue(file);
+        parts::mnuFileImportNotes(main())->trigger();
+
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        const QString message = m_reader.platform->messages[0].text;
+        QVERIFY2(message.contains(told), qPrintable(message));
+        QCOMPARE(fixture::readHighlights(m_reader.book), expected);
+        if (bookBeforeImport != QLatin1String("edited"))
+            return;
+        // The one set aside is kept as it was, in a file Import Notes reads, under its section without its note.
+        const QString setAsideFile = message.mid(message.indexOf(told) + told.size()).section(u'\r', 0, 0);
+        QCOMPARE(QFileInfo(setAsideFile).absolutePath(), QFileInfo(m_reader.book).absolutePath());
+        QString error;
+        const auto aside = notescollection::readNotesFile(setAsideFile, &error);
+        QVERIFY2(aside, qPrintable(error));
+        QCOMPARE(aside->entries.size(), 1);
+        QCOMPARE(aside->entries[0].id, qint64(4));
+        QCOMPARE(aside->entries[0].note, QString());
+        QCOMPARE(aside->entries[0].highlights, QList<Highlight>{highlights[2]});
+    }
+
+    void highlightsWithoutNotesAreExportedEscaped()
+    {
+        QList<BookRow> rows = highlightedBook();
+        for (BookRow &row : rows)
+            row.note.reset();
+        QVERIFY(m_reader.writeBook(rows));
+        QVERIFY(m_reader.open());
+        const QList<Highlight> highlights = highlightsOf(rows);
+        QList<qint64> rowIds;
+        for (const Highlight &highlight : highlights)
+            rowIds.append(main()->recordSource()->addHighlight(highlight).value_or(0));
+
+        QString error;
+        const auto read =
+            notescollection::parseNotesText(QString::fromUtf8(fixture::readFile(exportNotes(false))), &error);
+        QVERIFY(read);
+        QCOMPARE(read->entries.size(), 2);
+        QCOMPARE(read->entries[0].id, qint64(2));
+        QCOMPARE(read->entries[1].id, qint64(4));
+        QCOMPARE(read->entries[0].highlights + read->entries[1].highlights, highlights);
+        QVERIFY(read->entries[1].note.isEmpty());
+        QVERIFY(read->unreadableLines.isEmpty());
+
+        const QString html = QString::fromUtf8(fixture::readFile(exportNotes(true)));
+        QVERIFY2(html.contains(QStringLiteral("<mark class=\"pink\">“unity” [and] &quot;quotes&quot; \\ a back<br>\n"
+                                              "slash — ünïcode 🌟</mark> <span class=\"colour\">(Pink)</span>: He said "
+                                              "&quot;yes&quot;]")),
+                 qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("<mark class=\"green\">much more</mark>")));
+        QVERIFY(m_reader.platform->messages.isEmpty());
+
+        // With neither notes nor highlights, there is nothing to keep.
+        for (qint64 rowId : rowIds)
+            QVERIFY(main()->recordSource()->removeHighlight(rowId));
+        const QString none = exportNotes(false);
+        QVERIFY(!QFileInfo::exists(none));
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QCOMPARE(m_reader.platform->messages[0].text,
+                 QStringLiteral("There are no notes or highlights to export yet."));
+    }
+
+    void highlightLinesReadBackExactly_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("note");
+        QTest::addRow("line breaks of every kind") << QStringLiteral("one\r\ntwo\nthree\rfour\r\n") << QString();
+        QTest::addRow("quotes, backslashes and brackets")
+            << QStringLiteral("say \"\\\"] note \"x\" [highlight") << QStringLiteral("\\\"\\");
+        QTest::addRow("escapes written out as text")
+            << QStringLiteral("\\n is no break, \\u0041 no letter") << QStringLiteral("\\t");
+        QTest::addRow("other scripts") << QStringLiteral("ünïcode — “quotes” 🌟 中文") << QStringLiteral("ß");
+        QTest::addRow("control characters and separators")
+            << QStringLiteral("tab\there\x01\x7f") + QChar(0x85) + QChar(0x2028) + QChar(0x2029) + QChar(0xfeff)
+            << QStringLiteral("\x1b[0m");
+        QTest::addRow("half a character alone")
+            << QString(QChar(0xd800)) + QStringLiteral("x") + QChar(0xdc00) << QString();
+        QTest::addRow("blanks at either end") << QStringLiteral("  words  ") << QStringLiteral(" ");
+    }
+
+    void highlightLinesReadBackExactly()
+    {
+        QFETCH(QString, words);
+        QFETCH(QString, note);
+        Highlight highlight;
+        highlight.sectionId = 3;
+        highlight.start = 12;
+        highlight.length = int(words.size());
+        highlight.colour = Colour::Blue;
+        highlight.words = words;
+        highlight.note = note;
+        notescollection::Entry entry{3,
+                                     5,
+                                     QStringLiteral("Section 3 speaks of hope"),
+                                     QStringLiteral("A note.\r\n"),
+                                     notescollection::TextPlace{0xa1, std::nullopt, 0xb2},
+                                     QString()};
+        entry.highlights = {highlight, highlight};
+        const QString text = notescollection::notesText({entry}, QDate(2026, 5, 1));
+        // One line each, between the place and the note.
+        QCOMPARE(text.count(QStringLiteral("\r\n  [highlight Blue at 12 length ")), 2);
+        const QString file = m_reader.filePath(QStringLiteral("highlights.txt"));
+        QVERIFY(fixture::writeFile(file, text.toUtf8()));
+        QString error;
+        const auto read = notescollection::readNotesFile(file, &error);
+        QVERIFY2(read, qPrintable(error));
+        QVERIFY(read->unreadableLines.isEmpty());
+        QCOMPARE(read->entries, QList<notescollection::Entry>{entry});
+    }
+
+    void aHighlightLineNotReadIsReportedAndNeverTakenIntoTheNote_data()
+    {
+        // What a reading that knows no such line (an earlier version) does with every one of them.
+        QTest::addColumn<QByteArray>("line");
+        QTest::addRow("a colour unknown") << QByteArray("  [highlight Purple at 0 length 5 words \"hello\"]");
+        QTest::addRow("an escape never written") << QByteArray("  [highlight Yellow at 0 length 5 words \"he\\qllo\"]");
+        QTest::addRow("a quote left open") << QByteArray("  [highlight Yellow at 0 length 5 words \"hello]");
+        QTest::addRow("more than this version writes")
+            << QByteArray("  [highlight Yellow at 0 length 5 words \"hello\" note \"n\" since \"2030\"]");
+    }
+
+    void aHighlightLineNotReadIsReportedAndNeverTakenIntoTheNote()
+    {
+        QFETCH(QByteArray, line);
+        const QByteArray text = "The Trevokan: notes, as of 1 May 2026\r\n\r\nSection 2, page 4: Section 2 speaks of "
+                                "unity...\r\n  [text 00000000000000a1 after - before 00000000000000b2]\r\n"
+            + line + "\r\n    The note.\r\n";
+        QString error;
+        const auto read = notescollection::parseNotesText(QString::fromUtf8(text), &error);
+        QVERIFY(read);
+        QCOMPARE(read->entries.size(), 1);
+        QCOMPARE(read->entries[0].note, QStringLiteral("The note."));
+        QVERIFY(read->entries[0].highlights.isEmpty());
+        QCOMPARE(read->unreadableLines, QList<int>{5});
     }
 
     void aNameTypedWithoutItsKindGetsIt()

@@ -1,5 +1,7 @@
 #include "bookdb/bookhighlights.h"
 
+#include "bookdb/sectionalignment.h"
+
 #include <QRegularExpression>
 #include <array>
 #include <cstdlib>
@@ -133,14 +135,42 @@ PlacedRead placed(sqlite3 *db, bool withBody)
     if (!hasTable(db))
         return read;
     // A highlight whose section is no longer in the book has nothing to stand beside: it is left out.
-    sqlite::Statement select(db,
-                             QStringLiteral("SELECT %1, m.page, m.roman, %2 FROM tblHighlights h "
-                                            "JOIN tblMain m ON m.ID = h.SectionID "
-                                            "ORDER BY h.SectionID, h.Start, h.HighlightID")
-                                 .arg(Columns, withBody ? QStringLiteral("m.body") : QStringLiteral("''")));
-    while (select.step())
-        read.highlights.append(
-            {readHighlight(select), int(select.columnInt(7)), select.columnText(8).trimmed(), select.columnText(9)});
+    // The section's text and its neighbours' are read for their keys, which place it in another edition.
+    sqlite::Statement select(
+        db,
+        QStringLiteral("SELECT %1, m.page, m.roman, m.body, "
+                       "(SELECT body FROM tblMain p WHERE p.ID < m.ID ORDER BY p.ID DESC LIMIT 1), "
+                       "(SELECT body FROM tblMain n WHERE n.ID > m.ID ORDER BY n.ID LIMIT 1) "
+                       "FROM tblHighlights h JOIN tblMain m ON m.ID = h.SectionID "
+                       "ORDER BY h.SectionID, h.Start, h.HighlightID")
+            .arg(Columns));
+    const auto key = [&select](int column) {
+        return select.columnIsNull(column)
+            ? std::nullopt
+            : std::optional<quint64>(sectionalignment::textKey(select.columnBytes(column)));
+    };
+    // Highlights of one section follow each other: its keys are worked out once.
+    qint64 lastSection = 0;
+    while (select.step()) {
+        Placed placed;
+        placed.highlight = readHighlight(select);
+        placed.page = int(select.columnInt(7));
+        placed.part = select.columnText(8).trimmed();
+        if (withBody)
+            placed.body = select.columnText(9);
+        if (!read.highlights.isEmpty() && lastSection == placed.highlight.sectionId) {
+            const Placed &previous = read.highlights.constLast();
+            placed.key = previous.key;
+            placed.previousKey = previous.previousKey;
+            placed.nextKey = previous.nextKey;
+        } else {
+            placed.key = sectionalignment::textKey(select.columnBytes(9));
+            placed.previousKey = key(10);
+            placed.nextKey = key(11);
+        }
+        lastSection = placed.highlight.sectionId;
+        read.highlights.append(placed);
+    }
     finishRead(db, select, read.highlights, read.error);
     return read;
 }

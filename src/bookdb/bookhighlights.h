@@ -74,6 +74,11 @@ struct Placed {
     QString part;
     /// The section's whole text, when asked for.
     QString body;
+    /// The keys (sectionalignment::textKey) of the section's text and of the
+    /// texts on either side, as a note is placed; nothing at either end of the book.
+    quint64 key = 0;
+    std::optional<quint64> previousKey = {};
+    std::optional<quint64> nextKey = {};
 };
 
 struct PlacedRead {
@@ -81,8 +86,8 @@ struct PlacedRead {
     QString error;
 };
 
-/// \brief Every highlight with its section's page, part and (when \a withBody)
-/// text, in reading order.
+/// \brief Every highlight with its section's page, part, the keys that place
+/// it and (when \a withBody) text, in reading order.
 PlacedRead placed(sqlite3 *db, bool withBody = true);
 
 // Writing. Each runs inside a transaction the caller holds, and is false (the

@@ -92,6 +92,13 @@ std::optional<Sections> readSections(sqlite3 *db, QString *error, const std::fun
         failed(db, select.error(), error);
         return std::nullopt;
     }
+    bookhighlights::Read highlights = bookhighlights::all(db);
+    if (!highlights.error.isEmpty()) {
+        if (error)
+            *error = highlights.error;
+        return std::nullopt;
+    }
+    sections.highlights = std::move(highlights.highlights);
     return sections;
 }
 
@@ -104,6 +111,15 @@ QStringList openings(sqlite3 *db)
     if (!select.error().isEmpty())
         openings.clear();
     return openings;
+}
+
+std::optional<QString> body(sqlite3 *db, qint64 id)
+{
+    sqlite::Statement select(db, QStringLiteral("SELECT body FROM tblMain WHERE ID = ?"));
+    select.bindInt(1, id);
+    if (!select.step())
+        return std::nullopt;
+    return select.columnText(0);
 }
 
 // What an edition file reads and writes, on its connection.
@@ -128,15 +144,6 @@ std::optional<QString> textDigest(sqlite3 *db, QString *error)
         return std::nullopt;
     }
     return QString::fromLatin1(digest.result().toHex());
-}
-
-std::optional<QString> body(sqlite3 *db, qint64 id)
-{
-    sqlite::Statement select(db, QStringLiteral("SELECT body FROM tblMain WHERE ID = ?"));
-    select.bindInt(1, id);
-    if (!select.step())
-        return std::nullopt;
-    return select.columnText(0);
 }
 
 QString recordedOrigin(sqlite3 *db)
@@ -234,15 +241,19 @@ std::optional<News> EditionFile::readNews() const { return editionstore::readNew
 
 bool EditionFile::clearNews(QString *error) { return editionstore::clearNews(m_db.get(), error); }
 
-bool EditionFile::takeCarriedOver(const QMap<qint64, QString> &notes, const QString &origin, const News &news,
-                                  QString *error)
+bool EditionFile::takeCarriedOver(const QMap<qint64, QString> &notes,
+                                  const QList<bookhighlights::Highlight> &highlights, const QString &origin,
+                                  const News &news, QString *error)
 {
     sqlite3 *db = m_db.get();
     // The copy is replaced by this file only after it is whole on the disk: journalled, and synced in full.
     if (!sqlite::execute(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE", error))
         return false;
-    if (booknotes::store(db, notes, error) && editionstore::recordOrigin(db, origin, error)
-        && editionstore::writeNews(db, news, error) && sqlite::execute(db, "COMMIT", error))
+    // The installed book holds no highlights of the reader's: any found in it are none of this copy's.
+    if (booknotes::store(db, notes, error) && bookhighlights::removeAll(db, error)
+        && (highlights.isEmpty() || bookhighlights::addAll(db, highlights, error))
+        && editionstore::recordOrigin(db, origin, error) && editionstore::writeNews(db, news, error)
+        && sqlite::execute(db, "COMMIT", error))
         return true;
     sqlite::execute(db, "ROLLBACK");
     return false;

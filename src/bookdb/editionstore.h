@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookdb/bookhighlights.h"
 #include "bookdb/sqlite.h"
 
 #include <QHash>
@@ -22,6 +23,8 @@ struct Sections {
     QList<int> pages;
     /// Every section with a note (any text that is not only blanks), by ID.
     QHash<qint64, QString> notes;
+    /// Every highlight, in reading order (none for a book never highlighted).
+    QList<bookhighlights::Highlight> highlights;
 };
 
 /// \brief Reads every section; progress, when given, is told the share read (0 to 100).
@@ -30,6 +33,9 @@ std::optional<Sections> readSections(sqlite3 *db, QString *error, const std::fun
 /// \brief The first characters of every section's text in reading order (as
 /// many as a list shows of it, and some to spare); empty when they cannot be read.
 QStringList openings(sqlite3 *db);
+
+/// One section's text; nothing when it cannot be read.
+std::optional<QString> body(sqlite3 *db, qint64 id);
 
 /// What taking a new edition did, for the reader to tell and to act on.
 struct News {
@@ -77,10 +83,12 @@ public:
     bool clearNews(QString *error);
 
     /// \brief Makes this file the new edition of the user's copy: sets the notes
-    /// carried over by section ID, and records the installed file it holds and
-    /// the news of it, all in one transaction, on the disk in full before it
-    /// returns true. False (and why in *error) leaves the file as it was.
-    bool takeCarriedOver(const QMap<qint64, QString> &notes, const QString &origin, const News &news, QString *error);
+    /// carried over by section ID, makes the highlights carried over its only
+    /// ones, and records the installed file it holds and the news of it, all in
+    /// one transaction, on the disk in full before it returns true. False (and
+    /// why in *error) leaves the file as it was.
+    bool takeCarriedOver(const QMap<qint64, QString> &notes, const QList<bookhighlights::Highlight> &highlights,
+                         const QString &origin, const News &news, QString *error);
 
 private:
     sqlite::DbHandle m_db;

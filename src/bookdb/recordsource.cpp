@@ -260,6 +260,13 @@ std::optional<editionstore::Sections> RecordSource::readSections(QString *error)
 
 QStringList RecordSource::openings() const { return editionstore::openings(m_db.get()); }
 
+std::optional<QString> RecordSource::sectionBody(qint64 id) const
+{
+    if (!m_db)
+        return std::nullopt;
+    return editionstore::body(m_db.get(), id);
+}
+
 void RecordSource::applyKeptNote(BookRow &row) const
 {
     // A note the user typed but that could not be stored yet is the row's note.

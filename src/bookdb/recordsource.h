@@ -151,6 +151,8 @@ public:
     std::optional<editionstore::Sections> readSections(QString *error) const;
     /// The first characters of every section's text in reading order; empty when they cannot be read.
     QStringList openings() const;
+    /// One section's whole text; nothing when it cannot be read.
+    std::optional<QString> sectionBody(qint64 id) const;
 
     // The reader's highlights, read as the notes above are read.
     /// The highlights of the sections asked for (a page's).

@@ -48,9 +48,16 @@ const QString SetAsideIntro = QStringLiteral(
     "or has changed beyond recognition. Each stands under its section as it was; File > Import Notes places them "
     "again if their text comes back.");
 
-/// Whatever the new copy will hold of the old one: notes placed, notes set aside, kept sections followed.
+const QString SetAsideWithHighlightsIntro = QStringLiteral(
+    "Notes and highlights set aside when a new edition of the book came: the text they were written beside, or the "
+    "words highlighted, are no longer in it, or have changed beyond recognition. Each stands under its section as it "
+    "was; File > Import Notes places them again if their text comes back.");
+
+/// Whatever the new copy will hold of the old one: notes and highlights placed, the rest set aside, kept sections
+/// followed.
 struct Plan {
     QMap<qint64, QString> notes;
+    QList<bookhighlights::Highlight> highlights;
     QList<notescollection::Entry> setAside;
 };
 
@@ -67,29 +74,73 @@ Plan planNotes(const editionstore::EditionFile &oldCopy, const editionstore::Sec
     QHash<qint64, int> indexOf;
     for (int i = 0; i < before.ids.size(); ++i)
         indexOf.insert(before.ids[i], i);
+    QHash<qint64, QList<bookhighlights::Highlight>> highlightsOf;
+    QList<bookhighlights::Highlight> withoutSection;
+    for (const bookhighlights::Highlight &highlight : before.highlights)
+        (indexOf.contains(highlight.sectionId) ? highlightsOf[highlight.sectionId] : withoutSection).append(highlight);
 
     Plan plan;
     for (int i = 0; i < before.ids.size(); ++i) {
         const auto note = before.notes.constFind(before.ids[i]);
-        if (note == before.notes.cend())
+        const QList<bookhighlights::Highlight> highlights = highlightsOf.value(before.ids[i]);
+        if (note == before.notes.cend() && highlights.isEmpty())
             continue;
         const sectionalignment::Match &match = matches[i];
-        if (match.to >= 0) {
-            plan.notes.insert(after.ids[match.to], *note);
-            if (match.corrected)
-                result.correctedPages.append(after.pages[match.to]);
-            else
-                ++result.unchanged;
-            continue;
-        }
         const auto neighbour = [&before](int k) {
             return k >= 0 && k < before.keys.size() ? std::optional<quint64>(before.keys[k]) : std::nullopt;
         };
-        plan.setAside.append({before.ids[i], before.pages[i], sectionBeginning(bodyOf(oldCopy, before.ids[i])), *note,
-                              notescollection::TextPlace{before.keys[i], neighbour(i - 1), neighbour(i + 1)},
-                              QString()});
+        notescollection::Entry aside{before.ids[i],
+                                     before.pages[i],
+                                     sectionBeginning(bodyOf(oldCopy, before.ids[i])),
+                                     QString(),
+                                     notescollection::TextPlace{before.keys[i], neighbour(i - 1), neighbour(i + 1)},
+                                     QString(),
+                                     {}};
+        if (note != before.notes.cend()) {
+            if (match.to < 0) {
+                aside.note = *note;
+                ++result.setAside;
+            } else {
+                plan.notes.insert(after.ids[match.to], *note);
+                if (match.corrected)
+                    result.correctedPages.append(after.pages[match.to]);
+                else
+                    ++result.unchanged;
+            }
+        }
+        // A highlight stays on its words where its section went, wherever in the section they now stand.
+        const QString newBody =
+            match.to >= 0 && !highlights.isEmpty() ? bodyOf(newEdition, after.ids[match.to]) : QString();
+        for (const bookhighlights::Highlight &highlight : highlights) {
+            const std::optional<bookhighlights::Span> span =
+                match.to >= 0 ? bookhighlights::placeWords(newBody, highlight.words, highlight.start) : std::nullopt;
+            if (!span) {
+                bookhighlights::Highlight kept = highlight;
+                kept.rowId = 0;
+                aside.highlights.append(kept);
+                continue;
+            }
+            bookhighlights::Highlight carried = highlight;
+            carried.rowId = 0;
+            carried.sectionId = after.ids[match.to];
+            carried.start = span->start;
+            carried.length = span->length;
+            carried.words = newBody.mid(span->start, span->length);
+            plan.highlights.append(carried);
+        }
+        if (!aside.note.isEmpty() || !aside.highlights.isEmpty())
+            plan.setAside.append(aside);
     }
-    result.setAside = int(plan.setAside.size());
+    // A highlight of a section the old copy no longer held has no text to follow: kept under its section's ID.
+    for (const bookhighlights::Highlight &highlight : withoutSection) {
+        if (plan.setAside.isEmpty() || plan.setAside.constLast().id != highlight.sectionId
+            || plan.setAside.constLast().place)
+            plan.setAside.append({highlight.sectionId, 0, QString(), QString(), std::nullopt, QString(), {}});
+        plan.setAside.last().highlights.append(highlight);
+        plan.setAside.last().highlights.last().rowId = 0;
+    }
+    result.highlightsCarried = int(plan.highlights.size());
+    result.highlightsSetAside = int(before.highlights.size()) - result.highlightsCarried;
     for (qint64 id : keptIds) {
         const auto found = indexOf.constFind(id);
         if (found != indexOf.cend())
@@ -248,13 +299,15 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     const editionstore::News news{resultMessage(result), folder, result.moves,
                                   QUuid::createUuid().toString(QUuid::WithoutBraces)};
     result.upgraded = false;
-    if (!newCopy.takeCarriedOver(plan.notes, fileIdentity(installed), news, &result.error))
+    if (!newCopy.takeCarriedOver(plan.notes, plan.highlights, fileIdentity(installed), news, &result.error))
         return fail();
     newCopy.close();
     step(Step::NewCopyWritten);
 
     if (!plan.setAside.isEmpty()
-        && !notesimport::writeSetAside(result.setAsideFile, plan.setAside, today, SetAsideIntro, &result.error))
+        && !notesimport::writeSetAside(result.setAsideFile, plan.setAside, today,
+                                       result.highlightsSetAside > 0 ? SetAsideWithHighlightsIntro : SetAsideIntro,
+                                       &result.error))
         return fail();
     step(Step::SetAsideWritten);
 
@@ -294,15 +347,42 @@ QString resultMessage(const Result &result)
     if (!result.correctedPages.isEmpty())
         text += QStringLiteral("\r\n\r\nThe notes on %1 now stand beside text that was corrected in this edition.")
                     .arg(notesimport::pagesText(result.correctedPages));
+    // With no highlight set aside, the notes' sentence names the file; otherwise the highlights' one does.
+    const bool notesNameTheFile = result.highlightsSetAside == 0;
     if (result.setAside == 1)
         text += QStringLiteral("\r\n\r\n1 could not be placed: the text it was written beside is no longer in the "
-                               "book, or has changed beyond recognition. It is kept in\r\n")
-            + result.setAsideFile;
+                               "book, or has changed beyond recognition.")
+            + (notesNameTheFile ? QStringLiteral(" It is kept in\r\n") + result.setAsideFile : QString());
     else if (result.setAside > 1)
         text += QStringLiteral("\r\n\r\n%1 could not be placed: the text they were written beside is no longer in "
-                               "the book, or has changed beyond recognition. They are kept in\r\n%2")
+                               "the book, or has changed beyond recognition.")
                     .arg(result.setAside)
-                    .arg(result.setAsideFile);
+            + (notesNameTheFile ? QStringLiteral(" They are kept in\r\n") + result.setAsideFile : QString());
+    const int highlights = result.highlightsCarried + result.highlightsSetAside;
+    QStringList aboutHighlights;
+    if (highlights == 1 && result.highlightsCarried == 1)
+        aboutHighlights.append(QStringLiteral("Your highlight stays on its words in this edition."));
+    else if (highlights > 1 && result.highlightsCarried == 1)
+        aboutHighlights.append(
+            QStringLiteral("1 of your %1 highlights stays on its words in this edition.").arg(highlights));
+    else if (highlights > 1)
+        aboutHighlights.append(QStringLiteral("%1 of your %2 highlights stay on their words in this edition.")
+                                   .arg(result.highlightsCarried)
+                                   .arg(highlights));
+    if (result.highlightsSetAside == 1)
+        aboutHighlights.append(QStringLiteral("1 highlight could not be placed: its words, or the text they stood "
+                                              "in, are no longer in the book."));
+    else if (result.highlightsSetAside > 1)
+        aboutHighlights.append(QStringLiteral("%1 highlights could not be placed: their words, or the text they "
+                                              "stood in, are no longer in the book.")
+                                   .arg(result.highlightsSetAside));
+    if (result.highlightsSetAside > 0)
+        aboutHighlights.append((result.setAside + result.highlightsSetAside == 1
+                                    ? QStringLiteral("It is kept in\r\n")
+                                    : QStringLiteral("They are kept in\r\n"))
+                               + result.setAsideFile);
+    if (!aboutHighlights.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + aboutHighlights.join(u' ');
     return text + QStringLiteral("\r\n\r\nYour copy as it was is kept as\r\n") + result.backup;
 }
 

@@ -49,8 +49,9 @@ Check check(const QString &installed, const QString &userCopy);
 /// copy or the complete new one in the copy's place.
 enum class Step {
     NotesRead, ///< the sections and notes of the old copy are read
-    NewCopyWritten, ///< the new edition, with the notes placed and the news of it, waits under a name of its own
-    SetAsideWritten, ///< the notes that could not be placed are in a text file
+    NewCopyWritten, ///< the new edition, with the notes and highlights placed and the news of it, waits under a
+                    ///< name of its own
+    SetAsideWritten, ///< the notes and highlights that could not be placed are in a text file
     BackupMade, ///< the old copy has a dated name too
     Replaced, ///< the new copy has the copy's name
 };
@@ -64,6 +65,10 @@ struct Result {
     QList<int> correctedPages;
     /// Notes whose text is gone or changed beyond recognition: written to setAsideFile, not into the book.
     int setAside = 0;
+    /// Highlights that stay on their words, wherever these now stand in their section.
+    int highlightsCarried = 0;
+    /// Highlights whose section or words are gone: written to setAsideFile with the notes.
+    int highlightsSetAside = 0;
     QString setAsideFile;
     /// The old copy, kept under a dated name beside the new one.
     QString backup;
@@ -80,7 +85,10 @@ struct Result {
 /// unchanged text wherever it now stands, goes with a corrected section that
 /// stands in the same place and is still recognisably the same text, and is
 /// otherwise written, in the notes' text format (which File > Import Notes
-/// reads), to "trevok-notes-set-aside-<date>.txt" beside the copy. The old copy
+/// reads), to "trevok-notes-set-aside-<date>.txt" beside the copy. A highlight
+/// goes with its section when that is matched and still holds its words
+/// (bookhighlights::placeWords: where they stood, else nearest), and is
+/// otherwise set aside in the same file, under its section. The old copy
 /// is kept as "trevok-<date>.mdb". The IDs in \a keptIds (bookmarks, the last
 /// section read) are followed the same way into Result::moves. The new copy
 /// holds the news of what was done (editionstore::readNews) until the reader

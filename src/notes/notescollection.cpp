@@ -11,6 +11,9 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
+#include <limits>
+
 namespace notescollection {
 
 namespace {
@@ -56,11 +59,46 @@ QString heading(const Entry &entry)
 Read readNotes(const RecordSource &source)
 {
     const booknotes::PlacedNotes placed = source.placedNotes();
+    const bookhighlights::PlacedRead highlights = source.placedHighlights();
     Read read;
-    read.error = placed.error;
-    for (const booknotes::Placed &note : placed.notes)
-        read.entries.append({note.id, note.page, wordsBeginning(note.body), note.note,
-                             TextPlace{note.key, note.previousKey, note.nextKey}, note.part});
+    read.error = !placed.error.isEmpty() ? placed.error : highlights.error;
+    if (!read.error.isEmpty())
+        return read;
+    // Both come in reading order: merged by section, a section with highlights alone getting an entry of its own.
+    qsizetype h = 0;
+    const auto takeHighlights = [&](Entry &entry) {
+        for (; h < highlights.highlights.size() && highlights.highlights[h].highlight.sectionId == entry.id; ++h) {
+            bookhighlights::Highlight highlight = highlights.highlights[h].highlight;
+            highlight.rowId = 0;
+            entry.highlights.append(highlight);
+        }
+    };
+    const auto highlightsBefore = [&](qint64 id) {
+        while (h < highlights.highlights.size() && highlights.highlights[h].highlight.sectionId < id) {
+            const bookhighlights::Placed &first = highlights.highlights[h];
+            Entry entry{first.highlight.sectionId,
+                        first.page,
+                        wordsBeginning(first.body),
+                        QString(),
+                        TextPlace{first.key, first.previousKey, first.nextKey},
+                        first.part,
+                        {}};
+            takeHighlights(entry);
+            read.entries.append(entry);
+        }
+    };
+    for (const booknotes::Placed &note : placed.notes) {
+        highlightsBefore(note.id);
+        read.entries.append({note.id,
+                             note.page,
+                             wordsBeginning(note.body),
+                             note.note,
+                             TextPlace{note.key, note.previousKey, note.nextKey},
+                             note.part,
+                             {}});
+        takeHighlights(read.entries.last());
+    }
+    highlightsBefore(std::numeric_limits<qint64>::max());
     return read;
 }
 
@@ -98,7 +136,116 @@ std::optional<TextPlace> placeFrom(const QString &line)
     return TextPlace{*key(1), key(2), key(3)};
 }
 
+/// Text in quotes, every character that could end the line or the quote, or pass unseen, escaped.
+QString quoted(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'"') {
+            out += u'\\';
+            out += c;
+        } else if (u == u'\n') {
+            out += QStringLiteral("\\n");
+        } else if (u == u'\r') {
+            out += QStringLiteral("\\r");
+        } else if (u == u'\t') {
+            out += QStringLiteral("\\t");
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029 || c.isSurrogate()
+                   || u == 0xfeff) {
+            // Control characters, the line and paragraph separators, and a half of a character alone.
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out + u'"';
+}
+
+/// The text of a quote quoted() wrote, without its quotes; nothing for an escape it never writes.
+std::optional<QString> unquoted(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= text.size())
+            return std::nullopt;
+        switch (text[i].unicode()) {
+        case u'\\':
+        case u'"':
+            out += text[i];
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        case u'u': {
+            const QStringView digits = text.mid(i + 1, 4);
+            if (digits.size() != 4 || !std::all_of(digits.begin(), digits.end(), [](QChar d) {
+                    return d.isDigit() || (d >= u'a' && d <= u'f') || (d >= u'A' && d <= u'F');
+                }))
+                return std::nullopt;
+            out += QChar(char16_t(digits.toUInt(nullptr, 16)));
+            i += 4;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+QString highlightLine(const bookhighlights::Highlight &highlight)
+{
+    QString line = PlaceIndent
+        + QStringLiteral("[highlight %1 at %2 length %3 words ")
+              .arg(bookhighlights::colourName(highlight.colour))
+              .arg(highlight.start)
+              .arg(highlight.length)
+        + quoted(highlight.words);
+    if (!highlight.note.isEmpty())
+        line += QStringLiteral(" note ") + quoted(highlight.note);
+    return line + u']';
+}
+
+std::optional<bookhighlights::Highlight> highlightFromLine(const QString &line)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^  \\[highlight ([A-Za-z]+) at (\\d{1,9}) length (\\d{1,9}) words \"((?:[^\"\\\\]|\\\\.)*)\""
+                       "(?: note \"((?:[^\"\\\\]|\\\\.)*)\")?\\]\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const std::optional<bookhighlights::Colour> colour = bookhighlights::colourFromName(match.captured(1));
+    const std::optional<QString> words = unquoted(match.capturedView(4));
+    const std::optional<QString> note = unquoted(match.capturedView(5));
+    if (!colour || !words || !note)
+        return std::nullopt;
+    bookhighlights::Highlight highlight;
+    highlight.start = match.captured(2).toInt();
+    highlight.length = match.captured(3).toInt();
+    highlight.colour = *colour;
+    highlight.words = *words;
+    highlight.note = *note;
+    return highlight;
+}
 
 QString notesText(const QList<Entry> &entries, const QDate &date, const QString &intro)
 {
@@ -109,6 +256,8 @@ QString notesText(const QList<Entry> &entries, const QDate &date, const QString 
         text += CrLf + heading(entry) + QStringLiteral(": ") + entry.sectionStart + QStringLiteral("...") + CrLf;
         if (entry.place)
             text += placeLine(*entry.place) + CrLf;
+        for (const bookhighlights::Highlight &highlight : entry.highlights)
+            text += highlightLine(highlight) + CrLf;
         // Every line of the note stands indented, so no line of it can pass for a heading.
         for (const QString &line : noteLines(entry.note))
             text += Indent + line + CrLf;
@@ -123,15 +272,34 @@ QString notesHtml(const QList<Entry> &entries, const QDate &date)
         + title.toHtmlEscaped()
         + QStringLiteral("</title>\n<style>body { font-family: serif; max-width: 42em; margin: 2em auto; } "
                          "h2 { font-size: 1em; margin-bottom: 0.2em; } .section { font-weight: normal; "
-                         "font-style: italic; } p { margin-top: 0.2em; }</style>\n</head>\n<body>\n<h1>")
+                         "font-style: italic; } p { margin-top: 0.2em; } ul.highlights { margin: 0.2em 0; } "
+                         ".colour { font-size: 0.85em; color: #555; } mark.yellow { background: #fff59d; } "
+                         "mark.green { background: #c5e1a5; } mark.pink { background: #f8bbd0; } "
+                         "mark.blue { background: #b3e5fc; }</style>\n</head>\n<body>\n<h1>")
         + title.toHtmlEscaped() + QStringLiteral("</h1>\n");
-    for (const Entry &entry : entries) {
+    const auto escapedLines = [](const QString &text) {
         QStringList lines;
-        for (const QString &line : noteLines(entry.note))
+        for (const QString &line : noteLines(text))
             lines.append(line.toHtmlEscaped());
-        html += QStringLiteral("<h2>%1 <span class=\"section\">%2...</span></h2>\n<p>%3</p>\n")
-                    .arg(heading(entry).toHtmlEscaped(), entry.sectionStart.toHtmlEscaped(),
-                         lines.join(QStringLiteral("<br>\n")));
+        return lines.join(QStringLiteral("<br>\n"));
+    };
+    for (const Entry &entry : entries) {
+        html += QStringLiteral("<h2>%1 <span class=\"section\">%2...</span></h2>\n")
+                    .arg(heading(entry).toHtmlEscaped(), entry.sectionStart.toHtmlEscaped());
+        if (!entry.highlights.isEmpty()) {
+            html += QStringLiteral("<ul class=\"highlights\">\n");
+            for (const bookhighlights::Highlight &highlight : entry.highlights) {
+                const QString colour = bookhighlights::colourName(highlight.colour);
+                html += QStringLiteral("<li><mark class=\"%1\">%2</mark> <span class=\"colour\">(%3)</span>")
+                            .arg(colour.toLower(), escapedLines(highlight.words), colour);
+                if (!highlight.note.isEmpty())
+                    html += QStringLiteral(": ") + escapedLines(highlight.note);
+                html += QStringLiteral("</li>\n");
+            }
+            html += QStringLiteral("</ul>\n");
+        }
+        if (isNote(entry.note) || entry.highlights.isEmpty())
+            html += QStringLiteral("<p>%1</p>\n").arg(escapedLines(entry.note));
     }
     return html + QStringLiteral("</body>\n</html>\n");
 }
@@ -168,6 +336,10 @@ void NotesTextParser::addLine(const QString &line)
             {idOk && id > 0 ? id : 0, pageOk ? page : 0, start, QString(), std::nullopt, pagePart.captured(2)});
     } else if (m_inEntry && m_body.isEmpty() && !m_read.entries.last().place && placeFrom(line)) {
         m_read.entries.last().place = placeFrom(line);
+    } else if (const auto highlight = m_inEntry ? highlightFromLine(line) : std::nullopt) {
+        Entry &entry = m_read.entries.last();
+        entry.highlights.append(*highlight);
+        entry.highlights.last().sectionId = entry.id;
     } else if (m_inEntry && (line.isEmpty() || line.startsWith(Indent))) {
         m_body.append(line);
     } else if (m_introOver && !line.trimmed().isEmpty()) {

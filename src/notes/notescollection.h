@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bookdb/bookhighlights.h"
+
 #include <QDate>
 #include <QList>
 #include <QRegularExpression>
@@ -25,7 +27,7 @@ struct TextPlace {
     friend bool operator==(const TextPlace &, const TextPlace &) = default;
 };
 
-/// One section with a note.
+/// One section with a note, highlights, or both.
 struct Entry {
     qint64 id = 0;
     int page = 0;
@@ -36,6 +38,9 @@ struct Entry {
     std::optional<TextPlace> place;
     /// The part of the book the section belongs to ("Part One"); empty when it has none.
     QString part;
+    /// The section's highlights in reading order, as a file holds them: no row
+    /// ID, the section ID the entry's own.
+    QList<bookhighlights::Highlight> highlights = {};
 
     friend bool operator==(const Entry &, const Entry &) = default;
 };
@@ -50,9 +55,10 @@ struct Read {
     QString error;
 };
 
-/// \brief Every section of the book that has a note, in reading order, whatever
-/// query is shown, each with the place of its text. A note counts when it holds
-/// anything but blanks (a cleared note is kept as one blank).
+/// \brief Every section of the book that has a note or a highlight, in reading
+/// order, whatever query is shown, each with the place of its text. A note
+/// counts when it holds anything but blanks (a cleared note is kept as one
+/// blank); a section with highlights alone has an empty note.
 Read readNotes(const RecordSource &source);
 
 /// \brief A note's first line that holds more than blanks, at most \a length characters, for a list.
@@ -62,13 +68,26 @@ QString noteStart(const QString &note, int length = 70);
 /// for each note a line "Section <ID>, page <page> (<part>): <first words>..."
 /// (the part when the section has one; the first words cut at a word), a line
 /// "  [text <key> after <key> before <key>]" naming the text it stands beside
-/// (when known), and the note's lines each indented by four blanks. Lines end
-/// in CR LF. An intro, when given, stands on the lines after the heading (a
-/// reading ignores it).
+/// (when known), a line for each highlight of the section (highlightLine), and
+/// the note's lines each indented by four blanks. Lines end in CR LF. An intro,
+/// when given, stands on the lines after the heading (a reading ignores it).
 QString notesText(const QList<Entry> &entries, const QDate &date, const QString &intro = QString());
 
+/// \brief A highlight as the text file gives it, indented by two blanks as
+/// the place line is (so that no reading takes it into a note):
+/// "  [highlight <colour> at <start> length <length> words "<words>" note "<note>"]",
+/// the note left out when empty. The words and the note are quoted, with a
+/// backslash before a quote or a backslash, and line breaks, tabs and other
+/// control characters written as \n, \r, \t and \uXXXX: the line reads back
+/// exactly what was written.
+QString highlightLine(const bookhighlights::Highlight &highlight);
+/// \brief The highlight of a line highlightLine wrote, its section ID 0;
+/// nothing for any other line.
+std::optional<bookhighlights::Highlight> highlightFromLine(const QString &line);
+
 /// \brief The notes as a web page (HTML, UTF-8): each note under the heading
-/// the text file gives it (section, page, part) and the first words of its section.
+/// the text file gives it (section, page, part) and the first words of its
+/// section, after the section's highlights (words, colour and note).
 QString notesHtml(const QList<Entry> &entries, const QDate &date);
 
 /// The notes of a notes text file, and the lines that were none of its parts.

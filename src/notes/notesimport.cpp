@@ -111,16 +111,34 @@ private:
 
 const QString ImportedMarker = QStringLiteral("---- Imported note ----");
 
+int notesIn(const QList<Entry> &entries)
+{
+    return int(std::count_if(entries.cbegin(), entries.cend(), [](const Entry &entry) { return isNote(entry.note); }));
+}
+
+int highlightsIn(const QList<Entry> &entries)
+{
+    int count = 0;
+    for (const Entry &entry : entries)
+        count += int(entry.highlights.size());
+    return count;
+}
+
 ImportPlan planImport(const editionstore::Sections &book, const std::function<QString(int)> &beginning,
-                      const notescollection::FileNotes &file)
+                      const std::function<QString(int)> &body, const notescollection::FileNotes &file)
 {
     ImportPlan plan;
     plan.unreadableLines = file.unreadableLines;
     const QList<sectionalignment::Match> places = Placer(book, beginning).place(file.entries);
     QHash<qint64, QString> notes = book.notes;
+    // The highlights in the book, and those this import adds, by section: none is added twice.
+    QHash<qint64, QList<bookhighlights::Highlight>> highlights;
+    for (const bookhighlights::Highlight &highlight : book.highlights)
+        highlights[highlight.sectionId].append(highlight);
     for (qsizetype i = 0; i < file.entries.size(); ++i) {
         const Entry &entry = file.entries[i];
-        if (!isNote(entry.note)) {
+        const bool hasNote = isNote(entry.note);
+        if (!hasNote && entry.highlights.isEmpty()) {
             ++plan.empty;
             continue;
         }
@@ -130,6 +148,41 @@ ImportPlan planImport(const editionstore::Sections &book, const std::function<QS
             continue;
         }
         const qint64 id = book.ids[at];
+        // The highlights first: those whose words are gone go aside in an entry of their own, without the note.
+        Entry aside = entry;
+        aside.note.clear();
+        aside.highlights.clear();
+        std::optional<QString> text;
+        for (const bookhighlights::Highlight &highlight : entry.highlights) {
+            if (!text)
+                text = body(at);
+            const std::optional<bookhighlights::Span> span =
+                bookhighlights::placeWords(*text, highlight.words, highlight.start);
+            if (!span) {
+                aside.highlights.append(highlight);
+                continue;
+            }
+            bookhighlights::Highlight placed = highlight;
+            placed.rowId = 0;
+            placed.sectionId = id;
+            placed.start = span->start;
+            placed.length = span->length;
+            placed.words = text->mid(span->start, span->length);
+            QList<bookhighlights::Highlight> &there = highlights[id];
+            if (std::any_of(there.cbegin(), there.cend(), [&placed](const bookhighlights::Highlight &other) {
+                    return other.start == placed.start && other.length == placed.length
+                        && other.colour == placed.colour;
+                })) {
+                ++plan.highlightsAlreadyThere;
+                continue;
+            }
+            there.append(placed);
+            plan.highlightsToStore.append(placed);
+        }
+        if (!aside.highlights.isEmpty())
+            plan.setAside.append(aside);
+        if (!hasNote)
+            continue;
         const QString existing = notes.value(id);
         QString stored;
         if (!isNote(existing)) {
@@ -165,7 +218,12 @@ bool writeSetAside(const QString &path, const QList<notescollection::Entry> &ent
         *error = file.errorString();
         return false;
     }
-    qCWarning(lcTrevok).nospace() << entries.size() << " notes set aside in " << path;
+    const int highlights = highlightsIn(entries);
+    if (highlights == 0)
+        qCWarning(lcTrevok).nospace() << entries.size() << " notes set aside in " << path;
+    else
+        qCWarning(lcTrevok).nospace() << notesIn(entries) << " notes and " << highlights << " highlights set aside in "
+                                      << path;
     return true;
 }
 
@@ -196,7 +254,16 @@ QString importMessage(const QString &path, const ImportPlan &plan, const QString
     if (!plan.correctedPages.isEmpty())
         lines.append(QStringLiteral("The notes on %1 now stand beside text that was corrected since they were written.")
                          .arg(pagesText(plan.correctedPages)));
-    if (!plan.setAside.isEmpty())
+    if (!plan.highlightsToStore.isEmpty())
+        lines.append(plan.highlightsToStore.size() == 1
+                         ? QStringLiteral("1 highlight placed on its words.")
+                         : QStringLiteral("%1 highlights placed on their words.").arg(plan.highlightsToStore.size()));
+    if (plan.highlightsAlreadyThere)
+        lines.append(plan.highlightsAlreadyThere == 1
+                         ? QStringLiteral("1 highlight already in the book.")
+                         : QStringLiteral("%1 highlights already in the book.").arg(plan.highlightsAlreadyThere));
+    const int highlightsAside = highlightsIn(plan.setAside);
+    if (!plan.setAside.isEmpty() && highlightsAside == 0)
         lines.append(plan.setAside.size() == 1
                          ? QStringLiteral("1 set aside: the text it was written beside is not in this book. It is "
                                           "kept in\r\n")
@@ -205,6 +272,21 @@ QString importMessage(const QString &path, const ImportPlan &plan, const QString
                                           "are kept in\r\n%2")
                                .arg(plan.setAside.size())
                                .arg(setAsideFile));
+    else if (highlightsAside > 0) {
+        const int notesAside = notesIn(plan.setAside);
+        if (notesAside == 1)
+            lines.append(QStringLiteral("1 set aside: the text it was written beside is not in this book."));
+        else if (notesAside > 1)
+            lines.append(
+                QStringLiteral("%1 set aside: the text they were written beside is not in this book.").arg(notesAside));
+        lines.append(
+            (highlightsAside == 1
+                 ? QStringLiteral("1 highlight set aside: its words are not in this book.")
+                 : QStringLiteral("%1 highlights set aside: their words are not in this book.").arg(highlightsAside))
+            + (notesAside + highlightsAside == 1 ? QStringLiteral(" It is kept in\r\n")
+                                                 : QStringLiteral(" They are kept in\r\n"))
+            + setAsideFile);
+    }
     if (plan.empty)
         lines.append(QStringLiteral("%1 left out: they hold no text.").arg(plan.empty));
     if (!plan.unreadableLines.isEmpty()) {

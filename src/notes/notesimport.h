@@ -29,11 +29,22 @@ struct ImportPlan {
     int empty = 0;
     /// Pages of the notes placed beside text corrected since they were written.
     QList<int> correctedPages;
-    /// Entries whose text is not in this book: they go to a set-aside file, as they were read.
+    /// The highlights to store, each placed on its words in the book.
+    QList<bookhighlights::Highlight> highlightsToStore;
+    /// Highlights the book held already (the same section, words and colour): not added twice.
+    int highlightsAlreadyThere = 0;
+    /// Entries whose text is not in this book, and the highlights whose words
+    /// are not: they go to a set-aside file, each entry once, as they were read
+    /// (an entry whose note was placed goes without it).
     QList<notescollection::Entry> setAside;
     /// Lines of the file that were neither a heading nor a note's line.
     QList<int> unreadableLines;
 };
+
+/// The notes among entries set aside: entries with highlights alone are none.
+int notesIn(const QList<notescollection::Entry> &entries);
+/// The highlights among entries set aside.
+int highlightsIn(const QList<notescollection::Entry> &entries);
 
 /// \brief Plans importing \a file into a book whose sections are \a book.
 ///
@@ -46,8 +57,14 @@ struct ImportPlan {
 /// aside. A note already in the book is never replaced: a different imported
 /// one is kept beside it. \a beginning gives a section's first words by its
 /// index in \a book, and is asked only for the sections that are compared.
+///
+/// An entry's highlights go to the section its note goes to, each on its
+/// words there (bookhighlights::placeWords on the text \a body gives by the
+/// book's index): where they stood, else nearest to it. A highlight the book
+/// holds already on the same words in the same colour is not added again,
+/// whatever its note. A highlight whose words are not in the section is set aside.
 ImportPlan planImport(const editionstore::Sections &book, const std::function<QString(int index)> &beginning,
-                      const notescollection::FileNotes &file);
+                      const std::function<QString(int index)> &body, const notescollection::FileNotes &file);
 
 /// \brief The message that tells what an import did; \a setAsideFile names the
 /// file that holds the notes set aside, when there are any.

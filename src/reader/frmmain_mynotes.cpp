@@ -80,8 +80,10 @@ void frmMain::exportNotes(bool asWebPage)
                           AppTitle);
         return;
     }
+    // A section with highlights and no note has an entry too: only a book with neither has nothing to export.
     if (read.entries.isEmpty()) {
-        platform().MsgBox(QStringLiteral("There are no notes to export yet."), MsgStyle::Information, AppTitle);
+        platform().MsgBox(QStringLiteral("There are no notes or highlights to export yet."), MsgStyle::Information,
+                          AppTitle);
         return;
     }
     const QString extension = asWebPage ? QStringLiteral(".html") : QStringLiteral(".txt");
@@ -141,20 +143,26 @@ void frmMain::importNotes()
             beginnings = source->openings();
         return sectionBeginning(beginnings->value(index));
     };
-    const notesimport::ImportPlan plan = notesimport::planImport(*book, beginning, *notes);
+    const auto body = [&](int index) { return source->sectionBody(book->ids[index]).value_or(QString()); };
+    const notesimport::ImportPlan plan = notesimport::planImport(*book, beginning, body, *notes);
     // Notes whose text is not in the book are kept in a file of their own before anything is stored.
     QString setAsideFile;
     if (!plan.setAside.isEmpty()) {
         setAsideFile = notesimport::setAsideName(folder, QDate::currentDate());
-        const QString intro = QStringLiteral("Notes set aside when importing ") + *path
-            + QStringLiteral(": the text they were written beside is not in this book.");
+        const QString intro = notesimport::highlightsIn(plan.setAside) == 0
+            ? QStringLiteral("Notes set aside when importing ") + *path
+                + QStringLiteral(": the text they were written beside is not in this book.")
+            : QStringLiteral("Notes and highlights set aside when importing ") + *path
+                + QStringLiteral(": the text they were written beside, or the words highlighted, are not in this "
+                                 "book.");
         if (!notesimport::writeSetAside(setAsideFile, plan.setAside, QDate::currentDate(), intro, &error)) {
             refuse(QStringLiteral("The notes whose text is not in this book could not be kept in ") + setAsideFile
                    + QStringLiteral(": ") + error);
             return;
         }
     }
-    if (!plan.toStore.isEmpty() && !source->writeNotes(plan.toStore)) {
+    if ((!plan.toStore.isEmpty() || !plan.highlightsToStore.isEmpty())
+        && !source->writeNotes(plan.toStore, plan.highlightsToStore)) {
         if (!setAsideFile.isEmpty())
             QFile::remove(setAsideFile);
         refuse(source->lastError());

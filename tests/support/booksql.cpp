@@ -18,6 +18,19 @@ bool runSql(const QString &path, const QString &sql)
     return true;
 }
 
+QList<bookhighlights::Highlight> readHighlights(const QString &path)
+{
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite::DbHandle db(raw);
+    bookhighlights::Read read = bookhighlights::all(raw);
+    if (!read.error.isEmpty())
+        qWarning("fixture highlights not read: %s", qPrintable(read.error));
+    for (bookhighlights::Highlight &highlight : read.highlights)
+        highlight.rowId = 0;
+    return read.highlights;
+}
+
 bool refuseNoteWrites(const QString &path, const QString &reason)
 {
     QString quoted = reason;

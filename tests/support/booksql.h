@@ -1,5 +1,8 @@
 #pragma once
 
+#include "bookdb/bookhighlights.h"
+
+#include <QList>
 #include <QString>
 
 /// \brief Changes to a fixture book made by another connection, as another
@@ -8,6 +11,11 @@ namespace fixture {
 
 /// Runs SQL on the book through a connection of its own; fails the calling test on error.
 bool runSql(const QString &path, const QString &sql);
+
+/// Every highlight of the book in reading order, read through a connection of
+/// its own, without the row IDs the book happened to give them; fails the
+/// calling test on error.
+QList<bookhighlights::Highlight> readHighlights(const QString &path);
 
 /// Makes the book refuse every change of a note with the engine error reason.
 bool refuseNoteWrites(const QString &path, const QString &reason);
