@@ -326,6 +326,8 @@ private:
 
     // Highlights (frmmain_highlights.cpp).
     void createHighlightItems();
+    /// Enables the Edit menu's highlight items by the selection and the highlight at the caret.
+    void updateHighlightItems();
     /// A highlight menu: the colours for the selection, and removing or noting the highlight at offset.
     void addHighlightActions(QMenu *menu, int offset);
     /// The page pane's context menu: the pane's own items, then the highlight items.

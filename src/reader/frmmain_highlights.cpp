@@ -49,20 +49,22 @@ void frmMain::createHighlightItems()
         if (const auto shown = pagehighlights::highlightAt(m_shownHighlights, txtMain->SelStart()))
             editHighlightNote(shown->highlight.rowId);
     });
-    // The items say what they would act on: the selection, the highlight at the caret.
-    const auto updateItems = [this] {
-        const bool onHighlight = pagehighlights::highlightAt(m_shownHighlights, txtMain->SelStart()).has_value();
-        mnuEditHighlight->setEnabled(txtMain->SelLength() > 0);
-        mnuEditRemoveHighlight->setEnabled(onHighlight);
-        mnuEditHighlightNote->setEnabled(onHighlight);
-    };
-    connect(edit, &QMenu::aboutToShow, this, updateItems);
-    connect(txtMain, &TextBox::cursorPositionChanged, this, updateItems);
-    connect(txtMain, &TextBox::selectionChanged, this, updateItems);
+    connect(edit, &QMenu::aboutToShow, this, &frmMain::updateHighlightItems);
+    connect(txtMain, &TextBox::cursorPositionChanged, this, &frmMain::updateHighlightItems);
+    connect(txtMain, &TextBox::selectionChanged, this, &frmMain::updateHighlightItems);
 
     txtMain->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(txtMain, &TextBox::customContextMenuRequested, this, &frmMain::showPageMenu);
     connect(recordSource(), &RecordSource::highlightsChanged, this, &frmMain::refreshHighlights);
+}
+
+void frmMain::updateHighlightItems()
+{
+    // The items say what they would act on: the selection, the highlight at the caret.
+    const bool onHighlight = pagehighlights::highlightAt(m_shownHighlights, txtMain->SelStart()).has_value();
+    mnuEditHighlight->setEnabled(txtMain->SelLength() > 0);
+    mnuEditRemoveHighlight->setEnabled(onHighlight);
+    mnuEditHighlightNote->setEnabled(onHighlight);
 }
 
 void frmMain::addHighlightActions(QMenu *menu, int offset)
@@ -167,6 +169,8 @@ void frmMain::showHighlights()
         marks.append({shown.start, shown.length, bookhighlights::background(shown.highlight.colour),
                       bookhighlights::textColour()});
     txtMain->setMarks(marks);
+    if (mnuEditHighlight)
+        updateHighlightItems();
 }
 
 void frmMain::goToHighlight(qint64 sectionId, qint64 rowId)
