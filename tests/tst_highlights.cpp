@@ -18,12 +18,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace {
@@ -244,6 +246,14 @@ private Q_SLOTS:
         menu->findChild<QAction *>(QStringLiteral("pageMenuHighlightNote"))->trigger();
         menu->close();
         QCOMPARE(stored(m_reader.book).value(0).note, QStringLiteral("Hope, again."));
+
+        // The pointer resting on the highlight shows its note.
+        page()->setSelStart(inside + 2);
+        const QPoint over = page()->cursorRect().center();
+        QHelpEvent tip(QEvent::ToolTip, over, page()->viewport()->mapToGlobal(over));
+        QApplication::sendEvent(page()->viewport(), &tip);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Hope, again."));
+        QToolTip::hideText();
 
         // Edit > Highlight Note shows it again, and Cancel keeps it.
         page()->setSelStart(inside);

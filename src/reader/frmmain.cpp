@@ -178,7 +178,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cmdBar && barEvent(event))
         return true;
-    if (watched == txtMain->viewport() && (pageWheel(event) || pageHistoryButtons(event)))
+    if (watched == txtMain->viewport() && (pageWheel(event) || pageHistoryButtons(event) || highlightTip(event)))
         return true;
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -338,6 +338,8 @@ private:
     void editHighlightNote(qint64 rowId);
     /// Reads the page's highlights again and draws them.
     void refreshHighlights();
+    /// A tooltip over a highlight shows its note; true when the event is used up.
+    bool highlightTip(QEvent *event);
     /// Draws the highlights of the page composed last.
     void showHighlights();
     /// Shows a section and selects the words of one of its highlights.

@@ -8,8 +8,10 @@
 #include "bookdb/recordsource.h"
 
 #include <QAction>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolTip>
 
 namespace {
 
@@ -148,6 +150,20 @@ void frmMain::editHighlightNote(qint64 rowId)
     if (!source->setHighlightNote(rowId, note->trimmed()))
         platform().MsgBox(QStringLiteral("The highlight's note could not be kept:\r\n\r\n") + source->lastError(),
                           MsgStyle::Exclamation, AppTitle);
+}
+
+bool frmMain::highlightTip(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return false;
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const auto shown = pagehighlights::highlightAt(m_shownHighlights, txtMain->offsetAt(help->pos()));
+    if (!shown || shown->highlight.note.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), shown->highlight.note, txtMain->viewport());
+    return true;
 }
 
 void frmMain::refreshHighlights()
