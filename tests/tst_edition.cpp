@@ -68,20 +68,7 @@ QStringList setAsideIn(const QString &folder)
 
 using bookhighlights::Colour;
 using bookhighlights::Highlight;
-
-/// A highlight on the first occurrence of words in a section's text.
-Highlight highlightOn(const BookRow &row, const QString &words, Colour colour, const QString &note = QString())
-{
-    Highlight highlight;
-    highlight.sectionId = row.ID;
-    highlight.start = int(row.body.indexOf(words));
-    highlight.length = int(words.size());
-    highlight.colour = colour;
-    highlight.words = words;
-    highlight.note = note;
-    Q_ASSERT(highlight.start >= 0);
-    return highlight;
-}
+using fixture::highlightOn;
 
 /// The same highlight standing on words of another section's text, as a carried one does.
 Highlight movedTo(Highlight highlight, const BookRow &row, const QString &words)

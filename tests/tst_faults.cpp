@@ -14,6 +14,7 @@
 #include "settings/displaysettings.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
+#include "support/booksql.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
 #include "support/helperprocess.h"
@@ -273,13 +274,9 @@ private Q_SLOTS:
                 committed.insert(QStringLiteral("%1 %2").arg(run).arg(n), noteOfRound(n));
             QVERIFY2(quickCheckOf(book).isEmpty(), qPrintable(quickCheckOf(book)));
 
-            sqlite3 *db = nullptr;
-            sqlite3_open_v2(book.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-            const sqlite::DbHandle handle(db);
-            const bookhighlights::Read read = bookhighlights::all(db);
-            QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+            const QList<bookhighlights::Highlight> read = fixture::readHighlights(book);
             QMap<QString, QString> found;
-            for (const bookhighlights::Highlight &highlight : read.highlights)
+            for (const bookhighlights::Highlight &highlight : read)
                 found.insert(highlight.words, highlight.note);
             // The round in flight may have reached the disk whole, and then counts as committed.
             const QString inFlight = QStringLiteral("%1 %2").arg(run).arg(begun);
@@ -287,7 +284,7 @@ private Q_SLOTS:
                 QCOMPARE(found.value(inFlight), noteOfRound(begun));
                 committed.insert(inFlight, noteOfRound(begun));
             }
-            QCOMPARE(read.highlights.size(), committed.size());
+            QCOMPARE(read.size(), committed.size());
             QVERIFY(found == committed);
         }
     }

@@ -5,12 +5,12 @@
 #include "app/textbox.h"
 #include "bookdb/bookhighlights.h"
 #include "bookdb/recordsource.h"
-#include "bookdb/sqlite.h"
 #include "notes/frmmynotes.h"
 #include "notes/notesmodel.h"
 #include "reader/frmmain.h"
 #include "reader/pagehighlights.h"
 #include "search/frmquery.h"
+#include "support/booksql.h"
 #include "support/fixturebook.h"
 #include "support/helperprocess.h"
 #include "support/mainwindowparts.h"
@@ -38,18 +38,6 @@ QList<BookRow> book()
         fixture::row(3, 4, QStringLiteral("The third section is about patience.")),
         fixture::row(4, 5, QStringLiteral("The fourth closes the book in peace.")),
     };
-}
-
-/// The highlights stored in the book, read through a connection of its own as another program would.
-QList<bookhighlights::Highlight> stored(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const sqlite::DbHandle handle(db);
-    const bookhighlights::Read read = bookhighlights::all(db);
-    if (!read.error.isEmpty())
-        qWarning("highlights not read: %s", qPrintable(read.error));
-    return read.highlights;
 }
 
 /// What the page pane draws as highlights: each run's text and background.
@@ -144,7 +132,7 @@ private Q_SLOTS:
         parts::mnuEditHighlight(main(), colour)->trigger();
 
         QVERIFY(m_reader.platform->messages.isEmpty());
-        const QList<bookhighlights::Highlight> kept = stored(m_reader.book);
+        const QList<bookhighlights::Highlight> kept = fixture::readHighlights(m_reader.book);
         QCOMPARE(kept.size(), sections.size());
         const QColor background = bookhighlights::background(bookhighlights::Colour(colour));
         for (int i = 0; i < kept.size(); ++i) {
@@ -165,7 +153,7 @@ private Q_SLOTS:
         parts::mnuEditHighlight(main(), 0)->trigger();
         QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral("Select the words to highlight first.")});
-        QVERIFY(stored(m_reader.book).isEmpty());
+        QVERIFY(fixture::readHighlights(m_reader.book).isEmpty());
         QVERIFY(drawn(page()).isEmpty());
     }
 
@@ -245,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(menu);
         menu->findChild<QAction *>(QStringLiteral("pageMenuHighlightNote"))->trigger();
         menu->close();
-        QCOMPARE(stored(m_reader.book).value(0).note, QStringLiteral("Hope, again."));
+        QCOMPARE(fixture::readHighlights(m_reader.book).value(0).note, QStringLiteral("Hope, again."));
 
         // The pointer resting on the highlight shows its note.
         page()->setSelStart(inside + 2);
@@ -259,7 +247,7 @@ private Q_SLOTS:
         page()->setSelStart(inside);
         parts::mnuEditHighlightNote(main())->trigger();
         QCOMPARE(m_reader.platform->inputPresets.last(), QStringLiteral("Hope, again."));
-        QCOMPARE(stored(m_reader.book).value(0).note, QStringLiteral("Hope, again."));
+        QCOMPARE(fixture::readHighlights(m_reader.book).value(0).note, QStringLiteral("Hope, again."));
 
         // Away from the highlight the menu offers no removal.
         menu = pageMenuAt(2);
@@ -270,7 +258,7 @@ private Q_SLOTS:
         menu = pageMenuAt(inside);
         menu->findChild<QAction *>(QStringLiteral("pageMenuRemoveHighlight"))->trigger();
         menu->close();
-        QVERIFY(stored(m_reader.book).isEmpty());
+        QVERIFY(fixture::readHighlights(m_reader.book).isEmpty());
         QVERIFY(drawn(page()).isEmpty());
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
@@ -354,11 +342,11 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages[0].style, MsgStyle::Exclamation);
         QVERIFY(drawn(page()).isEmpty());
         QVERIFY(locker.waitFor("released"));
-        QVERIFY(stored(m_reader.book).isEmpty());
+        QVERIFY(fixture::readHighlights(m_reader.book).isEmpty());
 
         // Once it is gone, the same action keeps it.
         parts::mnuEditHighlight(main(), 0)->trigger();
-        QCOMPARE(stored(m_reader.book).size(), 1);
+        QCOMPARE(fixture::readHighlights(m_reader.book).size(), 1);
 
         // A book open for reading only keeps none, and says so.
         main()->recordSource()->setReadOnly(true);
@@ -366,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(selectWords(QStringLiteral("light")));
         parts::mnuEditHighlight(main(), 1)->trigger();
         QVERIFY(m_reader.platform->messages.last().text.contains(QStringLiteral("reading only")));
-        QCOMPARE(stored(m_reader.book).size(), 1);
+        QCOMPARE(fixture::readHighlights(m_reader.book).size(), 1);
     }
 };
 

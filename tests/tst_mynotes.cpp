@@ -61,20 +61,7 @@ QList<BookRow> book()
 
 using bookhighlights::Colour;
 using bookhighlights::Highlight;
-
-/// A highlight on the first occurrence of words in a section's text.
-Highlight highlightOn(const BookRow &row, const QString &words, Colour colour, const QString &note = QString())
-{
-    Highlight highlight;
-    highlight.sectionId = row.ID;
-    highlight.start = int(row.body.indexOf(words));
-    highlight.length = int(words.size());
-    highlight.colour = colour;
-    highlight.words = words;
-    highlight.note = note;
-    Q_ASSERT(highlight.start >= 0);
-    return highlight;
-}
+using fixture::highlightOn;
 
 /// Words a careless format would mangle: quotes, brackets, a backslash, a line break, other scripts.
 const QString HardWords = QStringLiteral("“unity” [and] \"quotes\" \\ a back\r\nslash — ünïcode 🌟");

@@ -86,29 +86,10 @@ std::optional<Colour> colourFromName(const QString &name)
     return std::nullopt;
 }
 
-Read inSections(sqlite3 *db, const QList<qint64> &sectionIds)
-{
-    Read read;
-    if (!db) {
-        read.error = NotOpen;
-        return read;
-    }
-    if (sectionIds.isEmpty() || !hasTable(db))
-        return read;
-    QStringList marks(sectionIds.size(), QStringLiteral("?"));
-    sqlite::Statement select(db,
-                             QStringLiteral("SELECT %1 FROM tblHighlights h WHERE h.SectionID IN (%2) "
-                                            "ORDER BY h.SectionID, h.Start, h.HighlightID")
-                                 .arg(Columns, marks.join(u',')));
-    for (int i = 0; i < sectionIds.size(); ++i)
-        select.bindInt(i + 1, sectionIds[i]);
-    while (select.step())
-        read.highlights.append(readHighlight(select));
-    finishRead(db, select, read.highlights, read.error);
-    return read;
-}
+namespace {
 
-Read all(sqlite3 *db)
+/// The highlights a condition on the table (h) picks, with its values bound in order, in reading order.
+Read readWhere(sqlite3 *db, const QString &condition, const QList<qint64> &values)
 {
     Read read;
     if (!db) {
@@ -117,13 +98,29 @@ Read all(sqlite3 *db)
     }
     if (!hasTable(db))
         return read;
-    sqlite::Statement select(
-        db, QStringLiteral("SELECT %1 FROM tblHighlights h ORDER BY h.SectionID, h.Start, h.HighlightID").arg(Columns));
+    sqlite::Statement select(db,
+                             QStringLiteral("SELECT %1 FROM tblHighlights h %2 "
+                                            "ORDER BY h.SectionID, h.Start, h.HighlightID")
+                                 .arg(Columns, condition));
+    for (int i = 0; i < values.size(); ++i)
+        select.bindInt(i + 1, values[i]);
     while (select.step())
         read.highlights.append(readHighlight(select));
     finishRead(db, select, read.highlights, read.error);
     return read;
 }
+
+} // namespace
+
+Read inSections(sqlite3 *db, const QList<qint64> &sectionIds)
+{
+    if (sectionIds.isEmpty())
+        return readWhere(db, QStringLiteral("WHERE 0"), {});
+    const QStringList marks(sectionIds.size(), QStringLiteral("?"));
+    return readWhere(db, QStringLiteral("WHERE h.SectionID IN (%1)").arg(marks.join(u',')), sectionIds);
+}
+
+Read all(sqlite3 *db) { return readWhere(db, QString(), {}); }
 
 PlacedRead placed(sqlite3 *db, bool withBody)
 {

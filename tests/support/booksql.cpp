@@ -18,6 +18,20 @@ bool runSql(const QString &path, const QString &sql)
     return true;
 }
 
+bookhighlights::Highlight highlightOn(const BookRow &row, const QString &words, bookhighlights::Colour colour,
+                                      const QString &note)
+{
+    bookhighlights::Highlight highlight;
+    highlight.sectionId = row.ID;
+    highlight.start = int(row.body.indexOf(words));
+    highlight.length = int(words.size());
+    highlight.colour = colour;
+    highlight.words = words;
+    highlight.note = note;
+    Q_ASSERT(highlight.start >= 0);
+    return highlight;
+}
+
 QList<bookhighlights::Highlight> readHighlights(const QString &path)
 {
     sqlite3 *raw = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookdb/bookhighlights.h"
+#include "bookdb/bookrow.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,10 @@ bool runSql(const QString &path, const QString &sql);
 /// its own, without the row IDs the book happened to give them; fails the
 /// calling test on error.
 QList<bookhighlights::Highlight> readHighlights(const QString &path);
+
+/// A highlight of a fixture row on the first occurrence of words in its text.
+bookhighlights::Highlight highlightOn(const BookRow &row, const QString &words, bookhighlights::Colour colour,
+                                      const QString &note = QString());
 
 /// Makes the book refuse every change of a note with the engine error reason.
 bool refuseNoteWrites(const QString &path, const QString &reason);
