@@ -524,6 +524,14 @@ std::optional<qint64> RecordSource::addHighlight(const bookhighlights::Highlight
     return rowId;
 }
 
+bool RecordSource::addHighlights(const QList<bookhighlights::Highlight> &highlights)
+{
+    if (!writeCommitted([&](sqlite3 *db, QString *error) { return bookhighlights::addAll(db, highlights, error); }))
+        return false;
+    Q_EMIT highlightsChanged();
+    return true;
+}
+
 bool RecordSource::removeHighlight(qint64 rowId)
 {
     if (!writeCommitted([&](sqlite3 *db, QString *error) { return bookhighlights::remove(db, rowId, error); }))

@@ -163,6 +163,8 @@ public:
     /// moment for another program's lock as a note does; its row ID, or nothing
     /// (see lastError) when the book would not take it.
     std::optional<qint64> addHighlight(const bookhighlights::Highlight &highlight);
+    /// Stores several new highlights (a selection across sections) in one committed transaction, all or none.
+    bool addHighlights(const QList<bookhighlights::Highlight> &highlights);
     bool removeHighlight(qint64 rowId);
     bool setHighlightNote(qint64 rowId, const QString &note);
 

@@ -116,12 +116,9 @@ void frmMain::highlightSelection(int colour)
         platform().MsgBox(QStringLiteral("Select the words to highlight first."), MsgStyle::Information, AppTitle);
         return;
     }
-    for (const bookhighlights::Highlight &highlight : made)
-        if (!source->addHighlight(highlight)) {
-            platform().MsgBox(QStringLiteral("The highlight could not be kept:\r\n\r\n") + source->lastError(),
-                              MsgStyle::Exclamation, AppTitle);
-            break;
-        }
+    if (!source->addHighlights(made))
+        platform().MsgBox(QStringLiteral("The highlight could not be kept:\r\n\r\n") + source->lastError(),
+                          MsgStyle::Exclamation, AppTitle);
     // The words stay selected, as they were, over their new colour.
     txtMain->select(selStart, selLength);
 }
