@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -226,7 +225,13 @@ std::optional<QColor> QtPlatform::colorDialog(QWidget *parent, const QColor &ini
 std::optional<QString> QtPlatform::inputText(QWidget *parent, const QString &title, const QString &label,
                                              const QString &text)
 {
-    bool accepted = false;
-    const QString typed = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &accepted);
-    return accepted ? std::optional<QString>(typed) : std::nullopt;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(text);
+    // Wide enough for a line of a note, not only a word.
+    dialog.resize(dialog.fontMetrics().averageCharWidth() * 60, dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
