@@ -101,6 +101,38 @@ private Q_SLOTS:
 
     void cleanup() { m_reader.stop(); }
 
+    void wordsFoundAgainInAChangedText_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("formerStart");
+        QTest::addColumn<int>("start"); // -1: not found
+        QTest::addColumn<int>("length");
+
+        const QString words = QStringLiteral("of hope");
+        QTest::addRow("where they stood") << QStringLiteral("speaks of hope") << words << 7 << 7 << 7;
+        QTest::addRow("moved") << QStringLiteral("Now it speaks of hope") << words << 7 << 14 << 7;
+        QTest::addRow("the nearest of two") << QStringLiteral("of hope, and again of hope") << words << 17 << 19 << 7;
+        QTest::addRow("a line break where a blank was") << QStringLiteral("speaks of\r\nhope") << words << 7 << 7 << 8;
+        QTest::addRow("gone") << QStringLiteral("speaks of light") << words << 7 << -1 << 0;
+        QTest::addRow("letter case is part of the words") << QStringLiteral("speaks OF HOPE") << words << 7 << -1 << 0;
+        QTest::addRow("no words at all") << QStringLiteral("speaks of hope") << QStringLiteral(" \r\n") << 0 << -1 << 0;
+        QTest::addRow("a former place past the end") << QStringLiteral("of hope") << words << 90 << 0 << 7;
+    }
+
+    void wordsFoundAgainInAChangedText()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, words);
+        QFETCH(int, formerStart);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        const std::optional<bookhighlights::Span> span = bookhighlights::placeWords(body, words, formerStart);
+        QCOMPARE(span.has_value(), start >= 0);
+        if (span)
+            QCOMPARE(*span, (bookhighlights::Span{start, length}));
+    }
+
     void madeFromASelection_data()
     {
         QTest::addColumn<int>("perPage");
