@@ -10,8 +10,6 @@ namespace bookhighlights {
 
 namespace {
 
-const QString NotOpen = QStringLiteral("The book is not open.");
-
 const std::array<QString, ColourCount> ColourNames{QStringLiteral("Yellow"), QStringLiteral("Green"),
                                                    QStringLiteral("Pink"), QStringLiteral("Blue")};
 
@@ -38,13 +36,10 @@ Highlight readHighlight(const sqlite::Statement &select)
     return highlight;
 }
 
-/// Whether stepping stopped at the end rather than at a failure.
-bool readToTheEnd(const sqlite::Statement &select) { return select.isValid() && select.error().isEmpty(); }
-
 template<typename Row>
 void finishRead(sqlite3 *db, const sqlite::Statement &select, QList<Row> &rows, QString &error)
 {
-    if (readToTheEnd(select))
+    if (select.readToTheEnd())
         return;
     rows.clear();
     error = sqlite::explainedError(db, select.error());
@@ -93,7 +88,7 @@ Read readWhere(sqlite3 *db, const QString &condition, const QList<qint64> &value
 {
     Read read;
     if (!db) {
-        read.error = NotOpen;
+        read.error = sqlite::NotOpenMessage;
         return read;
     }
     if (!hasTable(db))
@@ -126,21 +121,24 @@ PlacedRead placed(sqlite3 *db, bool withBody)
 {
     PlacedRead read;
     if (!db) {
-        read.error = NotOpen;
+        read.error = sqlite::NotOpenMessage;
         return read;
     }
     if (!hasTable(db))
         return read;
     // A highlight whose section is no longer in the book has nothing to stand beside: it is left out.
     // The section's text and its neighbours' are read for their keys, which place it in another edition.
-    sqlite::Statement select(
-        db,
-        QStringLiteral("SELECT %1, m.page, m.roman, m.body, "
-                       "(SELECT body FROM tblMain p WHERE p.ID < m.ID ORDER BY p.ID DESC LIMIT 1), "
-                       "(SELECT body FROM tblMain n WHERE n.ID > m.ID ORDER BY n.ID LIMIT 1) "
-                       "FROM tblHighlights h JOIN tblMain m ON m.ID = h.SectionID "
-                       "ORDER BY h.SectionID, h.Start, h.HighlightID")
-            .arg(Columns));
+    const QString texts = withBody
+        ? QStringLiteral(", m.body, "
+                         "(SELECT body FROM tblMain p WHERE p.ID < m.ID ORDER BY p.ID DESC "
+                         "LIMIT 1), "
+                         "(SELECT body FROM tblMain n WHERE n.ID > m.ID ORDER BY n.ID LIMIT 1)")
+        : QString();
+    sqlite::Statement select(db,
+                             QStringLiteral("SELECT %1, m.page, m.roman%2 "
+                                            "FROM tblHighlights h JOIN tblMain m ON m.ID = h.SectionID "
+                                            "ORDER BY h.SectionID, h.Start, h.HighlightID")
+                                 .arg(Columns, texts));
     const auto key = [&select](int column) {
         return select.columnIsNull(column)
             ? std::nullopt
@@ -153,14 +151,16 @@ PlacedRead placed(sqlite3 *db, bool withBody)
         placed.highlight = readHighlight(select);
         placed.page = int(select.columnInt(7));
         placed.part = select.columnText(8).trimmed();
-        if (withBody)
-            placed.body = select.columnText(9);
-        if (!read.highlights.isEmpty() && lastSection == placed.highlight.sectionId) {
+        if (!withBody) {
+            // A list needs neither the text nor the keys.
+        } else if (!read.highlights.isEmpty() && lastSection == placed.highlight.sectionId) {
             const Placed &previous = read.highlights.constLast();
+            placed.body = previous.body;
             placed.key = previous.key;
             placed.previousKey = previous.previousKey;
             placed.nextKey = previous.nextKey;
         } else {
+            placed.body = select.columnText(9);
             placed.key = sectionalignment::textKey(select.columnBytes(9));
             placed.previousKey = key(10);
             placed.nextKey = key(11);

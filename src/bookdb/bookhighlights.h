@@ -86,8 +86,9 @@ struct PlacedRead {
     QString error;
 };
 
-/// \brief Every highlight with its section's page, part, the keys that place
-/// it and (when \a withBody) text, in reading order.
+/// \brief Every highlight with its section's page and part, in reading order;
+/// with \a withBody also the section's text and the keys that place it,
+/// which take reading the section and its neighbours (a list needs neither).
 PlacedRead placed(sqlite3 *db, bool withBody = true);
 
 // Writing. Each runs inside a transaction the caller holds, and is false (the

@@ -5,27 +5,18 @@
 
 namespace booknotes {
 
-namespace {
-
-const QString NotOpen = QStringLiteral("The book is not open.");
-
-/// Whether stepping stopped at the end rather than at a failure.
-bool readToTheEnd(const sqlite::Statement &select) { return select.isValid() && select.error().isEmpty(); }
-
-} // namespace
-
 NoteIds idsInReadingOrder(sqlite3 *db)
 {
     NoteIds read;
     if (!db) {
-        read.error = NotOpen;
+        read.error = sqlite::NotOpenMessage;
         return read;
     }
     sqlite::Statement select(
         db, QStringLiteral("SELECT ID FROM tblMain WHERE %1 ORDER BY ID").arg(QLatin1String(HasNoteSql)));
     while (select.step())
         read.ids.append(select.columnInt(0));
-    if (!readToTheEnd(select)) {
+    if (!select.readToTheEnd()) {
         read.ids.clear();
         read.error = sqlite::explainedError(db, select.error());
     }
@@ -50,7 +41,7 @@ PlacedNotes placedNotes(sqlite3 *db)
 {
     PlacedNotes read;
     if (!db) {
-        read.error = NotOpen;
+        read.error = sqlite::NotOpenMessage;
         return read;
     }
     // Each note with the texts on either side of its section, which place it in another edition.
@@ -79,7 +70,7 @@ PlacedNotes placedNotes(sqlite3 *db)
         note.nextKey = neighbour(6);
         read.notes.append(note);
     }
-    if (!readToTheEnd(select)) {
+    if (!select.readToTheEnd()) {
         read.notes.clear();
         read.error = sqlite::explainedError(db, select.error());
     }

@@ -69,7 +69,7 @@ SectionScan::Batch SectionScan::next(const Criteria &criteria, std::optional<qin
 {
     Batch batch;
     if (!m_open) {
-        batch.error = QStringLiteral("The book is not open.");
+        batch.error = sqlite::NotOpenMessage;
         return batch;
     }
     const IndexedSearch::Found found = m_open->search.selectIds({&criteria}, true, afterId, limit);

@@ -37,6 +37,8 @@ public:
     bool isValid() const { return m_stmt != nullptr; }
     /// The engine's message when preparing or stepping failed.
     const QString &error() const { return m_error; }
+    /// Whether stepping stopped at the last row rather than at a failure.
+    bool readToTheEnd() const { return isValid() && m_error.isEmpty(); }
 
     /// Binds a value at a 1-based index: null, integer or text by the variant's type.
     void bind(int index, const QVariant &value);
@@ -63,6 +65,9 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     QString m_error;
 };
+
+/// What a read of the book says when the book is not open.
+inline const QString NotOpenMessage = QStringLiteral("The book is not open.");
 
 /// Runs SQL without parameters; false (and the message in *error) on failure.
 bool execute(sqlite3 *db, const char *sql, QString *error = nullptr);
