@@ -453,6 +453,8 @@ private Q_SLOTS:
         frmFeast *wizard = wizardWithThreeWritings();
         QVERIFY(wizard);
         const QString file = path(QStringLiteral("feast"));
+        // The wizard closes itself once it has saved, and is gone after settle(): its lines are read before.
+        const QStringList lines = wizard->FeastLines;
         m_reader.platform->saveFileAnswers.enqueue(file);
         wizard->cmdOutput[1]->click();
         settle();
@@ -462,7 +464,7 @@ private Q_SLOTS:
         const QByteArray marker = "---------INSERT PAGE BEARK HERE (HIGHLIGHT THIS LINE AND PRESS CTRL+ENTER)---------";
         QCOMPARE(marker.size(), 83);
         QByteArray expected;
-        for (const QString &block : wizard->FeastLines.mid(1))
+        for (const QString &block : lines.mid(1))
             expected += block.toLatin1() + "\r\n\r\n" + marker + "\r\n\r\n";
         QCOMPARE(fixture::readFile(file), expected);
         QVERIFY(
@@ -476,7 +478,7 @@ private Q_SLOTS:
                      + file + QStringLiteral(" to edit it."));
         QCOMPARE(m_reader.platform->messages[0].style, 64);
         QVERIFY(!m_reader.main->feastWizard());
-        QCOMPARE(wizard->FeastLines.size(), 4);
+        QCOMPARE(lines.size(), 4);
     }
 
     void saveThatDoesNotWriteStillClosesTheWizard_data()
