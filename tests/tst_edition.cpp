@@ -790,7 +790,7 @@ private Q_SLOTS:
         QVERIFY(editionupgrade::failureMessage(m_copy, result.error).contains(QStringLiteral("no note is lost")));
     }
 
-    void theBookToolKeepsNotesWithTheirTextWhenItBuildsAgain()
+    void theBookToolBuildsFromTheSourceAloneAndKeepsAReadersBookAside()
     {
         const QString source = m_dir.filePath(QStringLiteral("source.txt"));
         const QString book = m_userFolder + QStringLiteral("/built.mdb");
@@ -800,12 +800,26 @@ private Q_SLOTS:
                 && (makebook.start(QStringLiteral(TREVOK_MAKEBOOK), {source, book}), makebook.waitForFinished())
                 && makebook.exitCode() == 0;
         };
-        QVERIFY(build("[page 3]\nThe first section.\n[page 3]\nThe second section.\n[page 4]\nThe third one.\n"));
+        const QByteArray text =
+            "[page 3]\nThe first section.\n[page 3]\nThe second section.\n[page 4]\nThe third one.\n";
+        QVERIFY(build(text));
+        // Read-only, so that no reader writes what an installation takes.
+        QVERIFY(!(QFile::permissions(book)
+                  & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+        const QByteArray first = fixture::readFile(book);
+        QVERIFY(build(text));
+        QCOMPARE(fixture::readFile(book), first);
+
+        // A book an earlier build let a reader write into: the new one holds no
+        // note, and that one is kept whole beside it.
+        QVERIFY(QFile::setPermissions(book, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QVERIFY(fixture::runSql(book, QStringLiteral("UPDATE tblMain SET note = 'On the ' || ID WHERE ID > 1")));
-        // A section inserted before them shifts every ID; the second section is gone.
+        const QByteArray withNotes = fixture::readFile(book);
         QVERIFY(build("[page 3]\nA new opening.\n[page 3]\nThe first section.\n[page 4]\nThe third one.\n"));
-        QCOMPARE(notesIn(book), (QMap<qint64, QString>{{3, QStringLiteral("On the 3")}}));
-        QCOMPARE(setAsideIn(m_userFolder), QStringList{QStringLiteral("On the 2")});
+        QVERIFY(notesIn(book).isEmpty());
+        const QString kept = m_userFolder + QStringLiteral("/built-with-notes-")
+            + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".mdb");
+        QCOMPARE(fixture::readFile(kept), withNotes);
     }
 
     void recognisingASectionsText_data()

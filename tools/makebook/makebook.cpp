@@ -1,18 +1,18 @@
 // makebook <source.txt> <out.mdb>: builds the book database from its source text.
+//
+// The book is made from the source alone and left read-only: the build's
+// book is what an installation or a package takes, so no reader writes it
+// (a reader reads a book it cannot write through a copy of its own).
 
-#include "bookdb/bookschema.h"
+#include "app/fileexists.h"
 #include "bookdb/booksource.h"
 #include "bookdb/bookwriter.h"
-#include "bookdb/sectionalignment.h"
 #include "bookdb/sqlite.h"
-#include "notes/notesimport.h"
-#include "search/headerswalk.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-#include <QStringList>
 
 #include <cstdio>
 
@@ -24,69 +24,25 @@ void report(const QString &text)
     std::fputc('\n', stderr);
 }
 
-/// The sections of an earlier build of the book, in reading order.
-struct Earlier {
-    QList<qint64> ids;
-    QList<int> pages;
-    QList<quint64> keys;
-    QStringList bodies;
-    QList<std::optional<QString>> notes;
-};
-
-/// The sections of an earlier build of the book, with the notes a reader wrote
-/// into it: a rebuilt book keeps them, so rebuilding never loses a note.
-bool readEarlier(const QString &path, Earlier *earlier, QString *error)
+/// Whether the book at path holds anything a reader wrote: a note that is not
+/// only blanks, or a highlight. An earlier build of the reader let a reader
+/// write into the build's own book.
+bool holdsReadersWork(const QString &path)
 {
     if (!QFile::exists(path))
-        return true;
+        return false;
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     sqlite::DbHandle db(raw);
-    if (rc != SQLITE_OK) {
-        *error = sqlite::errorText(raw);
+    if (rc != SQLITE_OK)
         return false;
-    }
-    sqlite::Statement select(db.get(), QStringLiteral("SELECT ID, page, body, note FROM tblMain ORDER BY ID"));
-    while (select.step()) {
-        earlier->ids.append(select.columnInt(0));
-        earlier->pages.append(int(select.columnInt(1)));
-        const QString body = select.columnText(2);
-        earlier->keys.append(sectionalignment::textKey(body));
-        earlier->bodies.append(body);
-        earlier->notes.append(select.columnIsNull(3) ? std::nullopt : std::optional<QString>(select.columnText(3)));
-    }
-    if (!select.isValid() || !select.error().isEmpty()) {
-        *error = select.error();
-        return false;
-    }
-    return true;
-}
-
-/// \brief Carries each note of the earlier build to the section with its text:
-/// sections are numbered afresh in every build, so a section inserted or removed
-/// shifts every later ID. Returns the notes that found no place.
-QList<notescollection::Entry> carryNotes(const Earlier &earlier, QList<BookRow> &rows)
-{
-    QList<quint64> keys;
-    for (const BookRow &row : rows)
-        keys.append(sectionalignment::textKey(row.body));
-    const QList<sectionalignment::Match> matches = sectionalignment::align(earlier.keys, keys, [&](int i, int j) {
-        return sectionalignment::stillRecognisable(earlier.bodies[i], rows[j].body);
-    });
-    QList<notescollection::Entry> lost;
-    const auto neighbour = [&earlier](qsizetype k) {
-        return k >= 0 && k < earlier.keys.size() ? std::optional<quint64>(earlier.keys[k]) : std::nullopt;
-    };
-    for (qsizetype i = 0; i < matches.size(); ++i) {
-        if (!earlier.notes[i])
-            continue;
-        if (matches[i].to >= 0)
-            rows[matches[i].to].note = earlier.notes[i];
-        else if (isNote(*earlier.notes[i]))
-            lost.append({earlier.ids[i], earlier.pages[i], sectionBeginning(earlier.bodies[i]), *earlier.notes[i],
-                         notescollection::TextPlace{earlier.keys[i], neighbour(i - 1), neighbour(i + 1)}, QString()});
-    }
-    return lost;
+    sqlite::Statement notes(db.get(),
+                            QStringLiteral("SELECT 1 FROM tblMain WHERE trim(note, ' ' || char(9, 10, 13)) "
+                                           "<> '' LIMIT 1"));
+    if (notes.step())
+        return true;
+    sqlite::Statement highlights(db.get(), QStringLiteral("SELECT 1 FROM tblHighlights LIMIT 1"));
+    return highlights.step();
 }
 
 } // namespace
@@ -114,32 +70,40 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    Earlier earlier;
-    QString notesError;
-    if (!readEarlier(output, &earlier, &notesError)) {
-        report(QStringLiteral("makebook: %1: the notes of the existing book could not be read (%2); "
-                              "move it away to build a new one")
-                   .arg(output, notesError));
+    // Built under a name of its own, made read-only, then put in place whole:
+    // the book at output is never one that can be written.
+    const QString building = output + QStringLiteral(".new");
+    QString writeError;
+    if (!writeBook(building, rows, &writeError)) {
+        report(QStringLiteral("makebook: %1").arg(writeError));
         return 1;
     }
-    if (const QList<notescollection::Entry> lost = carryNotes(earlier, rows); !lost.isEmpty()) {
-        const QDate today = QDate::currentDate();
-        const QString file = notesimport::setAsideName(QFileInfo(output).absolutePath(), today);
-        if (!notesimport::writeSetAside(file, lost, today,
-                                        QStringLiteral("Notes set aside when the book was built again: the text "
-                                                       "they were written beside is no longer in its source."),
-                                        &notesError)) {
-            report(QStringLiteral("makebook: %1: %2").arg(file, notesError));
+    if (!QFile::setPermissions(building, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
+        report(QStringLiteral("makebook: %1: cannot make it read-only").arg(building));
+        QFile::remove(building);
+        return 1;
+    }
+    // A reader's notes in an earlier build are never thrown away: that book is kept whole beside the new one.
+    if (holdsReadersWork(output)) {
+        const QFileInfo info(output);
+        const QString kept = unusedFileName(info.absolutePath(),
+                                            info.completeBaseName() + QStringLiteral("-with-notes-")
+                                                + QDate::currentDate().toString(Qt::ISODate),
+                                            QStringLiteral(".mdb"));
+        if (!QFile::rename(output, kept)) {
+            report(QStringLiteral("makebook: %1 holds notes and cannot be moved aside to %2; move it away to build a "
+                                  "new one")
+                       .arg(output, kept));
+            QFile::remove(building);
             return 1;
         }
-        report(QStringLiteral("makebook: %1 note(s) stand beside text no longer in the source: kept in %2")
-                   .arg(lost.size())
-                   .arg(file));
+        report(QStringLiteral("makebook: %1 held notes or highlights a reader wrote into it: kept as %2 (open it "
+                              "with trevok %2 and use File > Export All Notes as Text to take them)")
+                   .arg(output, kept));
     }
-
-    QString writeError;
-    if (!writeBook(output, rows, &writeError)) {
-        report(QStringLiteral("makebook: %1").arg(writeError));
+    if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(output).constData()) != 0) {
+        report(QStringLiteral("makebook: cannot move %1 to %2").arg(building, output));
+        QFile::remove(building);
         return 1;
     }
     return 0;
