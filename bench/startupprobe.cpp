@@ -11,8 +11,10 @@
 int main(int argc, char *argv[])
 {
     const qint64 started = argc > 1 ? QByteArray(argv[1]).toLongLong() : 0;
-    // The program's own start, with a watch on its paints.
-    return startProgram(argc, argv, [started](QApplication &app) {
+    // The program's own start, with a watch on its paints; the time is the
+    // probe's argument, not the program's.
+    int programArguments = 1;
+    return startProgram(programArguments, argv, [started](QApplication &app) {
         app.installEventFilter(new FirstPaint(
             started,
             [](QObject *painted) {

@@ -9,6 +9,7 @@
 #include "feast/feastcalendar.h"
 #include "reader/frmmain.h"
 #include "settings/readersettings.h"
+#include "support/booksql.h"
 #include "support/editions.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
@@ -300,6 +301,70 @@ private Q_SLOTS:
         again.checkBookAfterFirstPage();
         QCOMPARE(platform.messages.size(), 1);
         QCOMPARE(s.BookmarkSlots.ID[0], QStringLiteral("3"));
+    }
+
+    void aNamedBookIsOpenedWhereItStandsOrThroughTheUsersCopy_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("follows");
+        QTest::addRow("a book that can be written, where it stands") << "books/mine.mdb" << false << "books/mine.mdb"
+                                                                     << "";
+        QTest::addRow("a read-only book, through the copy, which follows it")
+            << "build/trevok.mdb" << true << "user/trevok/trevok.mdb"
+            << "build/trevok.mdb";
+        QTest::addRow("an installed book, likewise") << "usr/trevok/trevok.mdb" << false << "user/trevok/trevok.mdb"
+                                                     << "usr/trevok/trevok.mdb";
+        QTest::addRow("the user's copy, which follows the installed book")
+            << "user/trevok/trevok.mdb" << false << "user/trevok/trevok.mdb"
+            << "usr/trevok/trevok.mdb";
+    }
+
+    void aNamedBookIsOpenedWhereItStandsOrThroughTheUsersCopy()
+    {
+        QFETCH(QString, named);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, opened);
+        QFETCH(QString, follows);
+        putBook(QStringLiteral("usr/trevok"));
+        putBook(QFileInfo(named).path());
+        QFile::rename(place(QFileInfo(named).path() + QStringLiteral("/trevok.mdb")), place(named));
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(place(named), QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        const BookPlacement placement = placeNamedBook(place(named), currentBookPlaces());
+        QCOMPARE(placement.path, place(opened));
+        QCOMPARE(placement.follows, follows.isEmpty() ? QString() : place(follows));
+    }
+
+    void aReadOnlyNamedBooksNewTextIsTakenIntoTheCopy()
+    {
+        // The build's book, read-only, named on the command line at every start.
+        const QString built = place(QStringLiteral("build/trevok.mdb"));
+        const auto build = [&built](const QList<BookRow> &rows) {
+            QFile::remove(built);
+            return fixture::writeBook(built, rows)
+                && QFile::setPermissions(built, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        };
+        QVERIFY(QDir().mkpath(QFileInfo(built).path()) && build(fixture::firstEdition()));
+        const QString copy = place(QStringLiteral("user/trevok/trevok.mdb"));
+        ScriptedPlatform platform;
+        {
+            frmMain main(m_settings);
+            QVERIFY(main.Load(placeNamedBook(built, currentBookPlaces())) && main.OpenBook());
+            QCOMPARE(main.recordSource()->DatabaseName(), copy);
+        }
+        QVERIFY(fixture::runSql(copy, QStringLiteral("UPDATE tblMain SET note = 'Written in the copy.' WHERE ID = 1")));
+        QVERIFY(build(fixture::secondEdition()));
+        const QByteArray builtBytes = fixture::readFile(built);
+        frmMain main(m_settings);
+        QVERIFY(main.Load(placeNamedBook(built, currentBookPlaces())) && main.OpenBook());
+        QList<qint64> ids;
+        for (const BookRow &row : fixture::secondEdition())
+            ids.append(row.ID);
+        QCOMPARE(main.recordSource()->ids().toList(), ids);
+        QCOMPARE(fixture::readNote(copy, 1).toString(), QStringLiteral("Written in the copy."));
+        QCOMPARE(fixture::readFile(built), builtBytes);
     }
 
     void noBookGivesTheCriticalMessage()

@@ -250,10 +250,21 @@ std::optional<BookPlacement> locateBook(const BookPlaces &places)
         BookPlacement placement = choosePlacement(candidate, places);
         // A copy to be made, or a book there to be opened; a copy that is
         // named but gone (and nothing to make it from) lets the search go on.
-        if (!placement.copyFrom.isEmpty() || FileExists(placement.path))
+        if (!placement.copyFrom.isEmpty() || FileExists(placement.path)) {
+            if (placement.path == userBookPath(places))
+                placement.follows = installedBook(places);
             return placement;
+        }
     }
     return std::nullopt;
+}
+
+BookPlacement placeNamedBook(const QString &named, const BookPlaces &places)
+{
+    BookPlacement placement = choosePlacement(named, places);
+    if (placement.path == userBookPath(places))
+        placement.follows = placement.path != named ? named : installedBook(places);
+    return placement;
 }
 
 QString bookNotFoundMessage()

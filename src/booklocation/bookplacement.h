@@ -20,6 +20,10 @@ struct BookPlacement {
     /// Only to be read: the original of a copy that could not be made.
     bool readOnly = false;
     QString error; ///< why a needed copy failed (the original is then opened for reading)
+    /// The book whose new editions the user's copy takes: the installed book,
+    /// or the read-only book named on the command line; empty when path is
+    /// not the user's copy or nothing is installed.
+    QString follows;
 };
 
 /// \brief Decides where the book found at \a found is opened from, without
@@ -37,6 +41,13 @@ void makeCopy(BookPlacement &placement);
 /// \brief The first candidate book that exists, placed by choosePlacement
 /// (a copy still to be made is only named); nothing when there is none.
 std::optional<BookPlacement> locateBook(const BookPlaces &places);
+
+/// \brief Where the book named on the command line is opened from: where it
+/// stands when it can be written; otherwise (an installed book, or one that
+/// is read-only, as the build's is) through the user's own copy, as an
+/// installed book found by locateBook is, and that copy follows it: a changed
+/// text of it is taken in as a new edition.
+BookPlacement placeNamedBook(const QString &named, const BookPlaces &places);
 
 /// What the user is told when locateBook found nothing: the program cannot start.
 QString bookNotFoundMessage();

@@ -1,10 +1,12 @@
 #include "bootstrap/startup.h"
 
 #include "app/apptitle.h"
+#include "app/fileexists.h"
 #include "app/interfacefont.h"
 #include "app/platform.h"
 #include "booklocation/bookcandidates.h"
 #include "booklocation/bookplacement.h"
+#include "bootstrap/commandline.h"
 #include "bootstrap/frmsplash.h"
 #include "bootstrap/quitsignals.h"
 #include "bootstrap/singleinstance.h"
@@ -14,7 +16,9 @@
 #include "settings/settingsstore.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -47,9 +51,10 @@ void bringToFront(QWidget &main, QWidget *lastActive)
     front->activateWindow();
 }
 
-/// Fixed tables, settings, splash, the main window and the event loop; the
+/// Fixed tables, settings, splash, the main window and the event loop, on the
+/// book named on the command line or, when none is, the one found; the
 /// process's exit code.
-int runProgram()
+int runProgram(const QString &namedBook)
 {
     useInterfaceFont();
     // A value that cannot be used takes its default; nothing here stops the start.
@@ -58,7 +63,8 @@ int runProgram()
 
     // The book is found, and whether another program has it asked, before
     // any window is built: a start that hands over shows nothing.
-    const std::optional<BookPlacement> found = locateBook(currentBookPlaces());
+    const std::optional<BookPlacement> found =
+        namedBook.isEmpty() ? locateBook(currentBookPlaces()) : placeNamedBook(namedBook, currentBookPlaces());
     if (!found) {
         platform().MsgBox(bookNotFoundMessage(), MsgStyle::Critical, AppTitle);
         return 1;
@@ -101,13 +107,56 @@ int runProgram()
     return QApplication::exec();
 }
 
+/// What the command line asks that needs no window: help, the version, a
+/// refusal, a book that is not there. Empty when the reader is to start; the
+/// book it names is then made absolute in *book, before anything changes the
+/// current folder.
+std::optional<int> answerWithoutWindow(int argc, char **argv, QString *book)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine line = parseCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(usageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::fputs(versionText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::Refuse:
+        std::fputs(refusalText(line.error).toLocal8Bit().constData(), stderr);
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    if (line.book.isEmpty())
+        return std::nullopt;
+    const QFileInfo named(line.book);
+    if (named.isDir() || !FileExists(line.book)) {
+        const QString why =
+            named.isDir() ? QStringLiteral("it is a folder, not a book") : QStringLiteral("no such file");
+        std::fputs(
+            QStringLiteral("trevok: cannot open the book '%1': %2\n").arg(line.book, why).toLocal8Bit().constData(),
+            stderr);
+        return 1;
+    }
+    *book = named.absoluteFilePath();
+    return std::nullopt;
+}
+
 } // namespace
 
 int startProgram(int &argc, char **argv, const std::function<void(QApplication &)> &watch)
 {
+    // Before the application object, which needs a display: --help and
+    // --version answer on any terminal.
+    QString book;
+    if (const std::optional<int> answered = answerWithoutWindow(argc, argv, &book))
+        return *answered;
     QApplication app(argc, argv);
     nameProgram();
     if (watch)
         watch(app);
-    return runProgram();
+    return runProgram(book);
 }

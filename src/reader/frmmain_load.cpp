@@ -127,10 +127,9 @@ void frmMain::placeBook()
 
 void frmMain::followInstalledBook(const BookPlacement &placement)
 {
-    const BookPlaces places = currentBookPlaces();
-    // The user's copy of an installed book takes a new edition when one is installed.
-    const QString installed = installedBook(places);
-    if (placement.path != userBookPath(places) || installed.isEmpty())
+    // The user's copy takes a new edition of the book it follows (the installed one, or the one named).
+    const QString &installed = placement.follows;
+    if (placement.path != userBookPath(currentBookPlaces()) || installed.isEmpty())
         return;
     m_installedBook = installed;
     if (placement.copied)
