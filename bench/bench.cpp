@@ -984,10 +984,60 @@ void benchStartup(const QString &buildDir, const QString &shipped, const QString
     }
 }
 
+/// The benchmark's measures, each of which a second argument runs alone.
+const std::pair<const char *, const char *> Modes[] = {
+    {"startup", "start-up to the first page, under Xvfb and offscreen, against a bare window"},
+    {"handover", "a second start on a book a reader has open, until it has handed over"},
+    {"editions", "a start's look for a new edition, and taking one into a copy with 15,000 notes"},
+    {"mynotes", "the My Notes window opened, and following a note written"},
+    {"highlights", "a page composed with 15,000 highlights in the book"},
+    {"findall", "Find All's first screen and full count, typing a word a key at a time"},
+    {"import", "Import Notes of a large notes file: its time, the window's longest stall, peak memory"},
+};
+
+void printUsage(std::FILE *to)
+{
+    std::fprintf(to,
+                 "Usage: trevok_bench [BUILD_DIR] [MODE]\n"
+                 "Times the reader's actions on the shipped book (BUILD_DIR/trevok.mdb, measured in a copy)\n"
+                 "and on a book a hundred times larger, generated into BUILD_DIR the first time.\n"
+                 "BUILD_DIR is the build folder (by default the one above this program); with no MODE\n"
+                 "every measure runs: the reader's actions, then each mode below.\n\nModes:\n");
+    for (const auto &[mode, what] : Modes)
+        std::fprintf(to, "  %-11s %s\n", mode, what);
+    std::fprintf(to, "\n  -h, --help  show this help and exit\n");
+}
+
+/// Help, or a refusal of arguments the benchmark cannot follow; empty when it is to run.
+std::optional<int> answerArguments(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "-h") == 0 || qstrcmp(argv[i], "--help") == 0) {
+            printUsage(stdout);
+            return 0;
+        }
+    }
+    const auto refuse = [](const QString &why) {
+        std::fprintf(stderr, "trevok_bench: %s\nTry 'trevok_bench --help' for the modes.\n", qPrintable(why));
+        return 2;
+    };
+    if (argc > 3)
+        return refuse(QStringLiteral("too many arguments"));
+    if (argc > 1 && argv[1][0] == '-')
+        return refuse(QStringLiteral("unknown option '%1'").arg(QString::fromLocal8Bit(argv[1])));
+    if (argc > 2 && std::none_of(std::begin(Modes), std::end(Modes), [&](const auto &mode) {
+            return qstrcmp(argv[2], mode.first) == 0;
+        }))
+        return refuse(QStringLiteral("unknown mode '%1'").arg(QString::fromLocal8Bit(argv[2])));
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = answerArguments(argc, argv))
+        return *answered;
     // The My Notes window is measured offscreen; start-up runs set their own platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -1006,8 +1056,7 @@ int main(int argc, char *argv[])
     QFile::remove(shippedCopy);
     QFile::copy(shipped, shippedCopy);
     QFile::setPermissions(shippedCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // "startup", "handover", "editions", "mynotes", "highlights", "findall" or "import" as a second argument
-    // measures that alone.
+    // A mode as a second argument measures that alone (Modes).
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     // The import needs only the shipped book, and a process of its own for its peak memory.
     if (only == "import") {
