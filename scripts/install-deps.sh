@@ -26,11 +26,18 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+# One line says what is installed; apt's own output goes to a log, named only
+# when something failed.
+echo "Installing ${#missing[@]} Debian package(s) with apt-get: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+log="$(mktemp "${TMPDIR:-/tmp}/trevok-install-deps.XXXXXX.log")"
+if ! { $sudo apt-get update && $sudo apt-get install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  echo "Installing failed; the end of apt-get's output follows, all of it is in $log" >&2
+  tail -n 15 "$log" >&2
+  exit 1
+fi
+rm -f "$log"
