@@ -1,4 +1,5 @@
 // The .deb package: what it holds and depends on, and a first run from it.
+#include "support/booksql.h"
 #include "support/fixturebook.h"
 #include "support/xsession.h"
 
@@ -102,6 +103,8 @@ private Q_SLOTS:
         QVERIFY(!(QFile::permissions(book) & QFileDevice::WriteOwner));
         QVERIFY(
             QFile::exists(installed(QStringLiteral("usr/share/icons/hicolor/scalable/apps/org.trevok.Trevok.svg"))));
+        QVERIFY(QFile::exists(installed(QStringLiteral("usr/share/man/man1/trevok.1.gz"))));
+        QVERIFY(QFile::exists(installed(QStringLiteral("usr/share/doc/trevok/user-guide.md"))));
 
         const QString desktop = installed(QStringLiteral("usr/share/applications/org.trevok.Trevok.desktop"));
         const QString metainfo = installed(QStringLiteral("usr/share/metainfo/org.trevok.Trevok.metainfo.xml"));
@@ -155,6 +158,74 @@ private Q_SLOTS:
             QCOMPARE(fixture::readNote(userBook, 1).toString(), QStringLiteral("A note of the first run."));
         }
         QCOMPARE(checksum(installedBook), before);
+    }
+
+    void whatTheBuildsReaderWritesNeverReachesThePackage()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs a session bus (CTest runs this test under dbus-run-session)");
+        XSession x;
+        if (!x.start())
+            QSKIP(qPrintable(x.error()));
+        // The reader started in the build folder, on the book beside it, as a developer starts it.
+        const QString buildFolder = QFileInfo(QStringLiteral(TREVOK_SHIPPED_BOOK)).path();
+        const QString home = m_root.filePath(QStringLiteral("home-developer"));
+        QProcessEnvironment env = x.environment(home);
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(buildFolder);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(TREVOK_BINARY), {});
+        QVERIFY(program.waitForStarted());
+        const QString window = x.waitForWindow(QStringLiteral("^The Trevokan - "));
+        QVERIFY2(!window.isEmpty(), "the build's program showed no window");
+        const auto atspi = [&x](const QStringList &arguments) {
+            return x.run(QStringLiteral("/usr/bin/python3"),
+                         QStringList{QStringLiteral(TREVOK_ATSPI_SCRIPT)} + arguments);
+        };
+        x.focus(window);
+        x.key(QStringLiteral("Tab"));
+        x.type(QStringLiteral("A developer's note."));
+        atspi({QStringLiteral("focus"), QStringLiteral("Page text")});
+        x.key(QStringLiteral("ctrl+Home"));
+        x.key(QStringLiteral("shift+ctrl+Right"));
+        x.key(QStringLiteral("shift+ctrl+Right"));
+        atspi({QStringLiteral("activate"), QStringLiteral("Yellow")});
+        x.key(QStringLiteral("ctrl+x"));
+        QVERIFY(program.waitForFinished(15000));
+        QCOMPARE(program.exitCode(), 0);
+        // Both went where a user's writes go.
+        const QString userBook = QDir(home).filePath(QStringLiteral(".local/share/trevok/trevok.mdb"));
+        QCOMPARE(fixture::readNote(userBook, 1).toString(), QStringLiteral("A developer's note."));
+        QCOMPARE(fixture::readHighlights(userBook).size(), 1);
+
+        // What an installation and a package take is the book as the source text makes it.
+        const QString fresh = m_root.filePath(QStringLiteral("fresh.mdb"));
+        int status = -1;
+        runTool(QStringLiteral(TREVOK_MAKEBOOK), {QStringLiteral(TREVOK_SOURCE_TEXT), fresh}, &status);
+        QCOMPARE(status, 0);
+        const QString packages = m_root.filePath(QStringLiteral("packages"));
+        const QString output = runTool(QStringLiteral(TREVOK_CPACK),
+                                       {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), packages,
+                                        QStringLiteral("--config"), buildFolder + QStringLiteral("/CPackConfig.cmake")},
+                                       &status);
+        QVERIFY2(status == 0, qPrintable(output));
+        const QStringList debs = QDir(packages).entryList({QStringLiteral("*.deb")});
+        QCOMPARE(debs.size(), 1);
+        const QString unpacked = m_root.filePath(QStringLiteral("unpacked"));
+        runTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), QDir(packages).filePath(debs[0]), unpacked},
+                &status);
+        QCOMPARE(status, 0);
+        const QString prefix = m_root.filePath(QStringLiteral("prefix"));
+        runTool(QStringLiteral(TREVOK_CMAKE),
+                {QStringLiteral("--install"), buildFolder, QStringLiteral("--prefix"), prefix}, &status);
+        QCOMPARE(status, 0);
+        const QByteArray made = checksum(fresh);
+        QVERIFY(!made.isEmpty());
+        QCOMPARE(checksum(unpacked + QStringLiteral("/usr/share/trevok/trevok.mdb")), made);
+        QCOMPARE(checksum(prefix + QStringLiteral("/share/trevok/trevok.mdb")), made);
+        QCOMPARE(checksum(QStringLiteral(TREVOK_SHIPPED_BOOK)), made);
     }
 
     void drawsItsCaptionsInAProportionalFace()
