@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a file under src/ includes a header of a folder it may not depend on.
 
-Which folder may include which is written once, in README.md under "How the
+Which folder may include which is written once, in docs/code-guide.md under "How the
 code is laid out": a block of lines "folder: the folders it may include". A
 folder's own headers are always allowed; tests/, bench/ and tools/ are not checked.
 """
@@ -10,6 +10,7 @@ import re
 import sys
 
 root = pathlib.Path(__file__).resolve().parent.parent
+guide = pathlib.Path("docs/code-guide.md")
 rule_line = re.compile(r"^([a-z]+):((?:\s+[a-z]+)*)\s*$")
 include_line = re.compile(r'^\s*#\s*include\s*[<"]([A-Za-z_]+)/')
 
@@ -17,13 +18,13 @@ include_line = re.compile(r'^\s*#\s*include\s*[<"]([A-Za-z_]+)/')
 def read_rules():
     """The folder lines of the code map's fenced block made of nothing else."""
     section = re.search(r"^## How the code is laid out\n(.*?)(?=^## |\Z)",
-                        (root / "README.md").read_text(encoding="utf-8"), re.M | re.S)
+                        (root / guide).read_text(encoding="utf-8"), re.M | re.S)
     if section:
         for block in re.findall(r"^```[a-z]*\n(.*?)^```", section.group(1), re.M | re.S):
             lines = block.splitlines()
             if lines and all(rule_line.match(line) for line in lines):
                 return {m[1]: m[2].split() for m in map(rule_line.match, lines)}
-    sys.exit('README.md: no block of "folder: folders it may include" lines under "How the code is laid out"')
+    sys.exit(f'{guide}: no block of "folder: folders it may include" lines under "How the code is laid out"')
 
 
 def loops(rules):
@@ -41,9 +42,9 @@ def loops(rules):
 
 rules = read_rules()
 folders = {path.name for path in (root / "src").iterdir() if path.is_dir()}
-faults = [f"README.md: src/{name}/ has no line saying what it may include" for name in sorted(folders - rules.keys())]
-faults += [f"README.md: {name} is not a folder under src/" for name in sorted(set().union(rules, *rules.values()) - folders)]
-faults += [f"README.md: {name} may include itself through other folders" for name in loops(rules)]
+faults = [f"{guide}: src/{name}/ has no line saying what it may include" for name in sorted(folders - rules.keys())]
+faults += [f"{guide}: {name} is not a folder under src/" for name in sorted(set().union(rules, *rules.values()) - folders)]
+faults += [f"{guide}: {name} may include itself through other folders" for name in loops(rules)]
 
 for path in sorted((root / "src").rglob("*")):
     if path.suffix not in (".cpp", ".h"):
@@ -60,5 +61,5 @@ for path in sorted((root / "src").rglob("*")):
 for fault in faults:
     print(fault)
 if faults:
-    print(f"{len(faults)} fault(s): README.md, \"How the code is laid out\", says which folder may include which")
+    print(f"{len(faults)} fault(s): {guide}, \"How the code is laid out\", says which folder may include which")
 sys.exit(1 if faults else 0)

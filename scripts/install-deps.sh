@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the reader needs on Debian 12,
-# and nothing when it is all there already.
+# and nothing when it is all there already. Further packages named as
+# arguments are installed with them (scripts/screenshot.sh names its own).
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,7 @@ packages=(
   dbus at-spi2-core gsettings-desktop-schemas  # the accessibility bus the end-to-end test reads
   python3-pyatspi                             # reading that bus as an assistive tool does (tests/e2e/atspi.py)
 )
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
