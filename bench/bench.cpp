@@ -3,6 +3,7 @@
 // the same text, and the whole program's start-up, under X11 and offscreen,
 // beside a bare Qt window.
 #include "app/platform.h"
+#include "app/textbox.h"
 #include "bookdb/bookwriter.h"
 #include "bookdb/recordsource.h"
 #include "bookdb/sectionalignment.h"
@@ -30,11 +31,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
@@ -900,6 +903,133 @@ void benchImport(const QString &buildDir, const QString &shipped)
     setPlatform(nullptr);
 }
 
+/// The longest the window's thread goes without serving its events while
+/// something runs: a timer ticks every few milliseconds while it is free.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
+            m_sinceTick.restart();
+        });
+    }
+    /// Serves the events for ms milliseconds; the longest stall in them, in ms.
+    double serveFor(int ms)
+    {
+        m_longestNs = 0;
+        m_sinceTick.start();
+        m_tick.start(2);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
+        m_tick.stop();
+        return double(m_longestNs) / 1e6;
+    }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longestNs = 0;
+};
+
+/// A note of megabytes without a blank (a pasted file, a key held down), on
+/// the real window under X: how long showing it takes, and the longest the
+/// window stalls while the caret rests in it and while keys are typed at its end.
+void benchHugeNote(const QString &buildDir, const QString &shipped)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        // Measured where users run it: this mode again, in a process of its own under Xvfb.
+        XServer x;
+        const QString display = x.start();
+        if (display.isEmpty()) {
+            std::printf("\nA huge note: skipped, Xvfb cannot run here\n");
+            return;
+        }
+        QProcess self;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        self.setProcessEnvironment(env);
+        self.setProcessChannelMode(QProcess::ForwardedChannels);
+        self.start(QCoreApplication::applicationFilePath(), {buildDir, QStringLiteral("hugenote")});
+        self.waitForFinished(-1);
+        return;
+    }
+    std::printf(
+        "\nA note without a blank in the shipped book, under X11 (Xvfb): the longest the window stalls, in ms\n");
+    std::printf("%-8s %10s %12s %14s %24s %10s\n", "note", "show it", "leave it", "caret rests",
+                "7 keys, then its save", "all kept");
+    for (const int megabytes : {1, 6}) {
+        QTemporaryDir folder;
+        const QString book = folder.filePath(QStringLiteral("trevok.mdb"));
+        QFile::copy(shipped, book);
+        QFile::setPermissions(book, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        {
+            sqlite3 *raw = nullptr;
+            sqlite3_open_v2(book.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite::DbHandle db(raw);
+            QString error;
+            const QByteArray sql = "UPDATE tblMain SET note = replace(hex(zeroblob("
+                + QByteArray::number(megabytes * 1000 * 1000)
+                + ")), '00', 'x') WHERE ID = (SELECT min(ID) FROM tblMain)";
+            if (!sqlite::execute(raw, sql.constData(), &error)) {
+                std::fprintf(stderr, "cannot write the note: %s\n", qPrintable(error));
+                return;
+            }
+        }
+        ReaderSettings settings;
+        frmMain main(settings);
+        RecordSource *source = openWhole(main, book);
+        main.show();
+        // The window has the keyboard, so the caret blinks as a user sees it.
+        main.activateWindow();
+        StallWatch watch;
+        watch.serveFor(300);
+        TextBox *note = parts::txtNote(&main);
+        // Showing it: from the second section back to the first, until the note pane has painted.
+        source->MoveNext();
+        watch.serveFor(300);
+        QElapsedTimer timer;
+        timer.start();
+        source->MovePrevious();
+        note->viewport()->repaint();
+        const double shown = double(timer.nsecsElapsed()) / 1e6;
+        watch.serveFor(300);
+        note->setFocus();
+        QTextCursor end = note->textCursor();
+        end.movePosition(QTextCursor::End);
+        note->setTextCursor(end);
+        if (!main.isActiveWindow())
+            std::printf("(the window did not get the keyboard: the caret does not blink)\n");
+        const double resting = watch.serveFor(5000);
+        // Seven keys, one every 150 ms, as a quick typist types.
+        timer.restart();
+        for (int key = 0; key < 7; ++key)
+            QTimer::singleShot(150 * key, note, [note] {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QCoreApplication::sendEvent(note, &press);
+                QCoreApplication::sendEvent(note, &release);
+            });
+        // The note is stored a pause's length after the first key: within these three seconds.
+        const double typing = watch.serveFor(3000);
+        // Leaving it for the next section, until the note pane has painted.
+        timer.restart();
+        source->MoveNext();
+        note->viewport()->repaint();
+        const double left = double(timer.nsecsElapsed()) / 1e6;
+        source->MovePrevious();
+        const bool kept = note->text().size() == megabytes * 1000 * 1000 + 7;
+        std::printf("%-8s %10.1f %12.1f %14.1f %24.1f %10s\n", qPrintable(QStringLiteral("%1 MB").arg(megabytes)),
+                    shown, left, resting, typing, kept ? "yes" : "NO");
+        std::fflush(stdout);
+        main.hide();
+    }
+}
+
 /// A start's look for a new edition when none came, and taking a new edition into a copy full of notes.
 void benchEditions(const QString &buildDir, const QString &large, const QString &notesBook)
 {
@@ -992,6 +1122,7 @@ const std::pair<const char *, const char *> Modes[] = {
     {"mynotes", "the My Notes window opened, and following a note written"},
     {"highlights", "a page composed with 15,000 highlights in the book"},
     {"findall", "Find All's first screen and full count, typing a word a key at a time"},
+    {"hugenote", "a note of 1 and 6 MB without a blank under X: showing it, and the window's longest stall"},
     {"import", "Import Notes of a large notes file: its time, the window's longest stall, peak memory"},
 };
 
@@ -1082,6 +1213,10 @@ int main(int argc, char *argv[])
     }
     if (only == "mynotes") {
         benchMyNotes(ensureNotesBook(buildDir, large));
+        return 0;
+    }
+    if (only == "hugenote") {
+        benchHugeNote(buildDir, shippedCopy);
         return 0;
     }
     if (only == "findall") {

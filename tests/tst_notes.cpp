@@ -13,6 +13,8 @@
 #include "bookdb/sqlite.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -185,6 +187,66 @@ private Q_SLOTS:
             for (int n = 1; n < layout->lineCount(); ++n)
                 QCOMPARE(text.at(layout->lineAt(n).textStart() - 1), u' ');
         }
+    }
+
+    void aLineOfMegabytesIsHeldInPiecesTheTextNeverSees()
+    {
+        frmMain *main = m_reader.open();
+        QVERIFY(main);
+        TextBox *box = parts::txtNote(main);
+        box->setFocus();
+        // Several pieces' length without a blank, between two ordinary lines;
+        // every character told apart from its neighbours.
+        QString run;
+        for (int i = 0; i < 50000; ++i)
+            run += QChar(u'a' + i % 26);
+        const QString note = QStringLiteral("First line.\r\n") + run + QStringLiteral("\r\nLast line.");
+        box->setText(note);
+        QVERIFY2(box->document()->blockCount() > 4, "the long line is held whole");
+        QCOMPARE(box->text(), note);
+        // Offsets select the same characters across a piece's break.
+        const QTextBlock second = box->document()->findBlockByNumber(2);
+        QTextCursor cursor(second);
+        box->setTextCursor(cursor);
+        const int breakAt = box->SelStart();
+        QVERIFY(breakAt > 13 && breakAt < 13 + run.size());
+        box->select(breakAt - 5, 10);
+        QCOMPARE(box->SelText(), note.mid(breakAt - 5, 10));
+        box->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), note.mid(breakAt - 5, 10));
+
+        // Backspace at a piece's start takes the character before the break; undone, all is back.
+        box->setTextCursor(cursor);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), QString(note).remove(breakAt - 1, 1));
+        box->undo();
+        QCOMPARE(box->text(), note);
+        // Delete at a piece's end takes the character after it.
+        QTextCursor end(box->document()->findBlockByNumber(1));
+        end.movePosition(QTextCursor::EndOfBlock);
+        box->setTextCursor(end);
+        QCOMPARE(box->SelStart(), breakAt);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCOMPARE(box->text(), QString(note).remove(breakAt, 1));
+        box->undo();
+        // Enter at a piece's start begins one line, as anywhere.
+        box->setTextCursor(QTextCursor(box->document()->findBlockByNumber(2)));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->text(), QString(note).insert(breakAt, QStringLiteral("\r\n")));
+        box->undo();
+        QCOMPARE(box->text(), note);
+
+        // A long line pasted is held in pieces too, and stored as it was pasted.
+        QGuiApplication::clipboard()->setText(run);
+        box->moveCursor(QTextCursor::End);
+        const int blocks = box->document()->blockCount();
+        box->paste();
+        QVERIFY(box->document()->blockCount() > blocks + 2);
+        QCOMPARE(box->text(), note + run);
+        parts::datMain(main)->nextButton()->click();
+        QCOMPARE(storedNote(1).toString(), note + run);
+        parts::datMain(main)->previousButton()->click();
+        QCOMPARE(box->text(), note + run);
     }
 
     void unusualNotesComeBackUnchanged_data()

@@ -1,5 +1,7 @@
 #include "app/textbox.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,12 +16,101 @@ namespace {
 /// many seconds. No pane is that wide, so such a run is broken anywhere anyway.
 constexpr qsizetype LongestWordKeptWhole = 4096;
 
+/// The longest piece of one line the editor holds as one paragraph. It lays
+/// out the paragraph a key is typed in again, whole, at every key, and lays
+/// out only the paragraphs it shows: a line of megabytes held whole cost
+/// seconds a key and to show. A longer line is held in pieces, a piece ending
+/// after a blank where one is near, so its break shows as a line ending a
+/// little early.
+constexpr qsizetype LongestPiece = 16384;
+
+/// Marks a paragraph that continues the line before it: the break before it is the box's own.
+constexpr int ContinuesLine = QTextFormat::UserProperty + 1;
+
 bool holdsOverlongWord(QStringView text)
 {
     qsizetype run = 0;
     for (const QChar c : text) {
         run = c.isSpace() ? 0 : run + 1;
         if (run > LongestWordKeptWhole)
+            return true;
+    }
+    return false;
+}
+
+bool continuesLine(const QTextBlock &block) { return block.blockFormat().boolProperty(ContinuesLine); }
+
+QTextBlockFormat paragraphFormat(bool continuing)
+{
+    QTextBlockFormat format;
+    if (continuing)
+        format.setProperty(ContinuesLine, true);
+    return format;
+}
+
+/// Whether a character ends a line as the editor reads text in.
+bool endsLine(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator; }
+
+/// The lengths of the pieces a line of text is held in: each at most
+/// LongestPiece, ending after the last blank of its second half if it has one.
+QList<qsizetype> pieceLengths(QStringView line)
+{
+    QList<qsizetype> lengths;
+    while (line.size() > LongestPiece) {
+        qsizetype cut = LongestPiece;
+        for (qsizetype i = LongestPiece - 1; i >= LongestPiece / 2; --i) {
+            if (line[i].isSpace()) {
+                cut = i + 1;
+                break;
+            }
+        }
+        // A pair of surrogates is one character: never split it.
+        if (line[cut - 1].isHighSurrogate())
+            --cut;
+        lengths.append(cut);
+        line = line.mid(cut);
+    }
+    lengths.append(line.size());
+    return lengths;
+}
+
+/// Inserts text at cursor as the editor would, a long line in pieces; the text
+/// offsets (from \a base) of the breaks between pieces go to pieceBreaks.
+void insertInPieces(QTextCursor &cursor, QStringView text, int base, QVector<int> *pieceBreaks)
+{
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        qsizetype to = from;
+        while (to < text.size() && !endsLine(text[to]))
+            ++to;
+        const QStringView line = text.mid(from, to - from);
+        qsizetype done = 0;
+        const QList<qsizetype> lengths = pieceLengths(line);
+        for (qsizetype i = 0; i < lengths.size(); ++i) {
+            if (i > 0) {
+                cursor.insertBlock(paragraphFormat(true));
+                if (pieceBreaks)
+                    pieceBreaks->append(base + int(from + done));
+            }
+            cursor.insertText(line.mid(done, lengths[i]).toString());
+            done += lengths[i];
+        }
+        if (to >= text.size())
+            break;
+        // A CR LF pair is one break.
+        if (text[to] == QLatin1Char('\r') && to + 1 < text.size() && text[to + 1] == QLatin1Char('\n'))
+            ++to;
+        cursor.insertBlock(paragraphFormat(false));
+        from = to + 1;
+    }
+}
+
+bool holdsLongLine(QStringView text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = endsLine(c) ? 0 : run + 1;
+        if (run > LongestPiece)
             return true;
     }
     return false;
@@ -50,12 +141,33 @@ void TextBox::breakOverlongWords(int position, int, int added)
 
 void TextBox::setText(const QString &text)
 {
-    // Chosen before the text is laid out, so that it is laid out once.
-    setWordWrapMode(holdsOverlongWord(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_settingText = true;
     // Marks belong to the text they were set on.
     setExtraSelections({});
-    setPlainText(text);
+    // The wrap mode is chosen for the new text once the old one is gone, so
+    // that neither is laid out again in a mode that costs it dear.
+    const QTextOption::WrapMode mode =
+        holdsOverlongWord(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (mode != wordWrapMode()) {
+        clear();
+        setWordWrapMode(mode);
+    }
+    m_pieceBreaks.clear();
+    if (!holdsLongLine(text)) {
+        setPlainText(text);
+    } else {
+        // Put in at once, so that the editor lays out only the pieces it shows.
+        QTextDocument *doc = document();
+        doc->setUndoRedoEnabled(false);
+        doc->clear();
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
+        insertInPieces(cursor, text, 0, &m_pieceBreaks);
+        cursor.endEditBlock();
+        doc->setUndoRedoEnabled(true);
+        doc->setModified(false);
+        setTextCursor(QTextCursor(doc));
+    }
     m_settingText = false;
     m_text = text;
     m_stale = false;
@@ -65,26 +177,60 @@ void TextBox::setText(const QString &text)
         if (text.at(i + 1) == QLatin1Char('\n'))
             m_pairs.append(int(i));
     }
+    placeBreaks();
 }
 
 void TextBox::rebuildMap() const
 {
     if (!m_stale)
         return;
-    QString plain = toPlainText();
     m_pairs.clear();
+    m_pieceBreaks.clear();
     QString rebuilt;
-    rebuilt.reserve(plain.size() + plain.size() / 16);
-    for (const QChar c : std::as_const(plain)) {
-        if (c == QLatin1Char('\n')) {
-            m_pairs.append(int(rebuilt.size()));
-            rebuilt += QStringLiteral("\r\n");
-        } else {
-            rebuilt += c;
+    rebuilt.reserve(document()->characterCount() + document()->characterCount() / 16);
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin()) {
+            if (continuesLine(block)) {
+                m_pieceBreaks.append(int(rebuilt.size()));
+            } else {
+                m_pairs.append(int(rebuilt.size()));
+                rebuilt += QStringLiteral("\r\n");
+            }
+        }
+        // A line break typed within a paragraph (Shift+Enter) is a line break of the text too.
+        const QString line = block.text();
+        for (const QChar c : line) {
+            if (c == QChar::LineSeparator) {
+                m_pairs.append(int(rebuilt.size()));
+                rebuilt += QStringLiteral("\r\n");
+            } else {
+                rebuilt += c;
+            }
         }
     }
     m_text = rebuilt;
     m_stale = false;
+    placeBreaks();
+}
+
+void TextBox::placeBreaks() const
+{
+    // Each pair is one character in the editor, each piece's break one the text has not.
+    m_pairPositions.resize(m_pairs.size());
+    m_pieceBreakPositions.resize(m_pieceBreaks.size());
+    qsizetype piece = 0;
+    for (qsizetype i = 0; i < m_pairs.size(); ++i) {
+        // A piece's break at the same offset stands before the pair's character.
+        while (piece < m_pieceBreaks.size() && m_pieceBreaks[piece] <= m_pairs[i])
+            ++piece;
+        m_pairPositions[i] = m_pairs[i] - int(i) + int(piece);
+    }
+    qsizetype pair = 0;
+    for (qsizetype j = 0; j < m_pieceBreaks.size(); ++j) {
+        while (pair < m_pairs.size() && m_pairs[pair] <= m_pieceBreaks[j] - 2)
+            ++pair;
+        m_pieceBreakPositions[j] = m_pieceBreaks[j] - int(pair) + int(j);
+    }
 }
 
 QString TextBox::text() const
@@ -95,24 +241,20 @@ QString TextBox::text() const
 
 int TextBox::toDocument(int offset) const
 {
-    // Every pair that ends at or before the offset counts one character less on screen.
-    const auto before = std::upper_bound(m_pairs.cbegin(), m_pairs.cend(), offset - 2) - m_pairs.cbegin();
-    return offset - int(before);
+    // Every pair that ends at or before the offset counts one character less
+    // in the editor; every piece's break before it one more.
+    const auto pairs = std::upper_bound(m_pairs.cbegin(), m_pairs.cend(), offset - 2) - m_pairs.cbegin();
+    const auto breaks = std::lower_bound(m_pieceBreaks.cbegin(), m_pieceBreaks.cend(), offset) - m_pieceBreaks.cbegin();
+    return offset - int(pairs) + int(breaks);
 }
 
 int TextBox::toText(int position) const
 {
-    // The i-th pair stands on screen at its text offset minus i.
-    int low = 0;
-    int high = int(m_pairs.size());
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        if (m_pairs[mid] - mid < position)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return position + low;
+    const auto pairs =
+        std::lower_bound(m_pairPositions.cbegin(), m_pairPositions.cend(), position) - m_pairPositions.cbegin();
+    const auto breaks = std::lower_bound(m_pieceBreakPositions.cbegin(), m_pieceBreakPositions.cend(), position)
+        - m_pieceBreakPositions.cbegin();
+    return position + int(pairs) - int(breaks);
 }
 
 int TextBox::SelStart() const
@@ -175,4 +317,58 @@ int TextBox::offsetAt(const QPoint &point) const
 {
     rebuildMap();
     return toText(cursorForPosition(point).position());
+}
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly()) {
+        QTextCursor cursor = textCursor();
+        // A paragraph the user begins is a line of the text, never a piece of one.
+        if (event->matches(QKeySequence::InsertParagraphSeparator)) {
+            cursor.beginEditBlock();
+            cursor.removeSelectedText();
+            cursor.insertBlock(paragraphFormat(false));
+            cursor.endEditBlock();
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            return;
+        }
+        // The break between two pieces is no character of the text: Backspace
+        // and Delete beside it take the character beyond.
+        if (!cursor.hasSelection() && event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
+            if (cursor.atBlockStart() && continuesLine(cursor.block())) {
+                while (cursor.atBlockStart() && continuesLine(cursor.block()))
+                    cursor.movePosition(QTextCursor::PreviousCharacter);
+                setTextCursor(cursor);
+            }
+        } else if (!cursor.hasSelection() && event->matches(QKeySequence::Delete)) {
+            if (cursor.atBlockEnd() && continuesLine(cursor.block().next())) {
+                while (cursor.atBlockEnd() && continuesLine(cursor.block().next()))
+                    cursor.movePosition(QTextCursor::NextCharacter);
+                setTextCursor(cursor);
+            }
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+QMimeData *TextBox::createMimeDataFromSelection() const
+{
+    // The text selected, without the breaks between pieces; line breaks as the clipboard has them.
+    auto *data = new QMimeData;
+    data->setText(SelText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    return data;
+}
+
+void TextBox::insertFromMimeData(const QMimeData *source)
+{
+    if (isReadOnly() || !source || !source->hasText())
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    insertInPieces(cursor, source->text(), 0, nullptr);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }

@@ -10,7 +10,10 @@
 ///
 /// The editor underneath holds a line break as one character; this box maps
 /// between the two, so offsets found in a page text select the same
-/// characters on screen.
+/// characters on screen. A line far longer than any screen (a note of
+/// megabytes) is held by the editor in pieces, so that a key typed in it
+/// lays out one piece, not the whole line; the breaks between the pieces are
+/// the box's own, never part of the text.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -43,16 +46,28 @@ public:
     /// The text offset of the character at a point of the pane (a click's).
     int offsetAt(const QPoint &point) const;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
 private:
     /// Lines break anywhere, not only between words, once the text holds a
     /// word far wider than any pane.
     void breakOverlongWords(int position, int removed, int added);
     void rebuildMap() const;
+    /// The document positions of the pairs and pieces' breaks, from their text offsets.
+    void placeBreaks() const;
     int toDocument(int offset) const;
     int toText(int position) const;
 
     mutable QString m_text;
     mutable QVector<int> m_pairs; ///< text offsets of the CR of each CR LF pair
+    /// Text offsets of the box's own breaks between the pieces of a long line
+    /// (see LongestPiece): characters of the editor's that the text has not.
+    mutable QVector<int> m_pieceBreaks;
+    mutable QVector<int> m_pairPositions; ///< where each pair stands in the editor
+    mutable QVector<int> m_pieceBreakPositions; ///< where each piece's break stands in the editor
     mutable bool m_stale = false;
     bool m_settingText = false;
 };
