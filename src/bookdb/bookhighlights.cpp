@@ -2,7 +2,6 @@
 
 #include "bookdb/sectionalignment.h"
 
-#include <QRegularExpression>
 #include <array>
 #include <cstdlib>
 
@@ -238,24 +237,72 @@ bool removeAll(sqlite3 *db, QString *error)
     return erase.exec() || failWith(db, erase, error);
 }
 
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
+/// The words split at their runs of blanks and line breaks.
+QList<QStringView> wordPieces(QStringView words)
+{
+    QList<QStringView> pieces;
+    qsizetype from = 0;
+    while (from < words.size()) {
+        while (from < words.size() && isBlank(words[from]))
+            ++from;
+        qsizetype to = from;
+        while (to < words.size() && !isBlank(words[to]))
+            ++to;
+        if (to > from)
+            pieces.append(words.mid(from, to - from));
+        from = to;
+    }
+    return pieces;
+}
+
+/// Where the pieces stand in body from start on, any run of blanks between
+/// two of them: the end of the last; -1 when they do not.
+qsizetype piecesEnd(QStringView body, qsizetype start, const QList<QStringView> &pieces)
+{
+    qsizetype at = start + pieces.constFirst().size();
+    for (qsizetype k = 1; k < pieces.size(); ++k) {
+        const qsizetype blanksFrom = at;
+        while (at < body.size() && isBlank(body[at]))
+            ++at;
+        if (at == blanksFrom || !body.mid(at).startsWith(pieces[k]))
+            return -1;
+        at += pieces[k].size();
+    }
+    return at;
+}
+
+} // namespace
+
 std::optional<Span> placeWords(const QString &body, const QString &words, int formerStart)
 {
     if (words.trimmed().isEmpty())
         return std::nullopt;
     if (formerStart >= 0 && QStringView(body).mid(formerStart, words.size()) == words)
         return Span{formerStart, int(words.size())};
-    // The words with any run of blanks and line breaks between them matching any other such run.
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QStringList pieces = words.trimmed().split(blanks);
-    for (QString &piece : pieces)
-        piece = QRegularExpression::escape(piece);
-    const QRegularExpression pattern(pieces.join(QStringLiteral("\\s+")));
+    // The words with any run of blanks and line breaks between them matching
+    // any other such run; found by hand, as a pattern of a highlighted section's
+    // length is too large to compile.
+    const QList<QStringView> pieces = wordPieces(words);
     std::optional<Span> nearest;
-    for (auto match = pattern.globalMatch(body); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
-        const Span span{int(found.capturedStart()), int(found.capturedLength())};
+    qsizetype from = 0;
+    for (qsizetype start = body.indexOf(pieces.constFirst(), from); start >= 0;
+         start = body.indexOf(pieces.constFirst(), from)) {
+        const qsizetype end = piecesEnd(body, start, pieces);
+        if (end < 0) {
+            from = start + 1;
+            continue;
+        }
+        const Span span{int(start), int(end - start)};
         if (!nearest || std::abs(span.start - formerStart) < std::abs(nearest->start - formerStart))
             nearest = span;
+        from = end;
     }
     return nearest;
 }

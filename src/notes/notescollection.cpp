@@ -225,17 +225,54 @@ QString highlightLine(const bookhighlights::Highlight &highlight)
     return line + u']';
 }
 
+namespace {
+
+/// The end (just past its closing quote) of the quote that starts at \a from
+/// in \a line; -1 when there is no quote there or it never closes. Scanned by
+/// hand: a pattern with a repeated alternation gives up on a quote of some
+/// tens of thousands of characters (a highlighted section).
+qsizetype quoteEnd(QStringView line, qsizetype from)
+{
+    if (from >= line.size() || line[from] != u'"')
+        return -1;
+    for (qsizetype i = from + 1; i < line.size(); ++i) {
+        if (line[i] == u'\\')
+            ++i;
+        else if (line[i] == u'"')
+            return i + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
 std::optional<bookhighlights::Highlight> highlightFromLine(const QString &line)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^  \\[highlight ([A-Za-z]+) at (\\d{1,9}) length (\\d{1,9}) words \"((?:[^\"\\\\]|\\\\.)*)\""
-                       "(?: note \"((?:[^\"\\\\]|\\\\.)*)\")?\\]\\s*$"));
-    const QRegularExpressionMatch match = pattern.match(line);
+    static const QRegularExpression head(
+        QStringLiteral("^  \\[highlight ([A-Za-z]+) at (\\d{1,9}) length (\\d{1,9}) words (?=\")"));
+    const QRegularExpressionMatch match = head.match(line);
     if (!match.hasMatch())
         return std::nullopt;
+    const QStringView rest(line);
+    const qsizetype wordsFrom = match.capturedEnd(0);
+    const qsizetype wordsEnd = quoteEnd(rest, wordsFrom);
+    if (wordsEnd < 0)
+        return std::nullopt;
+    std::optional<QString> note = QString();
+    qsizetype at = wordsEnd;
+    static const QLatin1StringView NoteTag(" note ");
+    if (rest.mid(at).startsWith(NoteTag)) {
+        const qsizetype noteFrom = at + NoteTag.size();
+        const qsizetype noteEnd = quoteEnd(rest, noteFrom);
+        if (noteEnd < 0)
+            return std::nullopt;
+        note = unquoted(rest.mid(noteFrom + 1, noteEnd - noteFrom - 2));
+        at = noteEnd;
+    }
+    if (at >= rest.size() || rest[at] != u']' || !rest.mid(at + 1).trimmed().isEmpty())
+        return std::nullopt;
     const std::optional<bookhighlights::Colour> colour = bookhighlights::colourFromName(match.captured(1));
-    const std::optional<QString> words = unquoted(match.capturedView(4));
-    const std::optional<QString> note = unquoted(match.capturedView(5));
+    const std::optional<QString> words = unquoted(rest.mid(wordsFrom + 1, wordsEnd - wordsFrom - 2));
     if (!colour || !words || !note)
         return std::nullopt;
     bookhighlights::Highlight highlight;
