@@ -631,6 +631,48 @@ private Q_SLOTS:
             QCOMPARE(fixture::readNote(m_reader.book, row.ID).toString(), row.note.value());
     }
 
+    void whatExportWritesImportReadsBackExactly_data()
+    {
+        QTest::addColumn<int>("length");
+        // A whole section highlighted, as long as the page shows, with quotes
+        // and backslashes to escape; notes that begin with a byte order mark.
+        QTest::addRow("20,000 characters") << 20000;
+        QTest::addRow("40,000 characters") << 40000;
+        QTest::addRow("60,000 characters") << 60000;
+    }
+
+    void whatExportWritesImportReadsBackExactly()
+    {
+        QFETCH(int, length);
+        QList<BookRow> rows = book();
+        QString body;
+        while (body.size() < length)
+            body += QStringLiteral("He said \"light\" \\ and “hope”. ");
+        body.truncate(length);
+        rows[1].body = body;
+        const QString bom(QChar(0xfeff));
+        rows[1].note = bom + QStringLiteral("A note that begins with a byte order mark.");
+        QVERIFY(m_reader.writeBook(rows));
+        QVERIFY(m_reader.open());
+        Highlight whole = highlightOn(rows[1], body, Colour::Green, bom + QStringLiteral("Its own note."));
+        QVERIFY(main()->recordSource()->addHighlight(whole));
+        const QString file = exportNotes(false);
+        main()->close();
+        QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("UPDATE tblMain SET note = NULL")));
+        QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("DELETE FROM tblHighlights")));
+
+        QVERIFY(m_reader.open());
+        m_reader.platform->openFileAnswers.enqueue(file);
+        parts::mnuFileImportNotes(main())->trigger();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QCOMPARE(m_reader.platform->messages[0].text,
+                 QStringLiteral("Notes read from ") + file
+                     + QStringLiteral(":\r\n\r\n4 added to sections that had no note.\r\n1 highlight placed on its "
+                                      "words."));
+        QCOMPARE(fixture::readNote(m_reader.book, 2).toString(), rows[1].note.value());
+        QCOMPARE(fixture::readHighlights(m_reader.book), QList<Highlight>{whole});
+    }
+
     void aCancelledImportChangesNothing()
     {
         QVERIFY(m_reader.open());

@@ -1,5 +1,8 @@
 #include "bookdb/sqlite.h"
 
+#include <QStringDecoder>
+#include <cstring>
+
 namespace sqlite {
 
 QString errorText(sqlite3 *db) { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database"); }
@@ -120,7 +123,16 @@ qint64 Statement::columnInt(int column) const { return sqlite3_column_int64(m_st
 QString Statement::columnText(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)) : QString();
+    if (!text)
+        return QString();
+    const int size = sqlite3_column_bytes(m_stmt, column);
+    // fromUtf8 drops a byte order mark at the start; in a stored text (a note
+    // that begins with one) it is a character of the text.
+    if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+        return QStringDecoder(QStringDecoder::Utf8,
+                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+            .decode(QByteArrayView(text, size));
+    return QString::fromUtf8(text, size);
 }
 
 QByteArrayView Statement::columnBytes(int column) const
