@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -705,13 +706,18 @@ private Q_SLOTS:
         all.sort();
         QCOMPARE(kept, all);
         QCOMPARE(fixture::readHighlights(m_copy), carried);
-        // A crash after the set-aside file was written leaves it, and the upgrade done again writes another.
-        QList<Highlight> setAside;
-        for (const Highlight &highlight : highlightsOf(setAsideEntriesIn(m_userFolder)))
-            if (!setAside.contains(highlight))
-                setAside.append(highlight);
-        QCOMPARE(setAside, QList<Highlight>{highlightsBefore[2]});
+        QCOMPARE(highlightsOf(setAsideEntriesIn(m_userFolder)), QList<Highlight>{highlightsBefore[2]});
         QVERIFY(!QFileInfo::exists(m_copy + QStringLiteral(".new")));
+        // However it was cut short, the work is done once: one set-aside file
+        // and one backup, the ones the news names.
+        const QStringList files = QDir(m_userFolder).entryList(QDir::Files);
+        const QStringList setAsideFiles = files.filter(QStringLiteral("trevok-notes-set-aside-"));
+        const QStringList backups =
+            files.filter(QRegularExpression(QStringLiteral("^trevok-\\d{4}-\\d\\d-\\d\\d(-\\d+)?\\.mdb$")));
+        QCOMPARE(setAsideFiles.size(), 1);
+        QCOMPARE(backups.size(), 1);
+        QVERIFY2(news->message.contains(setAsideFiles[0]) && news->message.contains(backups[0]),
+                 qPrintable(news->message));
     }
 
     void aCopyThatCannotBeReadYetIsNoNewEdition_data()

@@ -26,8 +26,28 @@ namespace {
 
 /// The old copy under a second, dated name: a hard link where the folder
 /// allows one, otherwise a whole copy.
+/// A backup of userCopy made by a run of the upgrade that was cut short
+/// before it replaced the copy: a "trevok-<date>.mdb" of the folder that is
+/// the copy itself under another name. Empty when there is none.
+QString earlierBackup(const QString &folder, const QString &userCopy)
+{
+    struct stat copy { };
+    if (::stat(QFile::encodeName(userCopy).constData(), &copy) != 0)
+        return QString();
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("trevok-*.mdb")}, QDir::Files, QDir::Name)) {
+        struct stat other { };
+        if (::stat(QFile::encodeName(dir.filePath(name)).constData(), &other) == 0 && other.st_dev == copy.st_dev
+            && other.st_ino == copy.st_ino)
+            return dir.filePath(name);
+    }
+    return QString();
+}
+
 bool keepBackup(const QString &userCopy, const QString &backup, QString *error)
 {
+    if (QFileInfo::exists(backup))
+        return true;
     if (::link(QFile::encodeName(userCopy).constData(), QFile::encodeName(backup).constData()) == 0)
         return true;
     return copyWhole(userCopy, backup, error);
@@ -292,9 +312,18 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
         return fail();
 
     const QString date = today.toString(Qt::ISODate);
-    if (!plan.setAside.isEmpty())
-        result.setAsideFile = notesimport::setAsideName(folder, today);
-    result.backup = unusedFileName(folder, QStringLiteral("trevok-") + date, QStringLiteral(".mdb"));
+    // A run cut short wrote its set-aside file and its backup already: this
+    // run, the same work again, keeps them rather than writing second ones.
+    const QString &intro = result.highlightsSetAside > 0 ? SetAsideWithHighlightsIntro : SetAsideIntro;
+    QString earlierSetAside;
+    if (!plan.setAside.isEmpty()) {
+        earlierSetAside = notesimport::sameSetAside(folder, plan.setAside, intro);
+        result.setAsideFile =
+            earlierSetAside.isEmpty() ? notesimport::setAsideName(folder, today) : earlierSetAside;
+    }
+    result.backup = earlierBackup(folder, userCopy);
+    if (result.backup.isEmpty())
+        result.backup = unusedFileName(folder, QStringLiteral("trevok-") + date, QStringLiteral(".mdb"));
     result.upgraded = true;
     const editionstore::News news{resultMessage(result), folder, result.moves,
                                   QUuid::createUuid().toString(QUuid::WithoutBraces)};
@@ -304,10 +333,8 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     newCopy.close();
     step(Step::NewCopyWritten);
 
-    if (!plan.setAside.isEmpty()
-        && !notesimport::writeSetAside(result.setAsideFile, plan.setAside, today,
-                                       result.highlightsSetAside > 0 ? SetAsideWithHighlightsIntro : SetAsideIntro,
-                                       &result.error))
+    if (!plan.setAside.isEmpty() && earlierSetAside.isEmpty()
+        && !notesimport::writeSetAside(result.setAsideFile, plan.setAside, today, intro, &result.error))
         return fail();
     step(Step::SetAsideWritten);
 

@@ -5,6 +5,8 @@
 #include "bookdb/bookschema.h"
 #include "bookdb/sectionalignment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringList>
@@ -207,6 +209,23 @@ QString setAsideName(const QString &folder, const QDate &today)
 {
     return unusedFileName(folder, QStringLiteral("trevok-notes-set-aside-") + today.toString(Qt::ISODate),
                           QStringLiteral(".txt"));
+}
+
+QString sameSetAside(const QString &folder, const QList<notescollection::Entry> &entries, const QString &intro)
+{
+    // Everything after the heading's line, which holds the day it was written.
+    const auto afterHeading = [](const QByteArray &text) { return text.mid(text.indexOf('\n') + 1); };
+    const QByteArray wanted = afterHeading(notescollection::notesText(entries, QDate(), intro).toUtf8());
+    const QDir dir(folder);
+    for (const QString &name :
+         dir.entryList({QStringLiteral("trevok-notes-set-aside-*.txt")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (file.size() < wanted.size() || file.size() > wanted.size() + 200 || !file.open(QIODevice::ReadOnly))
+            continue;
+        if (afterHeading(file.readAll()) == wanted)
+            return file.fileName();
+    }
+    return QString();
 }
 
 bool writeSetAside(const QString &path, const QList<notescollection::Entry> &entries, const QDate &today,

@@ -73,6 +73,11 @@ QString importMessage(const QString &path, const ImportPlan &plan, const QString
 /// A name for a file of notes set aside, in folder: "trevok-notes-set-aside-<date>.txt", not yet taken.
 QString setAsideName(const QString &folder, const QDate &today);
 
+/// \brief A set-aside file in \a folder that holds exactly \a entries under
+/// \a intro, as writeSetAside writes them on whatever day: one a run of the
+/// same work wrote before it was cut short. Empty when there is none.
+QString sameSetAside(const QString &folder, const QList<notescollection::Entry> &entries, const QString &intro);
+
 /// \brief Writes notes that found no place to a notes text file, which File >
 /// Import Notes reads, each with the place of the text it was written beside;
 /// false with the reason in *error.
