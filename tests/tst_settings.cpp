@@ -207,6 +207,43 @@ private Q_SLOTS:
         QCOMPARE(storedKeys(), QStringList{QStringLiteral("ForeColor")});
     }
 
+    void aSaveChangesOnlyTheLinesOfWhatChanged_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        // BackColor becomes 2; FontSize is written as it was, 14.
+        QTest::addRow("LF") << QByteArray("[Settings]\nFontSize=14\nBackColor=1\n")
+                            << QByteArray("[Settings]\nFontSize=14\nBackColor=2\n");
+        QTest::addRow("CR LF") << QByteArray("[Settings]\r\nFontSize=14\r\nBackColor=1\r\n")
+                               << QByteArray("[Settings]\r\nFontSize=14\r\nBackColor=2\r\n");
+        QTest::addRow("CR alone") << QByteArray("[Settings]\rFontSize=14\rBackColor=1\r")
+                                  << QByteArray("[Settings]\rFontSize=14\rBackColor=2\r");
+        QTest::addRow("mixed: each line keeps its own end")
+            << QByteArray("; mine\r[Settings]\nFontSize=14\r\nBackColor=1\rLast=x")
+            << QByteArray("; mine\r[Settings]\nFontSize=14\r\nBackColor=2\rLast=x");
+        QTest::addRow("an earlier line of a key kept as it was")
+            << QByteArray("[Settings]\r\nFontSize=10\r\nBackColor=1\r\nFontSize=14\r\n")
+            << QByteArray("[Settings]\r\nFontSize=10\r\nBackColor=2\r\nFontSize=14\r\n");
+        QTest::addRow("a key added ends as the file's lines do")
+            << QByteArray("[Settings]\rFontSize=14\r") << QByteArray("[Settings]\rFontSize=14\rBackColor=2\r");
+        QTest::addRow("a key added to a file without a last line end")
+            << QByteArray("[Settings]\r\nFontSize=14") << QByteArray("[Settings]\r\nFontSize=14\r\nBackColor=2\r\n");
+    }
+
+    void aSaveChangesOnlyTheLinesOfWhatChanged()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        writeRawFile(before);
+        SettingsStore store(m_path);
+        QCOMPARE(store.read(QStringLiteral("FontSize"), QStringLiteral("12")), QStringLiteral("14"));
+        store.write(QStringLiteral("FontSize"), QStringLiteral("14"));
+        store.write(QStringLiteral("BackColor"), QStringLiteral("2"));
+        QVERIFY(store.sync());
+        QCOMPARE(rawFile(), after);
+        QCOMPARE(SettingsStore(m_path).read(QStringLiteral("BackColor"), QString()), QStringLiteral("2"));
+    }
+
     void textsRoundTripExactly_data()
     {
         QTest::addColumn<QString>("text");

@@ -269,15 +269,20 @@ QList<Line> parse(const QByteArray &content)
 {
     QList<Line> lines;
     QString group;
-    const QList<QByteArray> raw = content.split('\n');
-    for (qsizetype n = 0; n < raw.size(); ++n) {
+    qsizetype from = 0;
+    for (;;) {
         Line line;
-        line.bytes = raw[n];
+        qsizetype to = from;
+        while (to < content.size() && content[to] != '\n' && content[to] != '\r')
+            ++to;
+        line.bytes = content.sliced(from, to - from);
+        if (to < content.size())
+            line.end = content[to] == '\r' && to + 1 < content.size() && content[to + 1] == '\n'
+                ? QByteArray("\r\n")
+                : content.sliced(to, 1);
         QByteArrayView text = line.bytes;
-        if (n == 0 && text.startsWith("\xEF\xBB\xBF"))
+        if (lines.isEmpty() && text.startsWith("\xEF\xBB\xBF"))
             text = text.sliced(3);
-        if (text.endsWith('\r'))
-            text.chop(1);
         text = trimmed(text);
         if (text.startsWith('[')) {
             const qsizetype close = text.indexOf(']');
@@ -291,7 +296,11 @@ QList<Line> parse(const QByteArray &content)
             }
         }
         line.group = group;
+        const bool last = line.end.isEmpty();
+        from = to + line.end.size();
         lines.append(line);
+        if (last)
+            break;
     }
     return lines;
 }
@@ -299,12 +308,14 @@ QList<Line> parse(const QByteArray &content)
 QByteArray compose(const QList<Line> &lines)
 {
     QByteArray content;
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        if (n > 0)
-            content += '\n';
-        content += lines[n].bytes;
-    }
+    for (const Line &line : lines)
+        content += line.bytes + line.end;
     return content;
+}
+
+QByteArray lineEnd(const QList<Line> &lines)
+{
+    return lines.isEmpty() || lines.constFirst().end.isEmpty() ? QByteArray("\n") : lines.constFirst().end;
 }
 
 Line entry(const QString &group, const QString &key, const QString &text)

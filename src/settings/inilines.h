@@ -16,8 +16,11 @@ namespace ini {
 
 /// \brief One line of the file, and what it says.
 struct Line {
-    /// The line as it is in the file, without its line feed.
+    /// The line as it is in the file, without its line end.
     QByteArray bytes;
+    /// The line end after it, as the file has it: CR LF, LF or CR; empty for
+    /// the file's last line.
+    QByteArray end;
     /// The group the line is in: the last header above it; empty before the first.
     QString group;
     /// The key of an entry; empty for a header, a comment, a blank or any line without "key=".
@@ -28,12 +31,15 @@ struct Line {
     bool isEntry() const { return !key.isEmpty(); }
 };
 
-/// \brief The lines of a file's bytes, a line feed ending each (a carriage
-/// return before it stays in the line's bytes, and is read as part of the break).
+/// \brief The lines of a file's bytes, each ended by CR LF, LF or a CR alone.
 QList<Line> parse(const QByteArray &content);
 
-/// \brief The file's bytes: the lines joined by line feeds, as parse split them.
+/// \brief The file's bytes: every line with its own line end, as parse split them.
 QByteArray compose(const QList<Line> &lines);
+
+/// \brief The line end a file's lines have (the first one's), for a line
+/// written into it; LF for a file of one line.
+QByteArray lineEnd(const QList<Line> &lines);
 
 /// \brief An entry line of \a group holding \a text under \a key, written as QSettings writes it.
 Line entry(const QString &group, const QString &key, const QString &text);

@@ -50,12 +50,22 @@ KeyLines linesOf(const QList<ini::Line> &lines, const QString &key)
     return found;
 }
 
-/// Adds an entry at the end of the group, or opens the group at the end of the file.
-void insertEntry(QList<ini::Line> &lines, const ini::Line &entry)
+/// Adds an entry at the end of the group, or opens the group at the end of
+/// the file; a line added ends as the file's lines end.
+void insertEntry(QList<ini::Line> &lines, ini::Line entry)
 {
-    // The file ends with a line feed: its last line is the empty one after it.
-    if (lines.isEmpty() || !lines.last().bytes.isEmpty())
+    const QByteArray end = ini::lineEnd(lines);
+    const auto ended = [&end](ini::Line line) {
+        line.end = end;
+        return line;
+    };
+    // The file ends with a line end: its last line is the empty one after it.
+    if (lines.isEmpty() || !lines.last().bytes.isEmpty()) {
+        if (!lines.isEmpty())
+            lines.last().end = end;
         lines.append(ini::Line{});
+    }
+    entry.end = end;
     for (qsizetype n = lines.size() - 1; n >= 0; --n) {
         if (lines[n].group == SettingsGroup && !isBlankLine(lines[n])) {
             lines.insert(n + 1, entry);
@@ -65,8 +75,8 @@ void insertEntry(QList<ini::Line> &lines, const ini::Line &entry)
     qsizetype at = lines.size() - 1;
     // Groups are set apart by a blank line, as QSettings writes them.
     if (at > 0 && !isBlankLine(lines[at - 1]))
-        lines.insert(at++, ini::Line{});
-    lines.insert(at++, ini::header(SettingsGroup));
+        lines.insert(at++, ended(ini::Line{}));
+    lines.insert(at++, ended(ini::header(SettingsGroup)));
     lines.insert(at, entry);
 }
 
@@ -83,9 +93,14 @@ void apply(QList<ini::Line> &lines, const QString &key, const QString &text, con
     if (!stored && text == defaultText)
         return;
     // The text as it was keeps its line byte for byte (a text that is not
-    // valid UTF-8 included); another text takes the line's place.
-    if (!stored || *stored != text)
-        lines[found.answer] = ini::entry(SettingsGroup, key, text);
+    // valid UTF-8 included), and so do the key's other lines. Another text
+    // takes the line's place, with its line end, and the key's other lines
+    // (other spellings, earlier values) go: the key then says one thing.
+    if (stored && *stored == text)
+        return;
+    const QByteArray end = lines[found.answer].end;
+    lines[found.answer] = ini::entry(SettingsGroup, key, text);
+    lines[found.answer].end = end;
     for (qsizetype i = found.all.size() - 1; i >= 0; --i) {
         if (found.all[i] != found.answer)
             lines.removeAt(found.all[i]);
