@@ -245,7 +245,12 @@ private Q_SLOTS:
             << QStringLiteral("lamp*feet") << QStringList{QStringLiteral("lamp to the feet")};
         QTest::addRow("stars at the ends mean nothing")
             << QStringLiteral("*evening*") << QStringList{QStringLiteral("evening")};
-        QTest::addRow("only stars stand nowhere") << QStringLiteral("**") << QStringList{};
+        QTest::addRow("a star runs to a line's end, not across it")
+            << QStringLiteral("light*lamp") << QStringList{QStringLiteral("light was good, for the light was a lamp")};
+        QTest::addRow("a line break is no character to match") << QStringLiteral("morning??light") << QStringList{};
+        QTest::addRow("nor to run across") << QStringLiteral("beginning*good") << QStringList{};
+        QTest::addRow("stars alone: every section at its start, as the find stops at each")
+            << QStringLiteral("**") << QStringList(book().size(), QString());
     }
 
     void wildcardsKeepTheFindsMeaning()

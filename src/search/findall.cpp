@@ -87,6 +87,26 @@ qsizetype lastPrefixWithin(const QString &body, qsizetype composed)
     return low;
 }
 
+/// The pattern's places in each line of \a text on its own: no place spans a
+/// line break, not even one that a wildcard could match.
+std::vector<LikePattern::Span> occurrencesInLines(const LikePattern &pattern, QStringView text)
+{
+    std::vector<LikePattern::Span> spans;
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        qsizetype to = from;
+        while (to < text.size() && text[to] != u'\r' && text[to] != u'\n')
+            ++to;
+        if (to > from)
+            for (LikePattern::Span span : pattern.occurrences(text.mid(from, to - from))) {
+                span.start += from;
+                spans.push_back(span);
+            }
+        from = to + 1;
+    }
+    return spans;
+}
+
 QString plural(qsizetype count, const char *one, const char *many)
 {
     return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
@@ -103,10 +123,13 @@ QString findText(const QString &boxText, bool wholeWord)
 
 std::vector<LikePattern::Span> spansInBody(const LikePattern &pattern, const QString &body)
 {
+    // Stars alone: the find stops at every section, and selects nothing in it.
+    if (pattern.matchesEverything())
+        return {LikePattern::Span{0, 0}};
     if (!LikePattern::mayNeedComposing(body))
-        return pattern.occurrences(body);
+        return occurrencesInLines(pattern, body);
     const QString composed = LikePattern::composedForMatching(body);
-    std::vector<LikePattern::Span> spans = pattern.occurrences(composed);
+    std::vector<LikePattern::Span> spans = occurrencesInLines(pattern, composed);
     if (composed == body)
         return spans;
     // The matcher compared the composed text: each place is taken back to the

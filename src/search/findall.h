@@ -17,8 +17,8 @@
 ///
 /// Wildcards: the find hands its text to the LIKE matcher inside "*text*",
 /// so `*`, `?`, `#` and `[..]` typed in the box keep their meaning, and Find
-/// All keeps it too. A section is listed exactly when the find stops at it;
-/// each place listed is the shortest text there that matches (for "l?ght",
+/// All keeps it too. A section is listed when the find stops at it within
+/// one of its lines (below); each place listed is the shortest text there that matches (for "l?ght",
 /// every "light" and "lught"), with stars at either end of the text meaning
 /// nothing. For a text without those characters, which is nearly every text,
 /// the places are the very ones the find selects one after another: it steps
@@ -27,7 +27,11 @@
 /// there, since it looks for the typed text itself in the page.)
 ///
 /// Lines of a section are joined with CR LF: a phrase typed with a blank is
-/// not found across a line break, by the find nor here.
+/// not found across a line break, by the find nor here, and no place listed
+/// spans one, whatever wildcard could match it: a section the find stops at
+/// only for a match across lines (l*z, the l and the z on two lines) lists no
+/// place. A text of stars alone, which the find stops at in every section,
+/// lists every section once, at its start.
 namespace findall {
 
 /// The longest a list grows: the places beyond it are counted, not listed.
