@@ -753,8 +753,10 @@ private Q_SLOTS:
         bookTiming() = saved;
         if (fault == QLatin1String("long lock")) {
             QCOMPARE(checked.edition, editionupgrade::Edition::Unknown);
-            QVERIFY(
-                editionupgrade::failureMessage(m_copy, checked.error).contains(QStringLiteral("nothing was changed")));
+            // Whether a new edition came is not known, and the message says no more.
+            const QString told = editionupgrade::checkFailureMessage(m_copy, checked.error);
+            QVERIFY(told.contains(QStringLiteral("nothing was changed")));
+            QVERIFY2(!told.contains(QStringLiteral("edition of the book is installed")), qPrintable(told));
         } else {
             QCOMPARE(checked.edition, editionupgrade::Edition::Same);
         }

@@ -318,8 +318,7 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     QString earlierSetAside;
     if (!plan.setAside.isEmpty()) {
         earlierSetAside = notesimport::sameSetAside(folder, plan.setAside, intro);
-        result.setAsideFile =
-            earlierSetAside.isEmpty() ? notesimport::setAsideName(folder, today) : earlierSetAside;
+        result.setAsideFile = earlierSetAside.isEmpty() ? notesimport::setAsideName(folder, today) : earlierSetAside;
     }
     result.backup = earlierBackup(folder, userCopy);
     if (result.backup.isEmpty())
@@ -415,10 +414,19 @@ QString resultMessage(const Result &result)
 
 QString failureMessage(const QString &userCopy, const QString &error)
 {
-    return QStringLiteral("A new edition of the book may be installed, but your copy\r\n") + userCopy
+    return QStringLiteral("A new edition of the book is installed, but your copy\r\n") + userCopy
         + QStringLiteral("\r\ncould not take it: ") + error
         + QStringLiteral("\r\n\r\nThe reader goes on with your copy as it is; nothing was changed and no note is lost. "
                          "The next start tries again.");
+}
+
+QString checkFailureMessage(const QString &userCopy, const QString &error)
+{
+    return QStringLiteral("Your copy of the book\r\n") + userCopy
+        + QStringLiteral("\r\ncould not be compared with the installed book, to see whether a new edition came: ")
+        + error
+        + QStringLiteral("\r\n\r\nThe reader goes on with your copy as it is; nothing was changed. The next start "
+                         "compares them again.");
 }
 
 } // namespace editionupgrade

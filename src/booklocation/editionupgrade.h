@@ -102,7 +102,12 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
 /// The message that tells the user what an upgrade did.
 QString resultMessage(const Result &result);
 
-/// The message that tells why a new edition could not be taken, or compared.
+/// The message that tells why a new edition, found installed, could not be taken.
 QString failureMessage(const QString &userCopy, const QString &error);
+
+/// \brief The message that tells why the copy could not be compared with the
+/// installed book (Edition::Unknown): whether a new edition is installed is
+/// not known, and nothing was changed.
+QString checkFailureMessage(const QString &userCopy, const QString &error);
 
 } // namespace editionupgrade

@@ -39,7 +39,7 @@ void frmMain::takeNewEdition()
                                  editionupgrade::upgrade(m_installedBook, copy, kept, QDate::currentDate(), progress);
                      });
     if (checked.edition == editionupgrade::Edition::Unknown)
-        m_editionProblem = editionupgrade::failureMessage(copy, checked.error);
+        m_editionProblem = editionupgrade::checkFailureMessage(copy, checked.error);
     else if (checked.edition == editionupgrade::Edition::New && !result.upgraded)
         m_editionProblem = editionupgrade::failureMessage(copy, result.error);
 }
