@@ -3,6 +3,7 @@
 #include "app/textbox.h"
 #include "bookdb/bookhighlights.h"
 #include "bookdb/recordsource.h"
+#include "bookdb/sectionalignment.h"
 #include "notes/frmmynotes.h"
 #include "notes/notescollection.h"
 #include "notes/notesimport.h"
@@ -671,6 +672,55 @@ private Q_SLOTS:
                                       "words."));
         QCOMPARE(fixture::readNote(m_reader.book, 2).toString(), rows[1].note.value());
         QCOMPARE(fixture::readHighlights(m_reader.book), QList<Highlight>{whole});
+    }
+
+    void anImportPlacesEveryEntryItCanAndSaysWhyTheRestWentAside()
+    {
+        QVERIFY(m_reader.open());
+        const QList<BookRow> rows = book();
+        const auto place = [&rows](int id) {
+            const auto key = [&rows](int at) {
+                return sectionalignment::keyText(sectionalignment::textKey(rows[at].body));
+            };
+            return QStringLiteral("  [text %1 after %2 before %3]\r\n").arg(key(id - 1), key(id - 2), key(id));
+        };
+        const auto entry = [](const QString &heading, const QString &placeLine, const QString &note) {
+            return QStringLiteral("\r\n") + heading + QStringLiteral(": Its first words...\r\n") + placeLine
+                + QStringLiteral("    ") + note + QStringLiteral("\r\n");
+        };
+        // Two entries for section 3; sections 6 and 4 out of the book's order;
+        // two whose text is in no book, under headings this program never writes.
+        const QString text = QStringLiteral("The Trevokan: notes, as of 1 May 2026\r\n")
+            + entry(QStringLiteral("Section 3, page 5"), place(3), QStringLiteral("The first on section 3."))
+            + entry(QStringLiteral("Section 3, page 5"), place(3), QStringLiteral("Another on section 3."))
+            + entry(QStringLiteral("Section 6, page 8"), place(6), QStringLiteral("On section 6."))
+            + entry(QStringLiteral("Section 4, page 6"), place(4), QStringLiteral("On section 4."))
+            + entry(QStringLiteral("Section -5, page 3"),
+                    QStringLiteral("  [text 00000000000000a1 after - before -]\r\n"), QStringLiteral("Nowhere."))
+            + entry(QStringLiteral("Section 99999999999999999999, page 99999999999999 (Part One)"),
+                    QStringLiteral("  [text 00000000000000b2 after - before -]\r\n"), QStringLiteral("Nor here."));
+        const QString file = m_reader.filePath(QStringLiteral("handmade.txt"));
+        QVERIFY(fixture::writeFile(file, text.toUtf8()));
+        m_reader.platform->openFileAnswers.enqueue(file);
+        parts::mnuFileImportNotes(main())->trigger();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        const QString told = m_reader.platform->messages[0].text;
+        QVERIFY2(
+            told.contains(QStringLiteral(
+                "3 added to sections that had no note.\r\n2 set aside: the text they were written beside is not "
+                "in this book.\r\n1 set aside: an earlier entry of the file for the same section was placed there. "
+                "They are kept in\r\n")),
+            qPrintable(told));
+        QCOMPARE(fixture::readNote(m_reader.book, 3).toString(), QStringLiteral("The first on section 3."));
+        QCOMPARE(fixture::readNote(m_reader.book, 4).toString(), QStringLiteral("On section 4."));
+        QCOMPARE(fixture::readNote(m_reader.book, 6).toString(), QStringLiteral("On section 6."));
+        // The set-aside file names each entry as its heading stood.
+        const QString setAside = told.section(QStringLiteral("kept in\r\n"), 1).section(QStringLiteral("\r\n"), 0, 0);
+        const QString kept = QString::fromUtf8(fixture::readFile(setAside));
+        for (const char *heading : {"\r\nSection 3, page 5: ", "\r\nSection -5, page 3: ",
+                                    "\r\nSection 99999999999999999999, page 99999999999999 (Part One): "})
+            QVERIFY2(kept.contains(QLatin1String(heading)), heading);
+        QVERIFY(kept.contains(QStringLiteral("    Another on section 3.\r\n")));
     }
 
     void aCancelledImportChangesNothing()

@@ -48,6 +48,8 @@ QString wordsBeginning(const QString &body)
 /// "Section 12, page 5 (Part One)": an entry's heading as both files give it.
 QString heading(const Entry &entry)
 {
+    if (!entry.writtenHeading.isEmpty())
+        return entry.writtenHeading;
     QString text = QStringLiteral("Section %1, page %2").arg(entry.id).arg(entry.page);
     if (!entry.part.isEmpty())
         text += QStringLiteral(" (") + entry.part + u')';
@@ -371,6 +373,9 @@ void NotesTextParser::addLine(const QString &line)
             start.chop(3);
         m_read.entries.append(
             {idOk && id > 0 ? id : 0, pageOk ? page : 0, start, QString(), std::nullopt, pagePart.captured(2)});
+        if (!idOk || id <= 0 || !pageOk)
+            m_read.entries.last().writtenHeading =
+                QStringLiteral("Section %1, page %2").arg(match.captured(1), match.captured(2));
     } else if (m_inEntry && m_body.isEmpty() && !m_read.entries.last().place && placeFrom(line)) {
         m_read.entries.last().place = placeFrom(line);
     } else if (const auto highlight = m_inEntry ? highlightFromLine(line) : std::nullopt) {

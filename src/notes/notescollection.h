@@ -41,6 +41,10 @@ struct Entry {
     /// The section's highlights in reading order, as a file holds them: no row
     /// ID, the section ID the entry's own.
     QList<bookhighlights::Highlight> highlights = {};
+    /// The heading's "Section <ID>, page <page>" as a file wrote it, when its
+    /// ID or page is no number this program writes (0 or less, too large):
+    /// written again as it stood. Empty for every other entry.
+    QString writtenHeading = {};
 
     friend bool operator==(const Entry &, const Entry &) = default;
 };

@@ -30,9 +30,12 @@ public:
     {
     }
 
-    /// The book's index for each entry, and whether its text was corrected since.
-    QList<sectionalignment::Match> place(const QList<Entry> &entries)
+    /// The book's index for each entry, and whether its text was corrected
+    /// since. An entry whose text stands in the book only where other entries
+    /// of the file were placed is marked in *repeated.
+    QList<sectionalignment::Match> place(const QList<Entry> &entries, QList<bool> *repeated)
     {
+        *repeated = QList<bool>(entries.size(), false);
         QList<sectionalignment::Match> result(entries.size());
         QList<int> keyed;
         QList<quint64> keys;
@@ -50,8 +53,35 @@ public:
                 result[keyed[k]] = exact[k];
                 taken[size_t(exact[k].to)] = true;
             }
+        // An entry out of the book's order (a file put together by hand) goes
+        // to its text all the same, where no other entry went.
+        for (qsizetype k = 0; k < keyed.size(); ++k) {
+            if (exact[k].to >= 0)
+                continue;
+            const QList<int> same = positions().value(keys[k]);
+            const auto free = std::find_if(same.cbegin(), same.cend(), [&taken](int p) { return !taken[size_t(p)]; });
+            if (free != same.cend()) {
+                result[keyed[k]] = {*free, false};
+                taken[size_t(*free)] = true;
+            } else if (!same.isEmpty()) {
+                (*repeated)[keyed[k]] = true;
+            }
+        }
+        // Of several entries for one text, the earliest in the file is placed.
+        for (qsizetype k = 0; k < keyed.size(); ++k) {
+            if (!(*repeated)[keyed[k]])
+                continue;
+            for (qsizetype later = k + 1; later < keyed.size(); ++later) {
+                if (keys[later] == keys[k] && result[keyed[later]].to >= 0 && !(*repeated)[keyed[later]]) {
+                    std::swap(result[keyed[k]], result[keyed[later]]);
+                    (*repeated)[keyed[k]] = false;
+                    (*repeated)[keyed[later]] = true;
+                    break;
+                }
+            }
+        }
         for (qsizetype k = 0; k < keyed.size(); ++k)
-            if (exact[k].to < 0)
+            if (result[keyed[k]].to < 0 && !(*repeated)[keyed[k]])
                 result[keyed[k]] = corrected(entries[keyed[k]], taken);
         for (qsizetype i = 0; i < entries.size(); ++i)
             if (!entries[i].place)
@@ -131,7 +161,8 @@ ImportPlan planImport(const editionstore::Sections &book, const std::function<QS
 {
     ImportPlan plan;
     plan.unreadableLines = file.unreadableLines;
-    const QList<sectionalignment::Match> places = Placer(book, beginning).place(file.entries);
+    QList<bool> repeated;
+    const QList<sectionalignment::Match> places = Placer(book, beginning).place(file.entries, &repeated);
     QHash<qint64, QString> notes = book.notes;
     // The highlights in the book, and those this import adds, by section: none is added twice.
     QHash<qint64, QList<bookhighlights::Highlight>> highlights;
@@ -146,6 +177,8 @@ ImportPlan planImport(const editionstore::Sections &book, const std::function<QS
         }
         const int at = places[i].to;
         if (at < 0) {
+            if (repeated[i])
+                plan.setAsideRepeated.append(int(plan.setAside.size()));
             plan.setAside.append(entry);
             continue;
         }
@@ -281,30 +314,37 @@ QString importMessage(const QString &path, const ImportPlan &plan, const QString
         lines.append(plan.highlightsAlreadyThere == 1
                          ? QStringLiteral("1 highlight already in the book.")
                          : QStringLiteral("%1 highlights already in the book.").arg(plan.highlightsAlreadyThere));
-    const int highlightsAside = highlightsIn(plan.setAside);
-    if (!plan.setAside.isEmpty() && highlightsAside == 0)
-        lines.append(plan.setAside.size() == 1
-                         ? QStringLiteral("1 set aside: the text it was written beside is not in this book. It is "
-                                          "kept in\r\n")
-                             + setAsideFile
-                         : QStringLiteral("%1 set aside: the text they were written beside is not in this book. They "
-                                          "are kept in\r\n%2")
-                               .arg(plan.setAside.size())
-                               .arg(setAsideFile));
-    else if (highlightsAside > 0) {
-        const int notesAside = notesIn(plan.setAside);
-        if (notesAside == 1)
-            lines.append(QStringLiteral("1 set aside: the text it was written beside is not in this book."));
-        else if (notesAside > 1)
-            lines.append(
-                QStringLiteral("%1 set aside: the text they were written beside is not in this book.").arg(notesAside));
-        lines.append(
-            (highlightsAside == 1
-                 ? QStringLiteral("1 highlight set aside: its words are not in this book.")
-                 : QStringLiteral("%1 highlights set aside: their words are not in this book.").arg(highlightsAside))
-            + (notesAside + highlightsAside == 1 ? QStringLiteral(" It is kept in\r\n")
-                                                 : QStringLiteral(" They are kept in\r\n"))
-            + setAsideFile);
+    // Why each was set aside, a line each; the last names the file that keeps them all.
+    QList<Entry> missing;
+    qsizetype repeatedCount = 0;
+    for (qsizetype i = 0; i < plan.setAside.size(); ++i) {
+        if (plan.setAsideRepeated.contains(int(i)))
+            ++repeatedCount;
+        else
+            missing.append(plan.setAside[i]);
+    }
+    const int highlightsAside = highlightsIn(missing);
+    const int notesAside = highlightsAside == 0 ? int(missing.size()) : notesIn(missing);
+    QStringList reasons;
+    if (notesAside == 1)
+        reasons.append(QStringLiteral("1 set aside: the text it was written beside is not in this book."));
+    else if (notesAside > 1)
+        reasons.append(
+            QStringLiteral("%1 set aside: the text they were written beside is not in this book.").arg(notesAside));
+    if (repeatedCount > 0)
+        reasons.append(
+            QStringLiteral("%1 set aside: an earlier entry of the file for the same section was placed there.")
+                .arg(repeatedCount));
+    if (highlightsAside > 0)
+        reasons.append(
+            highlightsAside == 1
+                ? QStringLiteral("1 highlight set aside: its words are not in this book.")
+                : QStringLiteral("%1 highlights set aside: their words are not in this book.").arg(highlightsAside));
+    if (!reasons.isEmpty()) {
+        const qsizetype kept = notesAside + repeatedCount + highlightsAside;
+        reasons.last() +=
+            (kept == 1 ? QStringLiteral(" It is kept in\r\n") : QStringLiteral(" They are kept in\r\n")) + setAsideFile;
+        lines.append(reasons);
     }
     if (plan.empty)
         lines.append(QStringLiteral("%1 left out: they hold no text.").arg(plan.empty));

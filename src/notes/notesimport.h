@@ -37,6 +37,9 @@ struct ImportPlan {
     /// are not: they go to a set-aside file, each entry once, as they were read
     /// (an entry whose note was placed goes without it).
     QList<notescollection::Entry> setAside;
+    /// Of setAside, by index: the entries whose text stands in the book only
+    /// in sections other entries of the file were placed in first.
+    QList<int> setAsideRepeated;
     /// Lines of the file that were neither a heading nor a note's line.
     QList<int> unreadableLines;
 };

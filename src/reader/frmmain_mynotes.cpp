@@ -149,12 +149,15 @@ void frmMain::importNotes()
     QString setAsideFile;
     if (!plan.setAside.isEmpty()) {
         setAsideFile = notesimport::setAsideName(folder, QDate::currentDate());
-        const QString intro = notesimport::highlightsIn(plan.setAside) == 0
+        QString intro = notesimport::highlightsIn(plan.setAside) == 0
             ? QStringLiteral("Notes set aside when importing ") + *path
-                + QStringLiteral(": the text they were written beside is not in this book.")
+                + QStringLiteral(": the text they were written beside is not in this book")
             : QStringLiteral("Notes and highlights set aside when importing ") + *path
                 + QStringLiteral(": the text they were written beside, or the words highlighted, are not in this "
-                                 "book.");
+                                 "book");
+        if (!plan.setAsideRepeated.isEmpty())
+            intro += QStringLiteral(", or an earlier entry of the file for the same section was placed there");
+        intro += u'.';
         if (!notesimport::writeSetAside(setAsideFile, plan.setAside, QDate::currentDate(), intro, &error)) {
             refuse(QStringLiteral("The notes whose text is not in this book could not be kept in ") + setAsideFile
                    + QStringLiteral(": ") + error);
