@@ -239,10 +239,7 @@ bool removeAll(sqlite3 *db, QString *error)
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
-}
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; }
 
 /// The words split at their runs of blanks and line breaks.
 QList<QStringView> wordPieces(QStringView words)
