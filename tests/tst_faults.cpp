@@ -2,7 +2,8 @@
 // book files, garbage settings and nasty search texts, on real files.
 #include "bookdb/bookhighlights.h"
 #include "bookdb/criteria.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "reader/readingplace.h"
 #include "bookdb/sqlite.h"
 #include "bookdb/structurecheck.h"
 #include "feast/feastwritings.h"

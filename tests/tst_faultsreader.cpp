@@ -4,7 +4,8 @@
 #include "app/platform.h"
 #include "app/textbox.h"
 #include "bookdb/booktiming.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "reader/readingplace.h"
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
 #include "settings/displaysettings.h"
@@ -122,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(main);
         QTRY_VERIFY(QFile::exists(checkRecord()));
         QVERIFY(m_reader.platform->messages.isEmpty());
-        QVERIFY(!main->recordSource()->isReadOnly());
+        QVERIFY(!main->book()->isReadOnly());
     }
 
     void damageFoundByTheCheckOffersReadOnly_data()
@@ -150,10 +151,10 @@ private Q_SLOTS:
         QCOMPARE(offer.caption, AppTitle);
         QVERIFY2(offer.text.contains(QStringLiteral("read-only")), qPrintable(offer.text));
         if (answer == MsgAnswer::Yes) {
-            QVERIFY(main->recordSource()->isReadOnly());
+            QVERIFY(main->book()->isReadOnly());
             QCOMPARE(m_reader.platform->messages.size(), 2);
             QVERIFY(m_reader.platform->messages.at(1).text.contains(QStringLiteral("cannot be saved")));
-            QVERIFY(main->recordSource()->RecordCount() == rows.size());
+            QVERIFY(main->place()->sections().size() == rows.size());
         } else {
             QTRY_VERIFY(!main->isVisible());
         }
@@ -202,10 +203,10 @@ private Q_SLOTS:
         QVERIFY(main);
         QVERIFY(!parts::txtMain(main)->text().isEmpty());
         // A bookmark naming no section leaves the reader where it is.
-        const qint64 before = main->recordSource()->currentId();
+        const qint64 before = main->place()->current();
         if (parts::mnuBookMark(main, 3)->isVisible())
             parts::mnuBookMark(main, 3)->trigger();
-        QCOMPARE(main->recordSource()->currentId(), before);
+        QCOMPARE(main->place()->current(), before);
     }
 
     void settingsThatCannotBeSavedAreReportedOnce()
@@ -246,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(main->windowTitle(), caption);
         QCOMPARE(parts::txtMain(main)->text(), page);
         QCOMPARE(parts::txtNote(main)->text(), rows[0].note.value());
-        QCOMPARE(main->recordSource()->currentId(), qint64(1));
+        QCOMPARE(main->place()->current(), qint64(1));
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QVERIFY2(m_reader.platform->messages[0].text.contains(QStringLiteral("in use by another program")),
                  qPrintable(m_reader.platform->messages[0].text));
@@ -256,7 +257,7 @@ private Q_SLOTS:
         for (const BookRow &row : std::as_const(rows))
             QCOMPARE(fixture::readNote(m_reader.book, row.ID), row.note ? QVariant(*row.note) : QVariant());
         parts::datMain(main)->nextButton()->click();
-        QCOMPARE(main->recordSource()->currentId(), qint64(2));
+        QCOMPARE(main->place()->current(), qint64(2));
         QCOMPARE(parts::txtNote(main)->text(), rows[1].note.value());
     }
 

@@ -3,7 +3,8 @@
 #include "app/apptitle.h"
 #include "app/textbox.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "reader/readingplace.h"
 #include "feast/feastwritings.h"
 #include "feast/frmfeast.h"
 #include "feast/frmfeastselect.h"
@@ -209,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(wizard->cmbFeastname->currentIndex(), feast::preselectedIndex(feastCalendar(), QDate::currentDate()));
         QCOMPARE(wizard->cmbNumber->count(), 19);
         QCOMPARE(wizard->cmbNumber->currentText(), QStringLiteral("5"));
-        QCOMPARE(wizard->datFeast->DatabaseName(), m_reader.main->recordSource()->DatabaseName());
+        QCOMPARE(wizard->datFeast->DatabaseName(), m_reader.main->book()->DatabaseName());
         QVERIFY(wizard->datFeast->isWholeBook());
 
         // The menu item again brings the same wizard to the front.

@@ -2,8 +2,10 @@
 // real window on a real book, against a plain scan of the same book.
 #include "app/textbox.h"
 #include "bookdb/likepattern.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "reader/readingplace.h"
 #include "reader/frmmain.h"
+#include "reader/queryframe.h"
 #include "search/findall.h"
 #include "search/findtext.h"
 #include "search/frmfindall.h"
@@ -129,12 +131,12 @@ private:
 
     void makeQuery(const QString &term)
     {
-        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         QVERIFY(query);
         query->txtQuery[0]->setText(term);
         query->cmdQuery[frmQuery::QueryOk]->click();
-        QVERIFY(!main()->recordSource()->isWholeBook());
+        QVERIFY(!main()->place()->isWholeBook());
     }
 
 private Q_SLOTS:
@@ -207,7 +209,7 @@ private Q_SLOTS:
         QList<qint64> scope;
         if (!query.isEmpty()) {
             makeQuery(query);
-            scope = main()->recordSource()->ids().toList();
+            scope = main()->place()->sections().toList();
         }
         frmFindAll *window = openFindAll();
         QVERIFY(window);
@@ -268,13 +270,15 @@ private Q_SLOTS:
         // its record search takes the same pattern.
         if (listed.isEmpty())
             return;
-        RecordSource *source = main()->recordSource();
         const Criteria criteria = findCriteria(findall::findText(typed, false));
         QList<qint64> stops;
-        QVERIFY(source->FindFirst(criteria));
-        while (!source->NoMatch()) {
-            stops.append(source->currentId());
-            QVERIFY(source->FindNext(criteria));
+        for (std::optional<qint64> at = std::nullopt;;) {
+            const Answer<std::optional<qint64>> found = main()->book()->find(criteria, Criteria(), at, true);
+            QVERIFY(found);
+            if (!*found.value)
+                break;
+            stops.append(**found.value);
+            at = *found.value;
         }
         QList<qint64> sections;
         for (const findall::Place &place : window->places())
@@ -295,7 +299,7 @@ private Q_SLOTS:
         QTest::keyClick(window->lstPlaces, Qt::Key_Return);
         const findall::Place place = window->places().at(1);
         TextBox *page = parts::txtMain(main());
-        QCOMPARE(main()->recordSource()->currentId(), place.id);
+        QCOMPARE(main()->place()->current(), place.id);
         QCOMPARE(page->SelStart(), int(place.start));
         QCOMPARE(page->SelText(), QStringLiteral(" light "));
         QVERIFY(window->isVisible());
@@ -304,12 +308,12 @@ private Q_SLOTS:
         const int last = window->lstPlaces->model()->rowCount() - 1;
         window->lstPlaces->setCurrentIndex(window->lstPlaces->model()->index(last, 0));
         QTest::keyClick(window->txtFind, Qt::Key_Enter);
-        QCOMPARE(main()->recordSource()->currentId(), window->places().at(last).id);
+        QCOMPARE(main()->place()->current(), window->places().at(last).id);
         QCOMPARE(page->SelStart(), int(window->places().at(last).start));
         const QRect cell = window->lstPlaces->visualRect(window->lstPlaces->model()->index(0, 1));
         QTest::mouseClick(window->lstPlaces->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(window->lstPlaces->viewport(), Qt::LeftButton, {}, cell.center());
-        QCOMPARE(main()->recordSource()->currentId(), window->places().at(0).id);
+        QCOMPARE(main()->place()->current(), window->places().at(0).id);
         QCOMPARE(page->SelStart(), int(window->places().at(0).start));
         QVERIFY(window->isVisible());
         // Back returns to where the reader was before.
@@ -345,7 +349,7 @@ private Q_SLOTS:
         makeQuery(QStringLiteral("morning"));
         QVERIFY(QTest::qWaitFor([window] { return window->lblCount->text() == "3 places in 1 section"; }, 10000));
         QVERIFY(window->lblScope->text().contains(QStringLiteral("query")));
-        parts::cmdQuery(main(), frmMain::UnQueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::UnQueryButtonIndex)->click();
         QVERIFY(QTest::qWaitFor([window] { return window->lblCount->text() == "10 places in 4 sections"; }, 10000));
         QVERIFY(!window->lblScope->text().contains(QStringLiteral("query")));
     }

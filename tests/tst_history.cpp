@@ -1,12 +1,15 @@
 // Back and Forward: every jump can be returned from, as in a web browser;
 // stepping through the book with the record buttons is no jump.
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "reader/readingplace.h"
 #include "notes/frmmynotes.h"
 #include "notes/notesmodel.h"
 #include "reader/datacontrol.h"
 #include "reader/frmgoto.h"
+#include "reader/findframe.h"
 #include "reader/frmmain.h"
+#include "reader/queryframe.h"
 #include "reader/navigationhistory.h"
 #include "search/frmquery.h"
 #include "support/fixturebook.h"
@@ -43,7 +46,7 @@ private:
     ReaderFixture m_reader;
 
     frmMain *main() const { return m_reader.main.get(); }
-    qint64 shown() const { return main()->recordSource()->currentId(); }
+    qint64 shown() const { return main()->place()->current(); }
 
     /// Makes one kind of jump from the page shown; returns the section it leads to.
     qint64 jump(const QString &how)
@@ -57,7 +60,7 @@ private:
         }
         if (how == QLatin1String("a find")) {
             parts::txtFind(main())->setText(QStringLiteral("lantern"));
-            parts::cmdFind(main(), frmMain::FindNextButton)->click();
+            parts::cmdFind(main(), FindFrame::FindNextButton)->click();
             return 20;
         }
         if (how == QLatin1String("a bookmark")) {
@@ -75,7 +78,7 @@ private:
             return 25;
         }
         // A query shows its first section.
-        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         query->txtQuery[0]->setText(QStringLiteral("lantern"));
         query->cmdQuery[frmQuery::QueryOk]->click();
@@ -152,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(shown(), qint64(20));
         QVERIFY(m_reader.platform->messages.isEmpty());
         // UnQuery is a jump too: back to the query's section, now in the whole book, and on to 10.
-        parts::cmdQuery(main(), frmMain::UnQueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::UnQueryButtonIndex)->click();
         QCOMPARE(shown(), qint64(1));
         parts::mnuViewBack(main())->trigger();
         QCOMPARE(shown(), qint64(20));

@@ -1,6 +1,7 @@
 // The keys readers try first, and opening at the page last read.
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "reader/readingplace.h"
 #include "options/frmoptions.h"
 #include "reader/frmmain.h"
 #include "settings/settingsio.h"
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(!options->chkOpenAtLastPage->isChecked());
         options->chkOpenAtLastPage->setChecked(chosen);
         options->cmdOptions[frmoptions::OptionsOk]->click();
-        main()->recordSource()->setBookmark(6);
+        main()->place()->show(6, ReadingPlace::Move::Jump);
         main()->close();
         if (sectionGone)
             QVERIFY(fixture::writeBook(m_reader.book + QStringLiteral(".new"), book().mid(0, 5))
@@ -165,7 +166,7 @@ private Q_SLOTS:
         s = ReaderSettings();
         LoadSettings(SettingsStore(m_reader.settingsFile), s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
         QVERIFY(m_reader.open());
-        QCOMPARE(main()->recordSource()->currentId(), opensAt);
+        QCOMPARE(main()->place()->current(), opensAt);
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
 };

@@ -2,13 +2,15 @@
 // file and importing them back.
 #include "app/textbox.h"
 #include "bookdb/bookhighlights.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "reader/readingplace.h"
 #include "bookdb/sectionalignment.h"
 #include "notes/frmmynotes.h"
 #include "notes/notescollection.h"
 #include "notes/notesimport.h"
 #include "notes/notesmodel.h"
 #include "reader/frmmain.h"
+#include "reader/queryframe.h"
 #include "search/frmquery.h"
 #include "support/booksql.h"
 #include "support/files.h"
@@ -148,7 +150,7 @@ private Q_SLOTS:
         window->lstNotes->setCurrentIndex(window->lstNotes->model()->index(1, 0));
         window->lstNotes->setFocus();
         QTest::keyClick(window->lstNotes, Qt::Key_Return);
-        QCOMPARE(main()->recordSource()->currentId(), qint64(5));
+        QCOMPARE(main()->place()->current(), qint64(5));
         QVERIFY(window->isVisible());
         QCOMPARE(parts::txtNote(main())->text(), HardNote);
         QVERIFY(m_reader.platform->messages.isEmpty());
@@ -173,7 +175,7 @@ private Q_SLOTS:
         // A note typed a moment ago is in the list too.
         parts::txtNote(main())->setFocus();
         QTest::keyClicks(parts::txtNote(main()), "Just typed.");
-        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         QVERIFY(query);
         query->txtQuery[0]->setText(QStringLiteral("unity"));
@@ -204,13 +206,13 @@ private Q_SLOTS:
         QVERIFY(source->flushNote());
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));
         // A query made, then lifted.
-        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         query->txtQuery[0]->setText(QStringLiteral("unity"));
         query->cmdQuery[frmQuery::QueryOk]->click();
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 8}));
         QCOMPARE(window->lblCount->text(), QStringLiteral("2 of 4 notes (query active)"));
-        parts::cmdQuery(main(), frmMain::UnQueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::UnQueryButtonIndex)->click();
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));
         QCOMPARE(window->lblCount->text(), QStringLiteral("4 notes"));
         // Notes imported.
@@ -234,7 +236,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_reader.open());
         frmMyNotes *window = openMyNotes();
-        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         query->txtQuery[0]->setText(QStringLiteral("unity"));
         query->cmdQuery[frmQuery::QueryOk]->click();
@@ -244,11 +246,11 @@ private Q_SLOTS:
         Q_EMIT window->sectionChosen(5);
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("is outside the query shown")));
-        QVERIFY(!main()->recordSource()->isWholeBook());
+        QVERIFY(!main()->place()->isWholeBook());
         m_reader.platform->answers.enqueue(MsgAnswer::Yes);
         Q_EMIT window->sectionChosen(5);
-        QVERIFY(main()->recordSource()->isWholeBook());
-        QCOMPARE(main()->recordSource()->currentId(), qint64(5));
+        QVERIFY(main()->place()->isWholeBook());
+        QCOMPARE(main()->place()->current(), qint64(5));
         QCOMPARE(m_reader.platform->messages.size(), 2);
     }
 
@@ -317,7 +319,7 @@ private Q_SLOTS:
         for (int i = 0; i < ids.size(); ++i)
             QCOMPARE(fixture::readNote(m_reader.book, ids[i]), notesAfter[i] ? QVariant(*notesAfter[i]) : QVariant());
         // The note pane shows what the book now holds.
-        main()->recordSource()->setBookmark(8);
+        main()->place()->show(8, ReadingPlace::Move::Jump);
         QCOMPARE(parts::txtNote(main())->text(), QStringLiteral("The last note."));
     }
 
@@ -359,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(m_reader.open());
         const QList<Highlight> highlights = highlightsOf(rows);
         for (const Highlight &highlight : highlights)
-            QVERIFY(main()->recordSource()->addHighlight(highlight));
+            QVERIFY(main()->book()->addHighlight(highlight));
         const QString file = exportNotes(false);
         QVERIFY(m_reader.platform->messages.isEmpty());
         main()->close();
@@ -417,7 +419,7 @@ private Q_SLOTS:
         const QList<Highlight> highlights = highlightsOf(rows);
         QList<qint64> rowIds;
         for (const Highlight &highlight : highlights)
-            rowIds.append(main()->recordSource()->addHighlight(highlight).value_or(0));
+            rowIds.append(main()->book()->addHighlight(highlight).value_or(0));
 
         QString error;
         const auto read =
@@ -440,7 +442,7 @@ private Q_SLOTS:
 
         // With neither notes nor highlights, there is nothing to keep.
         for (qint64 rowId : rowIds)
-            QVERIFY(main()->recordSource()->removeHighlight(rowId));
+            QVERIFY(main()->book()->removeHighlight(rowId));
         const QString none = exportNotes(false);
         QVERIFY(!QFileInfo::exists(none));
         QCOMPARE(m_reader.platform->messages.size(), 1);
@@ -656,7 +658,7 @@ private Q_SLOTS:
         QVERIFY(m_reader.writeBook(rows));
         QVERIFY(m_reader.open());
         Highlight whole = highlightOn(rows[1], body, Colour::Green, bom + QStringLiteral("Its own note."));
-        QVERIFY(main()->recordSource()->addHighlight(whole));
+        QVERIFY(main()->book()->addHighlight(whole));
         const QString file = exportNotes(false);
         main()->close();
         QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("UPDATE tblMain SET note = NULL")));

@@ -1,7 +1,8 @@
 // The note pane: every edit reaches the book file, whatever ends it.
 #include "app/textbox.h"
 #include "bookdb/booktiming.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "reader/readingplace.h"
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
 #include "support/booksql.h"
@@ -93,7 +94,8 @@ private Q_SLOTS:
             QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
             break;
         case Ending::Refresh:
-            main->recordSource()->Refresh();
+            // UnQuery: the whole book taken again.
+            parts::cmdQuery(main, 1)->click();
             QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
             break;
         case Ending::Close:

@@ -2,7 +2,8 @@
 // real files: sheets printed to PDF are read back with pdftotext.
 #include "app/apptitle.h"
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "reader/readingplace.h"
 #include "output/ansifile.h"
 #include "output/sheetlayout.h"
 #include "reader/datacontrol.h"

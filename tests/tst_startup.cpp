@@ -1,7 +1,8 @@
 // Startup: where the book is looked for, and the helpers it uses.
 #include "app/fileexists.h"
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "reader/readingplace.h"
 #include "booklocation/bookcandidates.h"
 #include "booklocation/bookplacement.h"
 #include "booklocation/editionupgrade.h"
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(main.LoadDataBase());
         if (expected.startsWith(QLatin1Char('@')))
             expected = place(expected.mid(1));
-        QCOMPARE(main.recordSource()->DatabaseName(), expected);
+        QCOMPARE(main.book()->DatabaseName(), expected);
         QVERIFY(platform.messages.isEmpty());
     }
 
@@ -352,7 +353,7 @@ private Q_SLOTS:
         {
             frmMain main(m_settings);
             QVERIFY(main.Load(placeNamedBook(built, currentBookPlaces())) && main.OpenBook());
-            QCOMPARE(main.recordSource()->DatabaseName(), copy);
+            QCOMPARE(main.book()->DatabaseName(), copy);
         }
         QVERIFY(fixture::runSql(copy, QStringLiteral("UPDATE tblMain SET note = 'Written in the copy.' WHERE ID = 1")));
         QVERIFY(build(fixture::secondEdition()));
@@ -362,7 +363,7 @@ private Q_SLOTS:
         QList<qint64> ids;
         for (const BookRow &row : fixture::secondEdition())
             ids.append(row.ID);
-        QCOMPARE(main.recordSource()->ids().toList(), ids);
+        QCOMPARE(main.place()->sections().toList(), ids);
         QCOMPARE(fixture::readNote(copy, 1).toString(), QStringLiteral("Written in the copy."));
         QCOMPARE(fixture::readFile(built), builtBytes);
     }

@@ -9,7 +9,7 @@
 #include "app/textbox.h"
 #include "app/trimblanks.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "feast/feastwritings.h"
 #include "feast/frmfeastselect.h"
 #include "output/ansifile.h"
@@ -173,17 +173,15 @@ void frmFeast::createControls()
     connect(cmdPreview, &QPushButton::clicked, this, [this] { PreviewSheets(this, m_dialogs, FeastLines.mid(1)); });
     connect(cmdcancel, &QPushButton::clicked, this, &frmFeast::cmdcancel_Click);
 
-    datFeast = new RecordSource(this);
+    datFeast = new Book(this);
     datFeast->setObjectName(QStringLiteral("datFeast"));
 }
 
 void frmFeast::Load()
 {
     datFeast->setDatabaseName(m_bookPath);
-    datFeast->setWholeBook();
-    if (!datFeast->Refresh())
-        platform().MsgBox(QStringLiteral("The book could not be opened for the wizard:\r\n\r\n")
-                              + datFeast->lastError(),
+    if (const Done opened = datFeast->open(); !opened)
+        platform().MsgBox(QStringLiteral("The book could not be opened for the wizard:\r\n\r\n") + opened.error,
                           MsgStyle::Exclamation, AppTitle);
 
     txtCommunityName->setText(m_communityName);
@@ -282,28 +280,25 @@ void frmFeast::cmdPrevious_Click(int index) { goToStep(index + 1); }
 bool frmFeast::FindFeastWrittings()
 {
     const QString topic = trimBlanks(txtConcept->text());
-    bool searched = false;
+    Answer<Keyset> sections;
     {
         BusyPointer busy;
-        datFeast->setQuery(feast::topicQueryText(topic), feast::topicCriteria(topic));
-        searched = datFeast->Refresh();
+        sections = datFeast->sectionIds(feast::topicCriteria(topic));
     }
-    if (!searched) {
-        platform().MsgBox(QStringLiteral("The book could not be searched:\r\n\r\n") + datFeast->lastError(),
+    if (!sections) {
+        platform().MsgBox(QStringLiteral("The book could not be searched:\r\n\r\n") + sections.error,
                           MsgStyle::Exclamation, AppTitle);
         txtConcept->setFocus();
         return false;
     }
-    if (datFeast->EOF_() && datFeast->BOF()) {
+    FeastSections = *sections;
+    if (FeastSections.isEmpty()) {
         platform().MsgBox(QStringLiteral("Sorry, there were no sections containing your text."), MsgStyle::Information,
                           AppTitle);
-        datFeast->setWholeBook();
-        datFeast->Refresh();
         txtConcept->setFocus();
         return false;
     }
-    datFeast->MoveLast();
-    const int found = datFeast->RecordCount();
+    const int found = int(FeastSections.size());
     const int requested = cmbNumber->currentIndex() + 1;
     if (found < requested
         && platform().MsgBox(feast::shortfallQuestion(found, requested), MsgStyle::Question | MsgStyle::YesNo, AppTitle)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bookdb/keyset.h"
+
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -10,7 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class RecordSource;
+class Book;
 class TextBox;
 class frmFeastSelect;
 class CommonDialog;
@@ -34,7 +36,7 @@ public:
     /// Shows step CurrentStep: its frame alone, and the step counter.
     void SetStep();
     /// Searches the book for the topic; true when sections were found and the
-    /// user goes on with them. The result stays in datFeast.
+    /// user goes on with them. The sections found stay in FeastSections.
     bool FindFeastWrittings();
     /// Saves the chosen writings to a text file the user names.
     void savetofile();
@@ -57,7 +59,10 @@ public:
     QPushButton *cmdcancel = nullptr;
     /// The print preview of the chosen writings, one sheet each.
     QPushButton *cmdPreview = nullptr;
-    RecordSource *datFeast = nullptr;
+    /// The wizard's own reading of the book.
+    Book *datFeast = nullptr;
+    /// The sections the last topic search found, in reading order.
+    Keyset FeastSections;
     /// The chosen writings, one finished block each after an empty first
     /// line; filled by the selection window's OK.
     QStringList FeastLines;

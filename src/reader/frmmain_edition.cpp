@@ -5,7 +5,7 @@
 #include "app/apptitle.h"
 #include "app/platform.h"
 #include "app/workwithprogress.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "booklocation/editionupgrade.h"
 #include "bookmarks/bookmarkrules.h"
 #include "settings/readersettings.h"
@@ -19,7 +19,7 @@ void frmMain::takeNewEdition()
     if (!m_editionToCompare)
         return;
     m_editionToCompare = false;
-    const QString copy = recordSource()->DatabaseName();
+    const QString copy = m_book->DatabaseName();
     // The sections kept by ID follow their text into the new edition.
     ReaderSettings &s = m_settings;
     QList<qint64> kept;
@@ -49,7 +49,7 @@ void frmMain::readEditionNews()
     if (m_installedBook.isEmpty())
         return;
     {
-        const editionstore::EditionFile copy(recordSource()->DatabaseName(), false, nullptr);
+        const editionstore::EditionFile copy(m_book->DatabaseName(), false, nullptr);
         m_editionNews = copy.isOpen() ? copy.readNews() : std::nullopt;
     }
     if (!m_editionNews)
@@ -89,7 +89,7 @@ void frmMain::tellEditionNews()
     if (platform().MsgBox(text, MsgStyle::YesNo + MsgStyle::Information, AppTitle) == MsgAnswer::Yes)
         platform().openFolder(news.folder);
     // Told: the next start says nothing more of it.
-    editionstore::EditionFile copy(recordSource()->DatabaseName(), true, nullptr);
+    editionstore::EditionFile copy(m_book->DatabaseName(), true, nullptr);
     if (copy.isOpen())
         copy.clearNews(nullptr);
 }
