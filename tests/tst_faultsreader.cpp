@@ -196,7 +196,7 @@ private Q_SLOTS:
         ReaderSettings &s = m_reader.settings;
         {
             const SettingsStore store(m_reader.settingsFile);
-            LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+            LoadSettings(store, s);
         }
         frmMain *main = m_reader.open();
         QVERIFY(main);

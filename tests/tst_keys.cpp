@@ -163,7 +163,7 @@ private Q_SLOTS:
         m_reader.main.reset();
         ReaderSettings &s = m_reader.settings;
         s = ReaderSettings();
-        LoadSettings(SettingsStore(m_reader.settingsFile), s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+        LoadSettings(SettingsStore(m_reader.settingsFile), s);
         QVERIFY(m_reader.open());
         QCOMPARE(main()->recordSource()->currentId(), opensAt);
         QVERIFY(m_reader.platform->messages.isEmpty());

@@ -32,21 +32,29 @@ DisplaySettingsRecord defaultDisplay()
 }
 
 /// Outputs filled with leftovers, so a load that forgets to reset one shows.
-struct LoadOutputs {
-    DisplaySettingsRecord display;
-    QString communityName = QStringLiteral("stale");
-    BookmarkSlots bookmarks;
-
+struct LoadOutputs : ReaderSettings {
     LoadOutputs()
     {
-        display.FontName = QStringLiteral("stale");
-        display.FontSize = 99;
-        display.ForeColor = 99;
-        display.NoteVisible = VbTrue;
-        bookmarks.text.fill(QStringLiteral("stale"));
-        bookmarks.ID.fill(QStringLiteral("stale"));
+        DisplaySettings.FontName = QStringLiteral("stale");
+        DisplaySettings.FontSize = 99;
+        DisplaySettings.ForeColor = 99;
+        DisplaySettings.NoteVisible = VbTrue;
+        CommunityName = QStringLiteral("stale");
+        BookmarkSlots.text.fill(QStringLiteral("stale"));
+        BookmarkSlots.ID.fill(QStringLiteral("stale"));
+        Book.LastSectionID = QStringLiteral("stale");
     }
 };
+
+ReaderSettings settingsOf(const DisplaySettingsRecord &display, const QString &communityName,
+                          const BookmarkSlots &bookmarks)
+{
+    ReaderSettings settings;
+    settings.DisplaySettings = display;
+    settings.CommunityName = communityName;
+    settings.BookmarkSlots = bookmarks;
+    return settings;
+}
 
 } // namespace
 
@@ -89,7 +97,7 @@ private:
                 return {QStringLiteral("sync failed")};
         }
         const SettingsStore store(m_path);
-        return LoadSettings(store, out.display, out.communityName, out.bookmarks);
+        return LoadSettings(store, out);
     }
 
 private Q_SLOTS:
@@ -111,10 +119,30 @@ private Q_SLOTS:
     {
         const SettingsStore store(m_path);
         LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
-        QCOMPARE(out.display, defaultDisplay());
-        QCOMPARE(out.communityName, CommunityDefault);
-        QCOMPARE(out.bookmarks, BookmarkSlots{});
+        QCOMPARE(LoadSettings(store, out), QStringList());
+        QCOMPARE(out.DisplaySettings, defaultDisplay());
+        QCOMPARE(out.CommunityName, CommunityDefault);
+        QCOMPARE(out.BookmarkSlots, BookmarkSlots{});
+        QCOMPARE(out.Book, BookState{});
+    }
+
+    void aFirstRunSavesEveryKeyUnderItsWrittenSpelling()
+    {
+        // The file an earlier version wrote at the end of a first run, key for key.
+        QByteArray expected = "[Settings]\nFontName=Times New Roman\nFontSize=12\nFontBold=0\nFontItalic=0\n"
+                              "ParagraphsPerPage=4\nForeColor=16777215\nBackColor=16711680\nNoteHeight=500\n"
+                              "ViewNote=True\nOpenAtLastSection=False\nLastSectionID=\nEditionMovesApplied=\n"
+                              "Communityname=\"The Local Spiritual Assembly of the Lumavells of \"\n";
+        for (int n = 0; n < BookmarkSlots::Count; ++n)
+            for (const char *name : {"BookMarkText", "BookMarkSection", "BookMarkPage", "BookMarkID"})
+                expected += name + QByteArray::number(n) + "=\n";
+        {
+            SettingsStore store(m_path);
+            ReaderSettings settings;
+            LoadSettings(store, settings);
+            QVERIFY(SaveSettings(store, settings));
+        }
+        QCOMPARE(rawFile(), expected);
     }
 
     void saveThenLoadRoundTrips()
@@ -130,6 +158,7 @@ private Q_SLOTS:
         display.BackColor = 2147483647;
         display.NoteHeight = 1440;
         display.NoteVisible = VbFalse;
+        display.OpenAtLastSection = VbTrue;
 
         BookmarkSlots bookmarks;
         for (int n = 0; n < BookmarkSlots::Count; ++n) {
@@ -141,16 +170,34 @@ private Q_SLOTS:
         bookmarks.text[9] = QStringLiteral("the tenth, never shown");
         bookmarks.ID[9] = QStringLiteral("9");
 
+        ReaderSettings settings = settingsOf(display, CommunityDefault, bookmarks);
+        settings.Book.LastSectionID = QStringLiteral("1234");
+        settings.Book.EditionMovesApplied = QStringLiteral("edition of 2024-05-01, 3");
         {
             SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, display, CommunityDefault, bookmarks));
+            QVERIFY(SaveSettings(store, settings));
         }
         const SettingsStore store(m_path);
         LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
-        QCOMPARE(out.display, display);
-        QCOMPARE(out.communityName, CommunityDefault);
-        QCOMPARE(out.bookmarks, bookmarks);
+        QCOMPARE(LoadSettings(store, out), QStringList());
+        QCOMPARE(out.DisplaySettings, display);
+        QCOMPARE(out.CommunityName, CommunityDefault);
+        QCOMPARE(out.BookmarkSlots, bookmarks);
+        QCOMPARE(out.Book, settings.Book);
+    }
+
+    void aSingleWriteChangesOnlyItsKey()
+    {
+        // Stored by a run that is still going, and changed by a hand edit since.
+        writeRawFile("[Settings]\nFontSize=14\nCommunityname=Old Assembly\nBookMarkText0=mine\n");
+        ReaderSettings settings;
+        LoadSettings(SettingsStore(m_path), settings);
+        settings.DisplaySettings.FontSize = 20;
+        settings.BookmarkSlots.text[0] = QStringLiteral("changed in memory");
+        settings.CommunityName = QStringLiteral("New Assembly");
+        SettingsStore store(m_path);
+        QVERIFY(SaveSetting(store, settings, SettingKey::CommunityName));
+        QCOMPARE(rawFile(), QByteArray("[Settings]\nFontSize=14\nCommunityname=New Assembly\nBookMarkText0=mine\n"));
     }
 
     void savedNoteVisibleIsTrueForAnyNonZero()
@@ -158,7 +205,7 @@ private Q_SLOTS:
         DisplaySettingsRecord display = defaultDisplay();
         display.NoteVisible = 1;
         SettingsStore store(m_path);
-        QVERIFY(SaveSettings(store, display, QString(), BookmarkSlots{}));
+        QVERIFY(SaveSettings(store, settingsOf(display, QString(), BookmarkSlots{})));
         QCOMPARE(store.read(QStringLiteral("ViewNote"), QString()), QStringLiteral("True"));
     }
 
@@ -168,7 +215,7 @@ private Q_SLOTS:
         display.ForeColor = 255;
         {
             SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, display, QStringLiteral("Our Community"), BookmarkSlots{}));
+            QVERIFY(SaveSettings(store, settingsOf(display, QStringLiteral("Our Community"), BookmarkSlots{})));
         }
         const QStringList keys = storedKeys();
         QVERIFY(keys.contains(QStringLiteral("ForeColor")));
@@ -178,9 +225,9 @@ private Q_SLOTS:
 
         const SettingsStore store(m_path);
         LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
-        QCOMPARE(out.display.ForeColor, 255);
-        QCOMPARE(out.communityName, QStringLiteral("Our Community"));
+        QCOMPARE(LoadSettings(store, out), QStringList());
+        QCOMPARE(out.DisplaySettings.ForeColor, 255);
+        QCOMPARE(out.CommunityName, QStringLiteral("Our Community"));
     }
 
     void keyInOtherCaseIsFoundAndReplaced()
@@ -390,8 +437,8 @@ private Q_SLOTS:
         LoadOutputs out;
         loadWith(QStringLiteral("ViewNote"), text, out);
         // A text that is no Boolean gives the default: the pane is shown.
-        QCOMPARE(int(out.display.NoteVisible), converts ? expected : int(VbTrue));
-        QCOMPARE(out.communityName, CommunityDefault);
+        QCOMPARE(int(out.DisplaySettings.NoteVisible), converts ? expected : int(VbTrue));
+        QCOMPARE(out.CommunityName, CommunityDefault);
     }
 
     void unusableValueCostsOnlyItself_data()
@@ -450,7 +497,7 @@ private Q_SLOTS:
         }
         {
             SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, mine, QStringLiteral("Our Assembly"), marks));
+            QVERIFY(SaveSettings(store, settingsOf(mine, QStringLiteral("Our Assembly"), marks)));
             store.write(key, text);
             QVERIFY(store.sync());
         }
@@ -461,8 +508,7 @@ private Q_SLOTS:
         const QString readKey = key == QLatin1String("ForeColor") ? QStringLiteral("Forecolor") : key;
         {
             const LogCapture log;
-            QCOMPARE(LoadSettings(SettingsStore(m_path), out.display, out.communityName, out.bookmarks),
-                     QStringList{readKey});
+            QCOMPARE(LoadSettings(SettingsStore(m_path), out), QStringList{readKey});
             QCOMPARE(log.messages().size(), 1);
             const QString logged = log.messages().constFirst();
             QVERIFY2(logged.contains(QLatin1Char('"') + readKey + QLatin1Char('"'))
@@ -482,14 +528,14 @@ private Q_SLOTS:
             {QStringLiteral("ViewNote"), [&] { expected.NoteVisible = defaults.NoteVisible; }},
         };
         takeDefault.value(key)();
-        QCOMPARE(out.display, expected);
-        QCOMPARE(out.communityName, QStringLiteral("Our Assembly"));
-        QCOMPARE(out.bookmarks, marks);
+        QCOMPARE(out.DisplaySettings, expected);
+        QCOMPARE(out.CommunityName, QStringLiteral("Our Assembly"));
+        QCOMPARE(out.BookmarkSlots, marks);
 
         // An exit: the file changes only in that key, which now holds its default.
         {
             SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, out.display, out.communityName, out.bookmarks));
+            QVERIFY(SaveSettings(store, out));
         }
         const QList<QByteArray> linesBefore = before.split('\n');
         const QList<QByteArray> linesAfter = rawFile().split('\n');
@@ -541,7 +587,7 @@ private Q_SLOTS:
         }
         {
             SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, mine, QStringLiteral("Our Assembly"), marks));
+            QVERIFY(SaveSettings(store, settingsOf(mine, QStringLiteral("Our Assembly"), marks)));
         }
         // The key's line, and only it, broken as a hand edit or a bad disk leaves it.
         QList<QByteArray> lines = rawFile().split('\n');
@@ -556,7 +602,7 @@ private Q_SLOTS:
         LoadOutputs out;
         {
             const LogCapture log;
-            LoadSettings(SettingsStore(m_path), out.display, out.communityName, out.bookmarks);
+            LoadSettings(SettingsStore(m_path), out);
             QCOMPARE(log.messages().size(), unreadable ? 1 : 0);
             if (unreadable)
                 QVERIFY2(log.messages().constFirst().contains(key, Qt::CaseInsensitive),
@@ -571,32 +617,32 @@ private Q_SLOTS:
             community = readAs;
         else
             expectedMarks.text[1] = readAs;
-        QCOMPARE(out.display, expected);
-        QCOMPARE(out.communityName, community);
-        QCOMPARE(out.bookmarks, expectedMarks);
+        QCOMPARE(out.DisplaySettings, expected);
+        QCOMPARE(out.CommunityName, community);
+        QCOMPARE(out.BookmarkSlots, expectedMarks);
 
         // An exit: what could not be read is not written back as if it were
         // the user's choice; the file stays byte for byte as it was.
         {
             SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, out.display, out.communityName, out.bookmarks));
+            QVERIFY(SaveSettings(store, out));
         }
         QCOMPARE(rawFile(), broken);
 
         // A choice the user then makes takes the line's place.
-        out.display.FontSize = 20;
-        out.communityName = QStringLiteral("Chosen");
-        out.bookmarks.text[1] = QStringLiteral("Chosen mark");
+        out.DisplaySettings.FontSize = 20;
+        out.CommunityName = QStringLiteral("Chosen");
+        out.BookmarkSlots.text[1] = QStringLiteral("Chosen mark");
         {
             SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, out.display, out.communityName, out.bookmarks));
+            QVERIFY(SaveSettings(store, out));
         }
         QVERIFY(!rawFile().contains(line));
         LoadOutputs again;
-        LoadSettings(SettingsStore(m_path), again.display, again.communityName, again.bookmarks);
-        QCOMPARE(again.display, out.display);
-        QCOMPARE(again.communityName, out.communityName);
-        QCOMPARE(again.bookmarks, out.bookmarks);
+        LoadSettings(SettingsStore(m_path), again);
+        QCOMPARE(again.DisplaySettings, out.DisplaySettings);
+        QCOMPARE(again.CommunityName, out.CommunityName);
+        QCOMPARE(again.BookmarkSlots, out.BookmarkSlots);
     }
 
     void syncReportsAFailedWrite()
@@ -608,7 +654,7 @@ private Q_SLOTS:
 
         // A regular file where the folder should be: no one can write there.
         SettingsStore store(plainFile + QStringLiteral("/trevok.conf"));
-        QVERIFY(!SaveSettings(store, defaultDisplay(), CommunityDefault, BookmarkSlots{}));
+        QVERIFY(!SaveSettings(store, settingsOf(defaultDisplay(), CommunityDefault, BookmarkSlots{})));
     }
 
     void saveOverAMalformedFileSucceeds()
@@ -619,12 +665,12 @@ private Q_SLOTS:
         display.FontSize = 20;
         {
             SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, display, CommunityDefault, BookmarkSlots{}));
+            QVERIFY(SaveSettings(store, settingsOf(display, CommunityDefault, BookmarkSlots{})));
         }
         const SettingsStore store(m_path);
         LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
-        QCOMPARE(out.display, display);
+        QCOMPARE(LoadSettings(store, out), QStringList());
+        QCOMPARE(out.DisplaySettings, display);
     }
 };
 

@@ -165,7 +165,7 @@ void frmMain::openAtLastSection()
     if (settings.OpenAtLastSection != VbTrue)
         return;
     bool number = false;
-    const qint64 id = settings.LastSectionID.toLongLong(&number);
+    const qint64 id = m_settings.Book.LastSectionID.toLongLong(&number);
     // A section that is gone leaves the reader on the first page, without a word.
     RecordSource *source = recordSource();
     // Where the reader starts is no jump to come back from.
@@ -215,7 +215,7 @@ void frmMain::Unload()
     ReaderSettings &s = m_settings;
     // Where the reader was, for a start that opens there again.
     if (recordSource()->hasCurrentRow())
-        s.DisplaySettings.LastSectionID = QString::number(recordSource()->currentId());
+        s.Book.LastSectionID = QString::number(recordSource()->currentId());
     // The note being typed is stored before anything else.
     const bool readOnly = recordSource()->isReadOnly();
     recordSource()->close();
@@ -223,7 +223,7 @@ void frmMain::Unload()
     if (m_bookCheckedClean && !readOnly)
         rememberCleanBook();
     SettingsStore store;
-    if (!SaveSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots))
+    if (!SaveSettings(store, s))
         platform().MsgBox(QStringLiteral("Your settings could not be saved to ") + store.fileName()
                               + QStringLiteral(".\r\n\r\nThe folder may be full or write-protected."),
                           MsgStyle::Exclamation, AppTitle);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "settings/bookmarkslots.h"
-#include "settings/displaysettings.h"
+#include "settings/readersettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +9,15 @@
 
 class SettingsStore;
 
-/// \brief Reads the display settings, the community name and the bookmarks.
+/// \brief The settings that are also written on their own, as soon as they
+/// change, rather than only with all the others.
+enum class SettingKey {
+    /// The community name, kept when the feast wizard's user confirms it.
+    CommunityName,
+};
+
+/// \brief Reads every setting: the display settings, the community name, the
+/// bookmarks and what the reader keeps of the book.
 ///
 /// An absent key gives its default. A stored text that is no value of its
 /// field's type, or a display value outside the range the reader can show (1 to
@@ -18,14 +25,15 @@ class SettingsStore;
 /// high), gives its default too, and the load goes on: one bad value costs only
 /// itself.
 /// \return the keys, as read, whose stored values could not be used.
-QStringList LoadSettings(const SettingsStore &store, DisplaySettingsRecord &display, QString &communityName,
-                         BookmarkSlots &bookmarks);
+QStringList LoadSettings(const SettingsStore &store, ReaderSettings &settings);
 
-/// \brief Writes the display settings, the community name and the bookmarks,
-/// then syncs the store.
+/// \brief Writes every setting, then syncs the store.
 /// \return false when the settings file could not be written.
-bool SaveSettings(SettingsStore &store, const DisplaySettingsRecord &display, const QString &communityName,
-                  const BookmarkSlots &bookmarks);
+bool SaveSettings(SettingsStore &store, const ReaderSettings &settings);
+
+/// \brief Writes the one setting, then syncs the store; the file's other
+/// lines stay as they are. False when it could not be written.
+bool SaveSetting(SettingsStore &store, const ReaderSettings &settings, SettingKey key);
 
 /// \brief Writes the community name at once (the feast wizard keeps it when
 /// the user confirms it), then syncs the store; false when it could not be written.
