@@ -41,7 +41,12 @@ void frmMain::followBookmark(int slot)
 void frmMain::showAddBookmark()
 {
     const auto prepare = [this](frmAddBookMark *add) {
-        connect(add, &frmAddBookMark::bookmarksChanged, this, &frmMain::CreateMenu);
+        connect(add, &frmAddBookMark::bookmarksChanged, this, [this] {
+            CreateMenu();
+            // An edit dialog left open keeps the bookmark added when its OK packs the rest.
+            if (m_editBookmarks)
+                m_editBookmarks->setCurrentBookmarks(m_settings.BookmarkSlots);
+        });
     };
     showOrRaiseWith(m_addBookmark, prepare, m_settings.BookmarkSlots, *recordSource(), this);
 }
@@ -49,7 +54,10 @@ void frmMain::showAddBookmark()
 void frmMain::showEditBookmarks()
 {
     const auto prepare = [this](frmBookMark *edit) {
-        connect(edit, &frmBookMark::bookmarksChanged, this, &frmMain::CreateMenu);
+        connect(edit, &frmBookMark::bookmarksChanged, this, [this](const BookmarkSlots &edited) {
+            m_settings.BookmarkSlots = edited;
+            CreateMenu();
+        });
     };
     showOrRaiseWith(m_editBookmarks, prepare, m_settings.BookmarkSlots, this);
 }
