@@ -729,8 +729,7 @@ private Q_SLOTS:
         const QColor fore = colorFromStored(display.ForeColor);
         QVERIFY(fore.isValid());
         // What was read is written back as a file that reads the same.
-        SettingsStore store(file);
-        QVERIFY(SaveSettings(store, settings));
+        QVERIFY(SettingsSaver(file).SaveSettings(settings));
         ReaderSettings again;
         QVERIFY(LoadSettings(SettingsStore(file), again).isEmpty());
         QCOMPARE(again.DisplaySettings.FontSize, display.FontSize);

@@ -113,6 +113,7 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", m_dir->path().toUtf8());
         const SettingsStore store;
         QCOMPARE(store.fileName(), m_dir->filePath(QStringLiteral("trevok/trevok.conf")));
+        QCOMPARE(SettingsSaver().fileName(), store.fileName());
     }
 
     void firstRunGivesEveryDefault()
@@ -136,12 +137,9 @@ private Q_SLOTS:
         for (int n = 0; n < BookmarkSlots::Count; ++n)
             for (const char *name : {"BookMarkText", "BookMarkSection", "BookMarkPage", "BookMarkID"})
                 expected += name + QByteArray::number(n) + "=\n";
-        {
-            SettingsStore store(m_path);
-            ReaderSettings settings;
-            LoadSettings(store, settings);
-            QVERIFY(SaveSettings(store, settings));
-        }
+        ReaderSettings settings;
+        LoadSettings(SettingsStore(m_path), settings);
+        QVERIFY(SettingsSaver(m_path).SaveSettings(settings));
         QCOMPARE(rawFile(), expected);
     }
 
@@ -173,10 +171,7 @@ private Q_SLOTS:
         ReaderSettings settings = settingsOf(display, CommunityDefault, bookmarks);
         settings.Book.LastSectionID = QStringLiteral("1234");
         settings.Book.EditionMovesApplied = QStringLiteral("edition of 2024-05-01, 3");
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, settings));
-        }
+        QVERIFY(SettingsSaver(m_path).SaveSettings(settings));
         const SettingsStore store(m_path);
         LoadOutputs out;
         QCOMPARE(LoadSettings(store, out), QStringList());
@@ -195,8 +190,7 @@ private Q_SLOTS:
         settings.DisplaySettings.FontSize = 20;
         settings.BookmarkSlots.text[0] = QStringLiteral("changed in memory");
         settings.CommunityName = QStringLiteral("New Assembly");
-        SettingsStore store(m_path);
-        QVERIFY(SaveSetting(store, settings, SettingKey::CommunityName));
+        QVERIFY(SettingsSaver(m_path).SaveSetting(settings, SettingKey::CommunityName));
         QCOMPARE(rawFile(), QByteArray("[Settings]\nFontSize=14\nCommunityname=New Assembly\nBookMarkText0=mine\n"));
     }
 
@@ -204,19 +198,16 @@ private Q_SLOTS:
     {
         DisplaySettingsRecord display = defaultDisplay();
         display.NoteVisible = 1;
-        SettingsStore store(m_path);
-        QVERIFY(SaveSettings(store, settingsOf(display, QString(), BookmarkSlots{})));
-        QCOMPARE(store.read(QStringLiteral("ViewNote"), QString()), QStringLiteral("True"));
+        QVERIFY(SettingsSaver(m_path).SaveSettings(settingsOf(display, QString(), BookmarkSlots{})));
+        QCOMPARE(SettingsStore(m_path).read(QStringLiteral("ViewNote"), QString()), QStringLiteral("True"));
     }
 
     void writtenSpellingsAreFoundByTheLoad()
     {
         DisplaySettingsRecord display = defaultDisplay();
         display.ForeColor = 255;
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, settingsOf(display, QStringLiteral("Our Community"), BookmarkSlots{})));
-        }
+        QVERIFY(
+            SettingsSaver(m_path).SaveSettings(settingsOf(display, QStringLiteral("Our Community"), BookmarkSlots{})));
         const QStringList keys = storedKeys();
         QVERIFY(keys.contains(QStringLiteral("ForeColor")));
         QVERIFY(keys.contains(QStringLiteral("Communityname")));
@@ -495,9 +486,9 @@ private Q_SLOTS:
             marks.page[n] = QString::number(10 + n);
             marks.ID[n] = QString::number(100 + n);
         }
+        QVERIFY(SettingsSaver(m_path).SaveSettings(settingsOf(mine, QStringLiteral("Our Assembly"), marks)));
         {
             SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, settingsOf(mine, QStringLiteral("Our Assembly"), marks)));
             store.write(key, text);
             QVERIFY(store.sync());
         }
@@ -533,10 +524,7 @@ private Q_SLOTS:
         QCOMPARE(out.BookmarkSlots, marks);
 
         // An exit: the file changes only in that key, which now holds its default.
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, out));
-        }
+        QVERIFY(SettingsSaver(m_path).SaveSettings(out));
         const QList<QByteArray> linesBefore = before.split('\n');
         const QList<QByteArray> linesAfter = rawFile().split('\n');
         QCOMPARE(linesAfter.size(), linesBefore.size());
@@ -585,10 +573,7 @@ private Q_SLOTS:
             marks.page[n] = QString::number(10 + n);
             marks.ID[n] = QString::number(100 + n);
         }
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, settingsOf(mine, QStringLiteral("Our Assembly"), marks)));
-        }
+        QVERIFY(SettingsSaver(m_path).SaveSettings(settingsOf(mine, QStringLiteral("Our Assembly"), marks)));
         // The key's line, and only it, broken as a hand edit or a bad disk leaves it.
         QList<QByteArray> lines = rawFile().split('\n');
         const auto at = std::find_if(lines.begin(), lines.end(),
@@ -623,20 +608,14 @@ private Q_SLOTS:
 
         // An exit: what could not be read is not written back as if it were
         // the user's choice; the file stays byte for byte as it was.
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, out));
-        }
+        QVERIFY(SettingsSaver(m_path).SaveSettings(out));
         QCOMPARE(rawFile(), broken);
 
         // A choice the user then makes takes the line's place.
         out.DisplaySettings.FontSize = 20;
         out.CommunityName = QStringLiteral("Chosen");
         out.BookmarkSlots.text[1] = QStringLiteral("Chosen mark");
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, out));
-        }
+        QVERIFY(SettingsSaver(m_path).SaveSettings(out));
         QVERIFY(!rawFile().contains(line));
         LoadOutputs again;
         LoadSettings(SettingsStore(m_path), again);
@@ -653,8 +632,10 @@ private Q_SLOTS:
         file.close();
 
         // A regular file where the folder should be: no one can write there.
-        SettingsStore store(plainFile + QStringLiteral("/trevok.conf"));
-        QVERIFY(!SaveSettings(store, settingsOf(defaultDisplay(), CommunityDefault, BookmarkSlots{})));
+        const SettingsSaver saver(plainFile + QStringLiteral("/trevok.conf"));
+        QVERIFY(!saver.SaveSettings(settingsOf(defaultDisplay(), CommunityDefault, BookmarkSlots{})));
+        QVERIFY(!saver.SaveSetting(settingsOf(defaultDisplay(), CommunityDefault, BookmarkSlots{}),
+                                   SettingKey::CommunityName));
     }
 
     void saveOverAMalformedFileSucceeds()
@@ -663,10 +644,7 @@ private Q_SLOTS:
         writeRawFile("[Broken\nx=1\n[Settings]\nFontSize=9\n");
         DisplaySettingsRecord display = defaultDisplay();
         display.FontSize = 20;
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, settingsOf(display, CommunityDefault, BookmarkSlots{})));
-        }
+        QVERIFY(SettingsSaver(m_path).SaveSettings(settingsOf(display, CommunityDefault, BookmarkSlots{})));
         const SettingsStore store(m_path);
         LoadOutputs out;
         QCOMPARE(LoadSettings(store, out), QStringList());

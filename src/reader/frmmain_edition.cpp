@@ -10,7 +10,6 @@
 #include "bookmarks/bookmarkrules.h"
 #include "settings/readersettings.h"
 #include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 
 #include <QDate>
 
@@ -64,8 +63,7 @@ void frmMain::readEditionNews()
     if (last != m_editionNews->moves.cend())
         book.LastSectionID = *last > 0 ? QString::number(*last) : QString();
     book.EditionMovesApplied = m_editionNews->token;
-    SettingsStore store;
-    SaveSettings(store, s);
+    SettingsSaver().SaveSettings(s);
     CreateMenu();
 }
 

@@ -8,7 +8,6 @@
 #include "feast/frmfeast.h"
 #include "settings/readersettings.h"
 #include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 
 void frmMain::showFeastWizard()
 {
@@ -16,9 +15,9 @@ void frmMain::showFeastWizard()
         connect(wizard, &frmFeast::communityNameChosen, this, [this](const QString &communityName) {
             m_settings.CommunityName = communityName;
             // Stored at once, not only when the reader ends.
-            SettingsStore store;
-            if (!SaveCommunityName(store, communityName))
-                platform().MsgBox(QStringLiteral("The community name could not be stored in ") + store.fileName()
+            const SettingsSaver saver;
+            if (!saver.SaveSetting(m_settings, SettingKey::CommunityName))
+                platform().MsgBox(QStringLiteral("The community name could not be stored in ") + saver.fileName()
                                       + QStringLiteral(".\r\n\r\nIt is kept while the program runs, and stored "
                                                        "again when it ends."),
                                   MsgStyle::Exclamation, AppTitle);

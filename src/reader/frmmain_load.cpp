@@ -15,7 +15,6 @@
 #include "reader/pagenavigation.h"
 #include "settings/readersettings.h"
 #include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -222,9 +221,9 @@ void frmMain::Unload()
     // The book as this session leaves it is as sound as it was found: no check is needed next time.
     if (m_bookCheckedClean && !readOnly)
         rememberCleanBook();
-    SettingsStore store;
-    if (!SaveSettings(store, s))
-        platform().MsgBox(QStringLiteral("Your settings could not be saved to ") + store.fileName()
+    const SettingsSaver saver;
+    if (!saver.SaveSettings(s))
+        platform().MsgBox(QStringLiteral("Your settings could not be saved to ") + saver.fileName()
                               + QStringLiteral(".\r\n\r\nThe folder may be full or write-protected."),
                           MsgStyle::Exclamation, AppTitle);
     QCoreApplication::processEvents();

@@ -304,24 +304,29 @@ QStringList LoadSettings(const SettingsStore &store, ReaderSettings &settings)
     return unusable;
 }
 
-bool SaveSettings(SettingsStore &store, const ReaderSettings &settings)
+SettingsSaver::SettingsSaver()
+    : SettingsSaver(SettingsStore::userFile())
 {
+}
+
+SettingsSaver::SettingsSaver(const QString &iniFilePath)
+    : m_path(iniFilePath)
+{
+}
+
+bool SettingsSaver::SaveSettings(const ReaderSettings &settings) const
+{
+    SettingsStore store(m_path);
     for (const StoredKey &key : storedKeys())
         writeKey(store, settings, key);
     return store.sync();
 }
 
-bool SaveSetting(SettingsStore &store, const ReaderSettings &settings, SettingKey which)
+bool SettingsSaver::SaveSetting(const ReaderSettings &settings, SettingKey which) const
 {
+    SettingsStore store(m_path);
     for (const StoredKey &key : storedKeys())
         if (key.single == which)
             writeKey(store, settings, key);
     return store.sync();
-}
-
-bool SaveCommunityName(SettingsStore &store, const QString &communityName)
-{
-    ReaderSettings settings;
-    settings.CommunityName = communityName;
-    return SaveSetting(store, settings, SettingKey::CommunityName);
 }

@@ -27,17 +27,32 @@ enum class SettingKey {
 /// \return the keys, as read, whose stored values could not be used.
 QStringList LoadSettings(const SettingsStore &store, ReaderSettings &settings);
 
-/// \brief Writes every setting, then syncs the store.
-/// \return false when the settings file could not be written.
-bool SaveSettings(SettingsStore &store, const ReaderSettings &settings);
+/// \brief The one writer of the reader's settings file.
+///
+/// Every setting is saved when the reader ends, and when a new edition's moves
+/// of the bookmarks and the last section were applied; a setting of SettingKey
+/// also on its own, as soon as it changes. Each save goes over the file as it
+/// is then and changes only the lines of the keys whose texts changed.
+class SettingsSaver {
+public:
+    /// \brief Saves to the per-user settings file (SettingsStore::userFile).
+    SettingsSaver();
+    /// \brief Saves to the INI file at \a iniFilePath.
+    explicit SettingsSaver(const QString &iniFilePath);
 
-/// \brief Writes the one setting, then syncs the store; the file's other
-/// lines stay as they are. False when it could not be written.
-bool SaveSetting(SettingsStore &store, const ReaderSettings &settings, SettingKey key);
+    /// \brief Writes every setting.
+    /// \return false when the settings file could not be written.
+    bool SaveSettings(const ReaderSettings &settings) const;
+    /// \brief Writes the one setting; the file's other lines stay as they are.
+    /// \return false when the settings file could not be written.
+    bool SaveSetting(const ReaderSettings &settings, SettingKey key) const;
 
-/// \brief Writes the community name at once (the feast wizard keeps it when
-/// the user confirms it), then syncs the store; false when it could not be written.
-bool SaveCommunityName(SettingsStore &store, const QString &communityName);
+    /// \brief The settings file, for a message that it could not be written.
+    QString fileName() const { return m_path; }
+
+private:
+    QString m_path;
+};
 
 /// \brief A stored text as a 16-bit integer: decimal, blanks around allowed,
 /// optional sign, a fraction rounded half to even; nothing when the text is not
