@@ -129,7 +129,7 @@ private Q_SLOTS:
 
     void aFirstRunSavesEveryKeyUnderItsWrittenSpelling()
     {
-        // The file an earlier version wrote at the end of a first run, key for key.
+        // Every key under the spelling earlier versions wrote, in their order; then the newer one.
         QByteArray expected = "[Settings]\nFontName=Times New Roman\nFontSize=12\nFontBold=0\nFontItalic=0\n"
                               "ParagraphsPerPage=4\nForeColor=16777215\nBackColor=16711680\nNoteHeight=500\n"
                               "ViewNote=True\nOpenAtLastSection=False\nLastSectionID=\nEditionMovesApplied=\n"
@@ -137,6 +137,7 @@ private Q_SLOTS:
         for (int n = 0; n < BookmarkSlots::Count; ++n)
             for (const char *name : {"BookMarkText", "BookMarkSection", "BookMarkPage", "BookMarkID"})
                 expected += name + QByteArray::number(n) + "=\n";
+        expected += "BookCleanStamp=\n";
         ReaderSettings settings;
         LoadSettings(SettingsStore(m_path), settings);
         QVERIFY(SettingsSaver(m_path).SaveSettings(settings));
@@ -171,6 +172,7 @@ private Q_SLOTS:
         ReaderSettings settings = settingsOf(display, CommunityDefault, bookmarks);
         settings.Book.LastSectionID = QStringLiteral("1234");
         settings.Book.EditionMovesApplied = QStringLiteral("edition of 2024-05-01, 3");
+        settings.Book.CleanStamp = QStringLiteral("/home/me/My Books, old/trevok.mdb|73728|1714557600000");
         QVERIFY(SettingsSaver(m_path).SaveSettings(settings));
         const SettingsStore store(m_path);
         LoadOutputs out;
@@ -181,17 +183,32 @@ private Q_SLOTS:
         QCOMPARE(out.Book, settings.Book);
     }
 
+    void aSingleWriteChangesOnlyItsKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addRow("community name") << int(SettingKey::CommunityName)
+                                        << QByteArray("[Settings]\nFontSize=14\nCommunityname=New Assembly\n"
+                                                      "BookMarkText0=mine\n");
+        QTest::addRow("book found sound") << int(SettingKey::BookCleanStamp)
+                                          << QByteArray("[Settings]\nFontSize=14\nCommunityname=Old Assembly\n"
+                                                        "BookMarkText0=mine\nBookCleanStamp=/b/trevok.mdb|5|6\n");
+    }
+
     void aSingleWriteChangesOnlyItsKey()
     {
-        // Stored by a run that is still going, and changed by a hand edit since.
+        QFETCH(int, key);
+        QFETCH(QByteArray, after);
         writeRawFile("[Settings]\nFontSize=14\nCommunityname=Old Assembly\nBookMarkText0=mine\n");
         ReaderSettings settings;
         LoadSettings(SettingsStore(m_path), settings);
+        // Changed in memory, to be saved when the reader ends.
         settings.DisplaySettings.FontSize = 20;
         settings.BookmarkSlots.text[0] = QStringLiteral("changed in memory");
         settings.CommunityName = QStringLiteral("New Assembly");
-        QVERIFY(SettingsSaver(m_path).SaveSetting(settings, SettingKey::CommunityName));
-        QCOMPARE(rawFile(), QByteArray("[Settings]\nFontSize=14\nCommunityname=New Assembly\nBookMarkText0=mine\n"));
+        settings.Book.CleanStamp = QStringLiteral("/b/trevok.mdb|5|6");
+        QVERIFY(SettingsSaver(m_path).SaveSetting(settings, SettingKey(key)));
+        QCOMPARE(rawFile(), after);
     }
 
     void savedNoteVisibleIsTrueForAnyNonZero()

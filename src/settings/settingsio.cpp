@@ -246,6 +246,8 @@ QList<StoredKey> makeStoredKeys()
             keys.append(textKey(key, key, QString(), bookmarkField(array, n)));
         }
     }
+    keys.append(textKey(QStringLiteral("BookCleanStamp"), QStringLiteral("BookCleanStamp"), QString(),
+                        fieldOf(&Settings::Book, &BookState::CleanStamp), SettingKey::BookCleanStamp));
     return keys;
 }
 

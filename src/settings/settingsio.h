@@ -14,10 +14,12 @@ class SettingsStore;
 enum class SettingKey {
     /// The community name, kept when the feast wizard's user confirms it.
     CommunityName,
+    /// The book file last found sound, kept when the structure check finds it so.
+    BookCleanStamp,
 };
 
 /// \brief Reads every setting: the display settings, the community name, the
-/// bookmarks and what the reader keeps of the book.
+/// bookmarks and what the reader keeps of the book (BookState).
 ///
 /// An absent key gives its default. A stored text that is no value of its
 /// field's type, or a display value outside the range the reader can show (1 to
