@@ -328,12 +328,9 @@ private Q_SLOTS:
         QCOMPARE(key("BookMarkID", 9), QStringLiteral("9"));
 
         // And the next run reads them back, entry nine included.
-        BookmarkSlots reread;
-        DisplaySettingsRecord display;
-        QString community;
-        SettingsStore store(m_reader.settingsFile);
-        LoadSettings(store, display, community, reread);
-        QCOMPARE(reread, slots());
+        ReaderSettings reread;
+        LoadSettings(SettingsStore(m_reader.settingsFile), reread);
+        QCOMPARE(reread.BookmarkSlots, slots());
     }
 
     void bookmarksAddedWhileTheEditDialogIsOpenAreKept()

@@ -718,27 +718,23 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         const QString file = path(QStringLiteral("garbage.conf"));
         QVERIFY(fixture::writeFile(file, content));
-        DisplaySettingsRecord display;
-        QString community;
-        BookmarkSlots bookmarks;
+        ReaderSettings settings;
         {
             const SettingsStore store(file);
-            LoadSettings(store, display, community, bookmarks);
+            LoadSettings(store, settings);
         }
+        const DisplaySettingsRecord &display = settings.DisplaySettings;
         QVERIFY(display.SectionsPerPage >= 1 && display.SectionsPerPage <= 10);
         QVERIFY(display.FontSize >= 1 && display.FontSize <= 200);
         QVERIFY(display.NoteHeight >= 0);
         const QColor fore = colorFromStored(display.ForeColor);
         QVERIFY(fore.isValid());
         // What was read is written back as a file that reads the same.
-        SettingsStore store(file);
-        QVERIFY(SaveSettings(store, display, community, bookmarks));
-        DisplaySettingsRecord again;
-        QString communityAgain;
-        BookmarkSlots bookmarksAgain;
-        QVERIFY(LoadSettings(SettingsStore(file), again, communityAgain, bookmarksAgain).isEmpty());
-        QCOMPARE(again.FontSize, display.FontSize);
-        QCOMPARE(again.SectionsPerPage, display.SectionsPerPage);
+        QVERIFY(SettingsSaver(file).SaveSettings(settings));
+        ReaderSettings again;
+        QVERIFY(LoadSettings(SettingsStore(file), again).isEmpty());
+        QCOMPARE(again.DisplaySettings.FontSize, display.FontSize);
+        QCOMPARE(again.DisplaySettings.SectionsPerPage, display.SectionsPerPage);
     }
 
     // --- Nasty search texts ---------------------------------------------------

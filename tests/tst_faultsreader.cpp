@@ -3,6 +3,7 @@
 #include "app/apptitle.h"
 #include "app/platform.h"
 #include "app/textbox.h"
+#include "bookdb/bookfilestamp.h"
 #include "bookdb/booktiming.h"
 #include "bookdb/book.h"
 #include "reader/readingplace.h"
@@ -19,11 +20,12 @@
 #include "support/readerfixture.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
@@ -38,12 +40,6 @@ QList<BookRow> book()
     return rows;
 }
 
-QString checkRecord()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/trevok/bookcheck.conf");
-}
-
 } // namespace
 
 class tst_faultsreader : public QObject {
@@ -51,13 +47,15 @@ class tst_faultsreader : public QObject {
 
     ReaderFixture m_reader;
 
+    /// The book file last found sound, as the settings file holds it.
+    QString storedCleanStamp() const
+    {
+        return SettingsStore(m_reader.settingsFile).read(QStringLiteral("BookCleanStamp"), QString());
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_reader.setUp()); }
-    void init()
-    {
-        QFile::remove(checkRecord());
-        QVERIFY(m_reader.start(book()));
-    }
+    void init() { QVERIFY(m_reader.start(book())); }
     void cleanup() { m_reader.stop(); }
 
     void badBookGivesOneCriticalMessageAndWritesNothing_data()
@@ -121,9 +119,53 @@ private Q_SLOTS:
     {
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        QTRY_VERIFY(QFile::exists(checkRecord()));
+        // Found sound: kept at once in the settings file, as the book file is.
+        QTRY_COMPARE(storedCleanStamp(), bookFileStamp(m_reader.book));
         QVERIFY(m_reader.platform->messages.isEmpty());
         QVERIFY(!main->book()->isReadOnly());
+    }
+
+    void aBookFoundSoundIsNotCheckedAgainUntilItsFileChanges()
+    {
+        QList<BookRow> rows = book();
+        rows[2].note = QString(30000, u'Q');
+        QVERIFY(m_reader.start(rows));
+        QVERIFY(m_reader.open());
+        QTRY_VERIFY(!storedCleanStamp().isEmpty());
+        // A note typed in the session: the book as the session leaves it is still the one found sound.
+        parts::txtNote(m_reader.main.get())->setFocus();
+        QTest::keyClicks(parts::txtNote(m_reader.main.get()), QStringLiteral("typed"));
+        m_reader.main->close();
+        QCOMPARE(storedCleanStamp(), bookFileStamp(m_reader.book));
+        m_reader.stop();
+
+        // Damaged since in a way only the check finds, its size and time kept: the record stands and no check runs.
+        const QDateTime changed = QFileInfo(m_reader.book).lastModified();
+        QVERIFY(fixture::breakOverflowChain(m_reader.book, 'Q'));
+        {
+            QFile file(m_reader.book);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(changed, QFileDevice::FileModificationTime));
+        }
+        const auto startAgain = [this] {
+            m_reader.stop();
+            LoadSettings(SettingsStore(m_reader.settingsFile), m_reader.settings);
+            m_reader.platform = std::make_unique<ScriptedPlatform>();
+            m_reader.platform->answers.enqueue(MsgAnswer::Yes);
+            return m_reader.open() != nullptr;
+        };
+        QVERIFY(startAgain());
+        QTest::qWait(500);
+        QVERIFY(m_reader.platform->messages.isEmpty());
+
+        // Once its time changed, the next start checks it and finds the damage.
+        {
+            QFile file(m_reader.book);
+            QVERIFY(file.open(QIODevice::ReadWrite)
+                    && file.setFileTime(changed.addSecs(60), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(startAgain());
+        QTRY_VERIFY(!m_reader.platform->messages.isEmpty());
+        QCOMPARE(m_reader.platform->messages.constFirst().style, MsgStyle::YesNo + MsgStyle::Critical);
     }
 
     void damageFoundByTheCheckOffersReadOnly_data()
@@ -159,7 +201,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!main->isVisible());
         }
         QCOMPARE(fixture::readFile(m_reader.book), bytes);
-        QVERIFY(!QFile::exists(checkRecord()));
+        QVERIFY(storedCleanStamp().isEmpty());
     }
 
     void sectionsThatCannotBeReadAreLeftOutAndToldOnce()
@@ -197,7 +239,7 @@ private Q_SLOTS:
         ReaderSettings &s = m_reader.settings;
         {
             const SettingsStore store(m_reader.settingsFile);
-            LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+            LoadSettings(store, s);
         }
         frmMain *main = m_reader.open();
         QVERIFY(main);
@@ -213,8 +255,9 @@ private Q_SLOTS:
     {
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        QTRY_VERIFY(QFile::exists(checkRecord()));
+        QTRY_VERIFY(!storedCleanStamp().isEmpty());
         // A folder where the settings file belongs: no file can replace it.
+        QVERIFY(QFile::remove(m_reader.settingsFile));
         QVERIFY(QDir().mkpath(m_reader.settingsFile));
         main->close();
         QVERIFY(QDir().rmdir(m_reader.settingsFile));

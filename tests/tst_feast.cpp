@@ -264,6 +264,35 @@ private Q_SLOTS:
         QCOMPARE(wizard->cmbNumber->currentText(), QStringLiteral("5"));
     }
 
+    void aCommunityNameThatCannotBeStoredIsSaidAndKeptForTheRun()
+    {
+        QVERIFY(openMain(unityBook()));
+        frmFeast *wizard = openWizard();
+        wizard->txtCommunityName->setText(QStringLiteral("Assembly of Nowhere"));
+        // A folder where the settings file belongs: no file can replace it.
+        QVERIFY(QDir().mkpath(m_reader.settingsFile));
+        wizard->cmdNext[0]->click();
+        QVERIFY(QDir().rmdir(m_reader.settingsFile));
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
+        QCOMPARE(message.style, MsgStyle::Exclamation);
+        QCOMPARE(message.caption, AppTitle);
+        QVERIFY2(message.text.startsWith(QStringLiteral("The community name could not be stored in ")
+                                         + m_reader.settingsFile),
+                 qPrintable(message.text));
+        QCOMPARE(wizard->lblStepNumber->text(), QStringLiteral("2 of 5"));
+
+        // The next opening of the wizard in this run shows the name, and the end of the run stores it.
+        wizard->close();
+        settle();
+        QCOMPARE(openWizard()->txtCommunityName->text(), QStringLiteral("Assembly of Nowhere"));
+        m_reader.main->close();
+        QCOMPARE(QSettings(m_reader.settingsFile, QSettings::IniFormat)
+                     .value(QStringLiteral("Settings/Communityname"))
+                     .toString(),
+                 QStringLiteral("Assembly of Nowhere"));
+    }
+
     void topicIsCheckedAndSearched()
     {
         QVERIFY(openMain(unityBook()));

@@ -164,7 +164,7 @@ private Q_SLOTS:
         m_reader.main.reset();
         ReaderSettings &s = m_reader.settings;
         s = ReaderSettings();
-        LoadSettings(SettingsStore(m_reader.settingsFile), s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+        LoadSettings(SettingsStore(m_reader.settingsFile), s);
         QVERIFY(m_reader.open());
         QCOMPARE(main()->place()->current(), opensAt);
         QVERIFY(m_reader.platform->messages.isEmpty());

@@ -264,7 +264,7 @@ private Q_SLOTS:
         s.BookmarkSlots.text[1] = QStringLiteral("Justice");
         s.BookmarkSlots.ID[1] = QStringLiteral("5");
         s.DisplaySettings.OpenAtLastSection = VbTrue;
-        s.DisplaySettings.LastSectionID = QStringLiteral("3");
+        s.Book.LastSectionID = QStringLiteral("3");
         if (cutShort) {
             // The copy was replaced, but the start that did it never told.
             QVERIFY(editionupgrade::upgrade(installed, copy, {2, 5, 3}, QDate::currentDate()).upgraded);

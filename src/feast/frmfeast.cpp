@@ -16,8 +16,6 @@
 #include "output/chosenfile.h"
 #include "output/commondialog.h"
 #include "output/printjob.h"
-#include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -51,7 +49,7 @@ constexpr int ButtonHeight = 330;
 
 } // namespace
 
-frmFeast::frmFeast(const QString &bookPath, QString &communityName, CommonDialog &dialogs, QWidget *parent)
+frmFeast::frmFeast(const QString &bookPath, const QString &communityName, CommonDialog &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_bookPath(bookPath)
     , m_communityName(communityName)
@@ -227,22 +225,12 @@ void frmFeast::goToStep(int step)
     SetStep();
 }
 
-void frmFeast::storeCommunityName()
-{
-    m_communityName = txtCommunityName->text();
-    SettingsStore store;
-    if (!SaveCommunityName(store, m_communityName))
-        platform().MsgBox(
-            QStringLiteral("The community name could not be stored in ") + store.fileName()
-                + QStringLiteral(".\r\n\r\nIt is kept while the program runs, and stored again when it ends."),
-            MsgStyle::Exclamation, AppTitle);
-}
-
 void frmFeast::cmdNext_Click(int index)
 {
     switch (index) {
     case 0:
-        storeCommunityName();
+        m_communityName = txtCommunityName->text();
+        Q_EMIT communityNameChosen(m_communityName);
         goToStep(2);
         cmbFeastname->setFocus();
         break;

@@ -28,9 +28,10 @@ class frmFeast : public QWidget {
 public:
     /// The window's Load: opens the book at bookPath with a record source of
     /// its own and prepares every step. communityName: the reader's setting,
-    /// which step 1 starts from and stores; dialogs: the printer and file
-    /// dialogs it shares with the reader.
-    frmFeast(const QString &bookPath, QString &communityName, CommonDialog &dialogs, QWidget *parent);
+    /// which step 1 starts from (the name chosen there is told by
+    /// communityNameChosen); dialogs: the printer and file dialogs it shares
+    /// with the reader.
+    frmFeast(const QString &bookPath, const QString &communityName, CommonDialog &dialogs, QWidget *parent);
     ~frmFeast() override;
 
     /// Shows step CurrentStep: its frame alone, and the step counter.
@@ -70,6 +71,11 @@ public:
     /// The selection window opened by the last search, while it is open.
     frmFeastSelect *selectionWindow() const;
 
+Q_SIGNALS:
+    /// Step 1 was left with Next: the community name as the user confirmed it
+    /// (any text, an empty one too), for the reader to keep and store at once.
+    void communityNameChosen(const QString &communityName);
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -77,7 +83,6 @@ private:
     void createControls();
     void Load();
     void goToStep(int step);
-    void storeCommunityName();
     void cmdNext_Click(int index);
     void cmdPrevious_Click(int index);
     void cmdOutput_Click(int index);
@@ -85,7 +90,7 @@ private:
     void printWritings();
 
     QString m_bookPath;
-    QString &m_communityName;
+    QString m_communityName;
     CommonDialog &m_dialogs;
     QPointer<frmFeastSelect> m_select;
     bool m_placed = false;

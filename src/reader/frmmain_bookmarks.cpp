@@ -76,6 +76,9 @@ void frmMain::addBookmark(const QString &description)
     }
     bookmarks::fillSlot(slots, *slot, description, row.roman ? QVariant(*row.roman) : QVariant(), row.page, row.ID);
     CreateMenu();
+    // An edit dialog left open keeps the bookmark added when its OK packs the rest.
+    if (m_editBookmarks)
+        m_editBookmarks->setCurrentBookmarks(slots);
     if (m_addBookmark)
         m_addBookmark->close();
 }
@@ -83,7 +86,10 @@ void frmMain::addBookmark(const QString &description)
 void frmMain::showEditBookmarks()
 {
     const auto prepare = [this](frmBookMark *edit) {
-        connect(edit, &frmBookMark::bookmarksChanged, this, &frmMain::CreateMenu);
+        connect(edit, &frmBookMark::bookmarksChanged, this, [this](const BookmarkSlots &edited) {
+            m_settings.BookmarkSlots = edited;
+            CreateMenu();
+        });
     };
     showOrRaiseWith(m_editBookmarks, prepare, m_settings.BookmarkSlots, this);
 }

@@ -10,7 +10,6 @@
 #include "bookmarks/bookmarkrules.h"
 #include "settings/readersettings.h"
 #include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 
 #include <QDate>
 
@@ -26,7 +25,7 @@ void frmMain::takeNewEdition()
     for (const QString &id : s.BookmarkSlots.ID)
         if (const qint64 number = bookmarks::numericValue(id); number > 0)
             kept.append(number);
-    if (const qint64 last = bookmarks::numericValue(s.DisplaySettings.LastSectionID); last > 0)
+    if (const qint64 last = bookmarks::numericValue(s.Book.LastSectionID); last > 0)
         kept.append(last);
 
     editionupgrade::Check checked;
@@ -55,17 +54,16 @@ void frmMain::readEditionNews()
     if (!m_editionNews)
         return;
     ReaderSettings &s = m_settings;
-    DisplaySettingsRecord &display = s.DisplaySettings;
+    BookState &book = s.Book;
     // Moved once, whatever start tells the news: the settings remember the edition they follow.
-    if (display.EditionMovesApplied == m_editionNews->token)
+    if (book.EditionMovesApplied == m_editionNews->token)
         return;
     bookmarks::followEdition(s.BookmarkSlots, m_editionNews->moves);
-    const auto last = m_editionNews->moves.constFind(bookmarks::numericValue(display.LastSectionID));
+    const auto last = m_editionNews->moves.constFind(bookmarks::numericValue(book.LastSectionID));
     if (last != m_editionNews->moves.cend())
-        display.LastSectionID = *last > 0 ? QString::number(*last) : QString();
-    display.EditionMovesApplied = m_editionNews->token;
-    SettingsStore store;
-    SaveSettings(store, display, s.CommunityName, s.BookmarkSlots);
+        book.LastSectionID = *last > 0 ? QString::number(*last) : QString();
+    book.EditionMovesApplied = m_editionNews->token;
+    SettingsSaver().SaveSettings(s);
     CreateMenu();
 }
 

@@ -17,7 +17,6 @@
 #include "reader/partframe.h"
 #include "settings/readersettings.h"
 #include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,7 +161,7 @@ void frmMain::openAtLastSection()
     if (settings.OpenAtLastSection != VbTrue)
         return;
     bool number = false;
-    const qint64 id = settings.LastSectionID.toLongLong(&number);
+    const qint64 id = m_settings.Book.LastSectionID.toLongLong(&number);
     // A section that is gone leaves the reader on the first page, without a
     // word; where the reader starts is no jump to come back from.
     if (number && m_place->sections().indexOf(id) >= 0)
@@ -210,7 +209,7 @@ void frmMain::Unload()
     ReaderSettings &s = m_settings;
     // Where the reader was, for a start that opens there again.
     if (m_place->hasCurrent())
-        s.DisplaySettings.LastSectionID = QString::number(m_place->current());
+        s.Book.LastSectionID = QString::number(m_place->current());
     // The note being typed is stored before anything else.
     m_note->storeNow();
     m_note->stop();
@@ -219,9 +218,9 @@ void frmMain::Unload()
     // The book as this session leaves it is as sound as it was found: no check is needed next time.
     if (m_bookCheckedClean && !readOnly)
         rememberCleanBook();
-    SettingsStore store;
-    if (!SaveSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots))
-        platform().MsgBox(QStringLiteral("Your settings could not be saved to ") + store.fileName()
+    const SettingsSaver saver;
+    if (!saver.SaveSettings(s))
+        platform().MsgBox(QStringLiteral("Your settings could not be saved to ") + saver.fileName()
                               + QStringLiteral(".\r\n\r\nThe folder may be full or write-protected."),
                           MsgStyle::Exclamation, AppTitle);
     QCoreApplication::processEvents();

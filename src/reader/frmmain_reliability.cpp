@@ -3,9 +3,11 @@
 
 #include "app/apptitle.h"
 #include "app/platform.h"
-#include "bookdb/cleancheckrecord.h"
+#include "bookdb/bookfilestamp.h"
 #include "bookdb/book.h"
 #include "bookdb/structurecheck.h"
+#include "settings/readersettings.h"
+#include "settings/settingsio.h"
 
 void frmMain::announceReadOnly()
 {
@@ -29,7 +31,7 @@ void frmMain::announceReadOnly()
                       MsgStyle::Information, AppTitle);
 }
 
-void frmMain::rememberCleanBook() { cleancheckrecord::rememberClean(m_book->DatabaseName()); }
+void frmMain::rememberCleanBook() { m_settings.Book.CleanStamp = bookFileStamp(m_book->DatabaseName()); }
 
 void frmMain::checkBookAfterFirstPage()
 {
@@ -41,7 +43,7 @@ void frmMain::checkBookAfterFirstPage()
         announceReadOnly();
         return;
     }
-    if (cleancheckrecord::isRecordedClean(source->DatabaseName())) {
+    if (m_settings.Book.recordedClean(bookFileStamp(source->DatabaseName()))) {
         m_bookCheckedClean = true;
         return;
     }
@@ -58,6 +60,8 @@ void frmMain::structureChecked(const QString &problems)
     if (problems.isEmpty()) {
         m_bookCheckedClean = true;
         rememberCleanBook();
+        // Stored at once: a run that never reaches its save at the end need not check the book again.
+        SettingsSaver().SaveSetting(m_settings, SettingKey::BookCleanStamp);
         return;
     }
     const int answer = platform().MsgBox(

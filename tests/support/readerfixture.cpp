@@ -50,7 +50,7 @@ bool ReaderFixture::start()
     QFile::remove(settingsFile);
     settings = ReaderSettings();
     SettingsStore store(settingsFile);
-    LoadSettings(store, settings.DisplaySettings, settings.CommunityName, settings.BookmarkSlots);
+    LoadSettings(store, settings);
     platform = std::make_unique<ScriptedPlatform>();
     return true;
 }
