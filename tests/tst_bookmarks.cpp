@@ -165,18 +165,16 @@ private Q_SLOTS:
         m_reader.settings.BookmarkSlots.ID[0] = id;
         frmMain *main = openMain();
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
+        ReadingPlace *place = main->place();
         if (query) {
-            source->setQuery(QStringLiteral("query"), Criteria::equals(BookField::ID, 3));
+            QVERIFY(place->takeQuery(Criteria::equals(BookField::ID, 3)));
             main->queryStarted();
-            source->Refresh();
-        } else {
-            source->setBookmark(3);
         }
+        QVERIFY(place->show(3, ReadingPlace::Move::Jump));
         parts::mnuBookMark(main, 3)->trigger();
         QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral("No more text found with your attributes.")});
-        QCOMPARE(source->currentId(), 3);
+        QCOMPARE(place->current(), 3);
     }
 
     void addTakesTheCaptionAtOpeningAndTheSectionAtOk()

@@ -88,17 +88,18 @@ private Q_SLOTS:
     {
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
-        source->setReadOnly(true);
-        QVERIFY(source->Refresh());
+        ReadingPlace *place = main->place();
+        main->book()->setReadOnly(true);
+        QVERIFY(place->retake());
+        QVERIFY(place->showAgain(ReadingPlace::Move::Start));
         main->checkBookAfterFirstPage();
-        source->MoveNext();
+        parts::datMain(main)->nextButton()->click();
         QCOMPARE(parts::txtNote(main)->text(), QStringLiteral("A <i>stored</i> note."));
         for (int round = 0; round < 3; ++round) {
             parts::txtNote(main)->setFocus();
             QTest::keyClicks(parts::txtNote(main), QStringLiteral(" more"));
-            source->MoveNext();
-            source->MovePrevious();
+            parts::datMain(main)->nextButton()->click();
+            parts::datMain(main)->previousButton()->click();
         }
         QCOMPARE(m_reader.platform->messages.size(), 1);
         const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();

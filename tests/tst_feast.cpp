@@ -211,7 +211,6 @@ private Q_SLOTS:
         QCOMPARE(wizard->cmbNumber->count(), 19);
         QCOMPARE(wizard->cmbNumber->currentText(), QStringLiteral("5"));
         QCOMPARE(wizard->datFeast->DatabaseName(), m_reader.main->book()->DatabaseName());
-        QVERIFY(wizard->datFeast->isWholeBook());
 
         // The menu item again brings the same wizard to the front.
         wizard->cmbNumber->setCurrentIndex(0);
@@ -313,8 +312,7 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages[1].text,
                  QStringLiteral("Sorry, there were no sections containing your text."));
         QCOMPARE(m_reader.platform->messages[1].style, 64);
-        QVERIFY(wizard->datFeast->isWholeBook());
-        QCOMPARE(wizard->datFeast->RecordCount(), 8);
+        QVERIFY(wizard->FeastSections.isEmpty());
 
         // Seven sections of ten requested: the question, and No stays at step 4.
         wizard->txtConcept->setText(QStringLiteral(" unity "));
@@ -327,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages[2].caption, AppTitle);
         QCOMPARE(wizard->CurrentStep, 4);
         QVERIFY(!wizard->selectionWindow());
-        QCOMPARE(wizard->datFeast->RecordCount(), 7);
+        QCOMPARE(wizard->FeastSections.size(), 7);
 
         // Yes opens the selection, whatever the number requested.
         wizard->cmdNext[3]->click();

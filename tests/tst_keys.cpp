@@ -72,19 +72,19 @@ private Q_SLOTS:
         m_reader.settings.DisplaySettings.SectionsPerPage = 1;
         QVERIFY(m_reader.open());
         QVERIFY(QTest::qWaitForWindowActive(main()));
-        RecordSource *source = main()->recordSource();
+        ReadingPlace *source = main()->place();
         parts::txtFind(main())->setText(QStringLiteral("unity"));
         QTest::keyClick(parts::txtMain(main()), Qt::Key_F3);
-        QCOMPARE(source->currentId(), qint64(3));
+        QCOMPARE(source->current(), qint64(3));
         QTest::keyClick(parts::txtMain(main()), Qt::Key_G, Qt::ControlModifier);
-        QCOMPARE(source->currentId(), qint64(6));
+        QCOMPARE(source->current(), qint64(6));
         QTest::keyClick(parts::txtMain(main()), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(source->currentId(), qint64(3));
+        QCOMPARE(source->current(), qint64(3));
         QVERIFY(m_reader.platform->messages.isEmpty());
         // Shift+F3 stays the Sections per page menu's item 3.
         QTest::keyClick(parts::txtMain(main()), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(int(m_reader.settings.DisplaySettings.SectionsPerPage), 3);
-        QCOMPARE(source->currentId(), qint64(3));
+        QCOMPARE(source->current(), qint64(3));
     }
 
     void ctrlKeysAndTheWheelStepThroughTheFontSizes_data()

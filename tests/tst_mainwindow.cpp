@@ -13,6 +13,7 @@
 #include "support/scriptedplatform.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QHash>

@@ -9,6 +9,7 @@
 #include "notes/notescollection.h"
 #include "notes/notesimport.h"
 #include "notes/notesmodel.h"
+#include "notes/notepane.h"
 #include "reader/frmmain.h"
 #include "reader/queryframe.h"
 #include "search/frmquery.h"
@@ -193,17 +194,16 @@ private Q_SLOTS:
     {
         QVERIFY(m_reader.open());
         frmMyNotes *window = openMyNotes();
-        RecordSource *source = main()->recordSource();
         // A note written on the first section, once stored.
-        source->setBookmark(1);
+        QVERIFY(main()->place()->show(1, ReadingPlace::Move::Jump));
         parts::txtNote(main())->setFocus();
         QTest::keyClicks(parts::txtNote(main()), "Written now.");
-        QVERIFY(source->flushNote());
+        QVERIFY(main()->findChild<NotePane *>()->storeNow());
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{1, 2, 5, 7, 8}));
         // Cleared: the empty-note rule stores one blank, which is no note.
         QTest::keyClick(parts::txtNote(main()), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(parts::txtNote(main()), Qt::Key_Delete);
-        QVERIFY(source->flushNote());
+        QVERIFY(main()->findChild<NotePane *>()->storeNow());
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));
         // A query made, then lifted.
         parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
@@ -216,7 +216,7 @@ private Q_SLOTS:
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));
         QCOMPARE(window->lblCount->text(), QStringLiteral("4 notes"));
         // Notes imported.
-        QVERIFY(source->writeNotes({{3, QStringLiteral("Imported.")}}));
+        QVERIFY(main()->book()->writeNotes({{3, QStringLiteral("Imported.")}}));
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 3, 5, 7, 8}));
     }
 

@@ -8,6 +8,7 @@
 #include "booklocation/editionupgrade.h"
 #include "bookmarks/bookmarkrules.h"
 #include "feast/feastcalendar.h"
+#include "reader/datacontrol.h"
 #include "reader/frmmain.h"
 #include "settings/readersettings.h"
 #include "support/booksql.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -217,9 +219,8 @@ private Q_SLOTS:
         {
             frmMain main(m_settings);
             QVERIFY(main.Load() && main.OpenBook());
-            RecordSource *source = main.recordSource();
-            QCOMPARE(source->DatabaseName(), installed);
-            QVERIFY(source->isReadOnly());
+            QCOMPARE(main.book()->DatabaseName(), installed);
+            QVERIFY(main.book()->isReadOnly());
             QVERIFY(platform.messages.isEmpty());
             main.checkBookAfterFirstPage();
             QCOMPARE(platform.messages.size(), 1);
@@ -228,7 +229,7 @@ private Q_SLOTS:
             QVERIFY2(told.contains(QStringLiteral("cannot be saved")), qPrintable(told));
             parts::txtNote(&main)->setFocus();
             QTest::keyClicks(parts::txtNote(&main), QStringLiteral("A note typed into the installed book"));
-            source->MoveNext();
+            parts::datMain(&main)->nextButton()->click();
             main.close();
             QCOMPARE(platform.messages.size(), 1);
         }
@@ -274,14 +275,13 @@ private Q_SLOTS:
         {
             frmMain main(m_settings);
             QVERIFY(main.Load() && main.OpenBook());
-            RecordSource *source = main.recordSource();
-            QCOMPARE(source->DatabaseName(), copy);
-            QCOMPARE(source->ids().toList(), (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
+            QCOMPARE(main.book()->DatabaseName(), copy);
+            QCOMPARE(main.place()->sections().toList(), (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
             // The bookmarks and the last section read follow their text.
             QCOMPARE(s.BookmarkSlots.ID[0], QStringLiteral("3"));
             QCOMPARE(s.BookmarkSlots.ID[1], bookmarks::NeedsNewPlaceId);
-            QCOMPARE(source->currentId(), qint64(4));
-            QCOMPARE(source->Fields(QStringLiteral("note")).toString(), fixture::firstEdition()[2].note.value());
+            QCOMPARE(main.place()->current(), qint64(4));
+            QCOMPARE(parts::txtNote(&main)->text(), fixture::firstEdition()[2].note.value());
             QVERIFY(platform.messages.isEmpty());
 
             main.checkBookAfterFirstPage();
