@@ -1,12 +1,12 @@
 // The body index: searches through it find exactly what a plain scan finds.
 #include "bookdb/bodyindex.h"
 #include "bookdb/book.h"
-#include "reader/readingplace.h"
-#include "support/openbook.h"
 #include "bookdb/sqlitelike.h"
+#include "reader/readingplace.h"
 #include "search/headerswalk.h"
 #include "support/booksql.h"
 #include "support/fixturebook.h"
+#include "support/openbook.h"
 
 #include <QTemporaryDir>
 #include <QTest>

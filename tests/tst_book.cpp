@@ -19,10 +19,7 @@ private:
     QString m_book;
 
     /// Where a search stops: the section, 0 for none, -1 when it could not be run.
-    static qint64 stop(const Answer<std::optional<qint64>> &found)
-    {
-        return !found ? -1 : found.value->value_or(0);
-    }
+    static qint64 stop(const Answer<std::optional<qint64>> &found) { return !found ? -1 : found.value->value_or(0); }
 
 private Q_SLOTS:
     void init()
@@ -126,13 +123,12 @@ private Q_SLOTS:
         Book book;
         book.setDatabaseName(m_book);
         for (const QString &text : {QStringLiteral("*' OR 1=1 --*"), QStringLiteral("*\"*"), QStringLiteral("*%*")})
-            QCOMPARE(stop(book.find(Criteria::like(BookField::Body, text), Criteria(), std::nullopt, true)),
-                     qint64(0));
+            QCOMPARE(stop(book.find(Criteria::like(BookField::Body, text), Criteria(), std::nullopt, true)), qint64(0));
         QCOMPARE(stop(book.find(Criteria::equals(BookField::Roman, QStringLiteral("Part Two")), Criteria(),
                                 std::nullopt, true)),
                  qint64(9));
-        QCOMPARE(stop(book.find(Criteria::like(BookField::Body, QStringLiteral("*“ésprit”*")), Criteria(),
-                                std::nullopt, true)),
+        QCOMPARE(stop(book.find(Criteria::like(BookField::Body, QStringLiteral("*“ésprit”*")), Criteria(), std::nullopt,
+                                true)),
                  qint64(12));
     }
 
@@ -312,8 +308,9 @@ private Q_SLOTS:
         QCOMPARE(place.position(), qsizetype(2));
         QCOMPARE(*place.takeWholeBook(), qsizetype(6));
         QCOMPARE(place.current(), qint64(9));
-        QCOMPARE(told, (QStringList{QStringLiteral("leaving"), QStringLiteral("1"), QStringLiteral("leaving"),
-                                    QStringLiteral("7"), QStringLiteral("leaving"), QStringLiteral("9")}));
+        QCOMPARE(told,
+                 (QStringList{QStringLiteral("leaving"), QStringLiteral("1"), QStringLiteral("leaving"),
+                              QStringLiteral("7"), QStringLiteral("leaving"), QStringLiteral("9")}));
     }
 
     void aBookLockedByAnotherProgramMovesNothing()

@@ -1,10 +1,10 @@
 // The bookmarks on a real book: the menu, the add and edit dialogs, and what is stored.
 #include "app/textbox.h"
 #include "bookdb/book.h"
-#include "reader/readingplace.h"
 #include "bookmarks/frmaddbookmark.h"
 #include "bookmarks/frmbookmark.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"

@@ -1,11 +1,11 @@
 // Page composition: which sections make a page, its caption, the length limit,
 // and reaching a page by its number.
 #include "bookdb/book.h"
-#include "reader/readingplace.h"
 #include "reader/pagecomposer.h"
-#include "support/openbook.h"
 #include "reader/pagenavigation.h"
+#include "reader/readingplace.h"
 #include "support/fixturebook.h"
+#include "support/openbook.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,19 +2,19 @@
 // imported from a file: every note stands beside the text it was written
 // beside, or is set aside, never beside another section's text; a crash or a
 // lock is never taken for a new edition.
+#include "bookdb/book.h"
 #include "bookdb/bookhighlights.h"
 #include "bookdb/bookschema.h"
 #include "bookdb/booksource.h"
 #include "bookdb/booktiming.h"
 #include "bookdb/bookwriter.h"
 #include "bookdb/editionstore.h"
-#include "bookdb/book.h"
-#include "reader/readingplace.h"
 #include "bookdb/sectionalignment.h"
 #include "bookdb/sqlite.h"
 #include "booklocation/editionupgrade.h"
 #include "notes/notescollection.h"
 #include "notes/notesimport.h"
+#include "reader/readingplace.h"
 #include "search/headerswalk.h"
 #include "support/booksql.h"
 #include "support/editions.h"

@@ -1,16 +1,15 @@
 // The fault suite: killed writers, full disks, locks, leftover journals, bad
 // book files, garbage settings and nasty search texts, on real files.
+#include "bookdb/book.h"
 #include "bookdb/bookhighlights.h"
 #include "bookdb/criteria.h"
-#include "bookdb/book.h"
-#include "reader/readingplace.h"
-#include "support/openbook.h"
 #include "bookdb/sqlite.h"
 #include "bookdb/structurecheck.h"
 #include "feast/feastwritings.h"
 #include "notes/notesearch.h"
 #include "output/ansifile.h"
 #include "output/pagetext.h"
+#include "reader/readingplace.h"
 #include "search/findtext.h"
 #include "search/querybuilder.h"
 #include "settings/displaysettings.h"
@@ -20,6 +19,7 @@
 #include "support/files.h"
 #include "support/fixturebook.h"
 #include "support/helperprocess.h"
+#include "support/openbook.h"
 
 #include <QColor>
 #include <QCryptographicHash>

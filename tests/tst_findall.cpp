@@ -1,11 +1,11 @@
 // Find All: every place of a text in the book or the query shown, through the
 // real window on a real book, against a plain scan of the same book.
 #include "app/textbox.h"
-#include "bookdb/likepattern.h"
 #include "bookdb/book.h"
-#include "reader/readingplace.h"
+#include "bookdb/likepattern.h"
 #include "reader/frmmain.h"
 #include "reader/queryframe.h"
+#include "reader/readingplace.h"
 #include "search/findall.h"
 #include "search/findtext.h"
 #include "search/frmfindall.h"

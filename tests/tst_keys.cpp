@@ -1,9 +1,9 @@
 // The keys readers try first, and opening at the page last read.
 #include "app/textbox.h"
 #include "bookdb/book.h"
-#include "reader/readingplace.h"
 #include "options/frmoptions.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"

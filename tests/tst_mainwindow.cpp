@@ -1,10 +1,10 @@
 // The main window on a real book: load, first page, record buttons, note pane, unload.
 #include "app/textbox.h"
 #include "bookdb/book.h"
-#include "reader/readingplace.h"
 #include "reader/datacontrol.h"
 #include "reader/findframe.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"
@@ -13,12 +13,12 @@
 #include "support/scriptedplatform.h"
 
 #include <QAction>
-#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>

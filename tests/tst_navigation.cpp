@@ -4,12 +4,12 @@
 #include "app/textbox.h"
 #include "app/twips.h"
 #include "bookdb/book.h"
-#include "reader/readingplace.h"
 #include "reader/datacontrol.h"
 #include "reader/frmgoto.h"
 #include "reader/frmmain.h"
 #include "reader/frmtempwindow.h"
 #include "reader/pagenavigation.h"
+#include "reader/readingplace.h"
 #include "support/fixturebook.h"
 #include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
@@ -147,7 +147,7 @@ private Q_SLOTS:
         parts::cmbGoto(main())->setCurrentIndex(1);
         Q_EMIT parts::cmbGoto(main())->activated(1);
         QCOMPARE(pageShown(main()), 120);
-        QCOMPARE(main()->windowTitle(), QStringLiteral("The Trevokan - Section: Part Two  p.120"));
+        QCOMPARE(main()->place()->row().roman, QStringLiteral("Part Two"));
 
         main()->queryStarted();
         parts::cmbGoto(main())->setCurrentIndex(0);

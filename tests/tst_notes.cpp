@@ -1,10 +1,10 @@
 // The note pane: every edit reaches the book file, whatever ends it.
 #include "app/textbox.h"
-#include "bookdb/booktiming.h"
 #include "bookdb/book.h"
-#include "reader/readingplace.h"
+#include "bookdb/booktiming.h"
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "support/booksql.h"
 #include "support/fixturebook.h"
 #include "support/logcapture.h"

@@ -2,11 +2,11 @@
 // search inside a page, the query's terms and text, the headers walk.
 #include "bookdb/book.h"
 #include "reader/readingplace.h"
-#include "support/openbook.h"
 #include "search/findtext.h"
 #include "search/headerswalk.h"
 #include "search/querybuilder.h"
 #include "support/fixturebook.h"
+#include "support/openbook.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -215,15 +215,14 @@ private Q_SLOTS:
         QVERIFY(source.open(m_book));
         QVERIFY(source.place.show(3, ReadingPlace::Move::Jump));
 
-        const HeaderList list = walkHeaders(source.book, source.place.sections(), source.place.position(),
-                                            source.place.row());
+        const HeaderList list =
+            walkHeaders(source.book, source.place.sections(), source.place.position(), source.place.row());
         QCOMPARE(list.ids, (QList<qint64>{3, 4, 5}));
         QCOMPARE(list.items.first(), QStringLiteral(" Page: 4  Padded body with blanks at both ends...."));
         QVERIFY(!list.failed);
 
         // From the first section, as in a query.
-        QCOMPARE(walkHeaders(source.book, source.place.sections(), 0, BookRow()).ids,
-                 (QList<qint64>{1, 2, 3, 4, 5}));
+        QCOMPARE(walkHeaders(source.book, source.place.sections(), 0, BookRow()).ids, (QList<qint64>{1, 2, 3, 4, 5}));
         // Past the last one there is nothing to list.
         const HeaderList none = walkHeaders(source.book, source.place.sections(), 5, BookRow());
         QVERIFY(none.items.isEmpty());

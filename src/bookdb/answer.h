@@ -8,7 +8,7 @@
 ///
 /// The book's one way of failing: every call that can fail returns its
 /// answer with the reason, in the user's words; the book itself shows nothing.
-template <typename T>
+template<typename T>
 struct Answer {
     std::optional<T> value;
     /// Why there is no value; empty when there is one.
@@ -18,7 +18,10 @@ struct Answer {
     bool locked = false;
 
     static Answer of(T found) { return Answer{std::move(found), QString(), false}; }
-    static Answer failed(QString reason, bool lockedNow = false) { return Answer{std::nullopt, std::move(reason), lockedNow}; }
+    static Answer failed(QString reason, bool lockedNow = false)
+    {
+        return Answer{std::nullopt, std::move(reason), lockedNow};
+    }
 
     bool ok() const { return value.has_value(); }
     explicit operator bool() const { return ok(); }

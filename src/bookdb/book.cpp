@@ -131,8 +131,8 @@ Answer<Keyset> Book::sectionIds(const Criteria &filter)
     return Answer<Keyset>::of(std::move(ids));
 }
 
-Answer<std::optional<qint64>> Book::find(const Criteria &criteria, const Criteria &within,
-                                         std::optional<qint64> beside, bool forward)
+Answer<std::optional<qint64>> Book::find(const Criteria &criteria, const Criteria &within, std::optional<qint64> beside,
+                                         bool forward)
 {
     using Found = Answer<std::optional<qint64>>;
     if (const Done opened = ensureOpen(); !opened)

@@ -83,8 +83,8 @@ public:
     /// \brief Where a search stops: the first section after (or before) \a beside
     /// that meets \a criteria and \a within (a query's filter, or none), from
     /// the start (or the end) without \a beside. Nothing found is an answer too.
-    Answer<std::optional<qint64>> find(const Criteria &criteria, const Criteria &within,
-                                       std::optional<qint64> beside, bool forward);
+    Answer<std::optional<qint64>> find(const Criteria &criteria, const Criteria &within, std::optional<qint64> beside,
+                                       bool forward);
     /// \brief Up to \a count sections of \a ids from position \a from on, in one read.
     RowsRead readRows(const Keyset &ids, qsizetype from, qsizetype count) const;
     /// The page of a section, read alone: it can often be read when the rest of a

@@ -141,8 +141,8 @@ void frmFeastSelect::cmdFeastSelect_Click(int index)
             return;
         }
         const BookRow &row = read.rows.constFirst();
-        lines.append(feast::writingBlock(community, feastItem, row.roman ? QVariant(*row.roman) : QVariant(),
-                                         row.body, row.page));
+        lines.append(feast::writingBlock(community, feastItem, row.roman ? QVariant(*row.roman) : QVariant(), row.body,
+                                         row.page));
     }
     m_wizard->CurrentStep = 5;
     m_wizard->SetStep();

@@ -1,7 +1,7 @@
 #include "notes/notescollection.h"
 
-#include "bookdb/bookschema.h"
 #include "bookdb/book.h"
+#include "bookdb/bookschema.h"
 #include "bookdb/sectionalignment.h"
 #include "search/headerswalk.h"
 

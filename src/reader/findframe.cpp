@@ -21,8 +21,8 @@ FindFrame::FindFrame(Book &book, const ReadingPlace &place, PagePane &page, QWid
     , m_place(place)
     , m_page(page)
 {
-    famTextToLookFor = named(new QGroupBox(QStringLiteral("Text to look for"), parent),
-                             QStringLiteral("famTextToLookFor"));
+    famTextToLookFor =
+        named(new QGroupBox(QStringLiteral("Text to look for"), parent), QStringLiteral("famTextToLookFor"));
     txtFind = named(new QLineEdit(famTextToLookFor), QStringLiteral("txtFind"));
     txtFind->setAccessibleName(QStringLiteral("Text to look for"));
     twips::setGeometry(txtFind, 105, 270, 1935, 330);
@@ -78,8 +78,7 @@ void FindFrame::cmdFind_Click(int index)
     m_page.box()->setFocus();
 
     const Criteria criteria = findCriteria(findText);
-    const std::optional<qint64> here =
-        m_place.hasCurrent() ? std::optional<qint64>(m_place.current()) : std::nullopt;
+    const std::optional<qint64> here = m_place.hasCurrent() ? std::optional<qint64>(m_place.current()) : std::nullopt;
     Answer<std::optional<qint64>> found;
     switch (index) {
     case FindNextButton:

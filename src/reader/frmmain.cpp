@@ -91,8 +91,7 @@ void frmMain::createParts()
     DataControl *datMain = m_navigation->recordButtons();
     order << m_navigation->scrollBar() << datMain->firstButton() << datMain->previousButton() << datMain->nextButton()
           << datMain->lastButton() << m_queryFrame->buttons()[QueryFrame::QueryButtonIndex]
-          << m_queryFrame->buttons()[QueryFrame::UnQueryButtonIndex] << m_part->partList()
-          << m_part->headersButton();
+          << m_queryFrame->buttons()[QueryFrame::UnQueryButtonIndex] << m_part->partList() << m_part->headersButton();
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
     txtMain->setFocus();

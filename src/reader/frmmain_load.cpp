@@ -149,8 +149,8 @@ bool frmMain::OpenBook()
         runAfterFirstPaint(m_page->box()->viewport(), [this] { checkBookAfterFirstPage(); });
         return true;
     }
-    platform().MsgBox(QStringLiteral("Unable to open the book ") + m_book->DatabaseName()
-                          + QStringLiteral(":\r\n\r\n") + shown.error,
+    platform().MsgBox(QStringLiteral("Unable to open the book ") + m_book->DatabaseName() + QStringLiteral(":\r\n\r\n")
+                          + shown.error,
                       MsgStyle::Critical, AppTitle);
     return false;
 }

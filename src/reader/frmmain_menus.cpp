@@ -64,47 +64,56 @@ void frmMain::createMenus()
     // An item of a menu array: named after the array and its place in it, its handler told the place.
     const auto of = [](QList<QAction *> &array, const char *arrayName, int index, const char *caption, auto handler,
                        QKeySequence key = {}) {
-        return MenuItem{QString::fromUtf8(caption), QStringLiteral("%1_%2").arg(QLatin1String(arrayName)).arg(index),
-                        key, [handler, index] { handler(index); }, &array, index};
+        return MenuItem{QString::fromUtf8(caption),
+                        QStringLiteral("%1_%2").arg(QLatin1String(arrayName)).arg(index),
+                        key,
+                        [handler, index] { handler(index); },
+                        &array,
+                        index};
     };
     const auto file = [this](int i) { mnuFile_Click(i); };
-    addMenuItems(mnuMain[FileMenu],
-                 {of(mnuFile, "mnuFile", 0, "&Print", file, QKeySequence(Qt::CTRL | Qt::Key_P)),
-                  {QStringLiteral("Print Pre&view"), QStringLiteral("mnuFilePreview"), {}, [this] { PrintPreview(); }},
-                  of(mnuFile, "mnuFile", 1, "-", file),
-                  of(mnuFile, "mnuFile", 2, "&Export to Text File", file, QKeySequence(Qt::CTRL | Qt::Key_T)),
-                  {QStringLiteral("Export All Notes as &Text..."), QStringLiteral("mnuFileExportNotesText"), {},
-                   [this] { exportNotes(false); }},
-                  {QStringLiteral("Export All Notes as &Web Page..."), QStringLiteral("mnuFileExportNotesHtml"), {},
-                   [this] { exportNotes(true); }},
-                  {QStringLiteral("&Import Notes..."), QStringLiteral("mnuFileImportNotes"), {}, [this] { importNotes(); }},
-                  of(mnuFile, "mnuFile", 3, "-", file),
-                  of(mnuFile, "mnuFile", 4, "E&xit", file, QKeySequence(Qt::CTRL | Qt::Key_X))});
+    addMenuItems(
+        mnuMain[FileMenu],
+        {of(mnuFile, "mnuFile", 0, "&Print", file, QKeySequence(Qt::CTRL | Qt::Key_P)),
+         {QStringLiteral("Print Pre&view"), QStringLiteral("mnuFilePreview"), {}, [this] { PrintPreview(); }},
+         of(mnuFile, "mnuFile", 1, "-", file),
+         of(mnuFile, "mnuFile", 2, "&Export to Text File", file, QKeySequence(Qt::CTRL | Qt::Key_T)),
+         {QStringLiteral("Export All Notes as &Text..."),
+          QStringLiteral("mnuFileExportNotesText"),
+          {},
+          [this] { exportNotes(false); }},
+         {QStringLiteral("Export All Notes as &Web Page..."),
+          QStringLiteral("mnuFileExportNotesHtml"),
+          {},
+          [this] { exportNotes(true); }},
+         {QStringLiteral("&Import Notes..."), QStringLiteral("mnuFileImportNotes"), {}, [this] { importNotes(); }},
+         of(mnuFile, "mnuFile", 3, "-", file),
+         of(mnuFile, "mnuFile", 4, "E&xit", file, QKeySequence(Qt::CTRL | Qt::Key_X))});
 
-    addMenuItems(mnuMain[EditMenu], {of(mnuEdit, "mnuEdit", 0, "&Copy", [this](int i) { mnuEdit_Click(i); },
-                                         QKeySequence(Qt::CTRL | Qt::Key_C)),
-                                     {QStringLiteral("-")}});
+    addMenuItems(
+        mnuMain[EditMenu],
+        {of(
+             mnuEdit, "mnuEdit", 0, "&Copy", [this](int i) { mnuEdit_Click(i); }, QKeySequence(Qt::CTRL | Qt::Key_C)),
+         {QStringLiteral("-")}});
     // The highlights: the colours for the selection, and the highlight at the caret.
     mnuEditHighlight = mnuMain[EditMenu]->addMenu(QStringLiteral("&Highlight"));
     mnuEditHighlight->setObjectName(QStringLiteral("mnuEditHighlight"));
     for (int i = 0; i < bookhighlights::ColourCount; ++i)
         addMenuItem(mnuEditHighlight,
                     {QLatin1Char('&') + bookhighlights::colourName(bookhighlights::Colour(i)),
-                     QStringLiteral("mnuEditHighlight_%1").arg(i), {}, [this, i] { m_page->highlightSelection(i); }});
-    mnuEditRemoveHighlight = addMenuItem(mnuMain[EditMenu], {QStringLiteral("&Remove Highlight"),
-                                                             QStringLiteral("mnuEditRemoveHighlight"),
-                                                             {},
-                                                             [this] {
-                                                                 if (const auto shown = m_page->highlightAtCaret())
-                                                                     m_page->removeHighlight(shown->highlight.rowId);
-                                                             }});
-    mnuEditHighlightNote = addMenuItem(mnuMain[EditMenu], {QStringLiteral("Highlight &Note..."),
-                                                           QStringLiteral("mnuEditHighlightNote"),
-                                                           {},
-                                                           [this] {
-                                                               if (const auto shown = m_page->highlightAtCaret())
-                                                                   m_page->editHighlightNote(shown->highlight.rowId);
-                                                           }});
+                     QStringLiteral("mnuEditHighlight_%1").arg(i),
+                     {},
+                     [this, i] { m_page->highlightSelection(i); }});
+    mnuEditRemoveHighlight = addMenuItem(
+        mnuMain[EditMenu], {QStringLiteral("&Remove Highlight"), QStringLiteral("mnuEditRemoveHighlight"), {}, [this] {
+                                if (const auto shown = m_page->highlightAtCaret())
+                                    m_page->removeHighlight(shown->highlight.rowId);
+                            }});
+    mnuEditHighlightNote = addMenuItem(
+        mnuMain[EditMenu], {QStringLiteral("Highlight &Note..."), QStringLiteral("mnuEditHighlightNote"), {}, [this] {
+                                if (const auto shown = m_page->highlightAtCaret())
+                                    m_page->editHighlightNote(shown->highlight.rowId);
+                            }});
     connect(mnuMain[EditMenu], &QMenu::aboutToShow, this, &frmMain::updateHighlightItems);
 
     const auto view = [this](int i) { mnuView_Click(i); };
@@ -125,12 +134,12 @@ void frmMain::createMenus()
                  {{QStringLiteral("-")},
                   {QStringLiteral("&My Notes..."), QStringLiteral("mnuViewMyNotes"), {}, [this] { showMyNotes(); }},
                   {QStringLiteral("-")}});
-    mnuViewBack = addMenuItem(mnuMain[ViewMenu], {QStringLiteral("&Back"), QStringLiteral("mnuViewBack"),
-                                                  QKeySequence(Qt::ALT | Qt::Key_Left),
-                                                  [this] { returnAlongHistory(true); }});
-    mnuViewForward = addMenuItem(mnuMain[ViewMenu], {QStringLiteral("F&orward"), QStringLiteral("mnuViewForward"),
-                                                     QKeySequence(Qt::ALT | Qt::Key_Right),
-                                                     [this] { returnAlongHistory(false); }});
+    mnuViewBack = addMenuItem(mnuMain[ViewMenu],
+                              {QStringLiteral("&Back"), QStringLiteral("mnuViewBack"),
+                               QKeySequence(Qt::ALT | Qt::Key_Left), [this] { returnAlongHistory(true); }});
+    mnuViewForward = addMenuItem(mnuMain[ViewMenu],
+                                 {QStringLiteral("F&orward"), QStringLiteral("mnuViewForward"),
+                                  QKeySequence(Qt::ALT | Qt::Key_Right), [this] { returnAlongHistory(false); }});
     mnuViewBack->setEnabled(false);
     mnuViewForward->setEnabled(false);
 
@@ -138,8 +147,10 @@ void frmMain::createMenus()
     static const char *const paraCaptions[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     for (int i = 1; i <= 10; ++i) {
         const int key = i <= 9 ? Qt::Key_F1 + (i - 1) : Qt::Key_F11;
-        addMenuItem(para, of(mnuPara, "mnuPara", i, paraCaptions[i - 1], [this](int n) { mnuPara_Click(n); },
-                              QKeySequence(Qt::SHIFT | Qt::Key(key))))
+        addMenuItem(para,
+                    of(
+                        mnuPara, "mnuPara", i, paraCaptions[i - 1], [this](int n) { mnuPara_Click(n); },
+                        QKeySequence(Qt::SHIFT | Qt::Key(key))))
             ->setCheckable(true);
     }
     const char *const fontCaptions[] = {"&Small", "&Medium", "&Large", "&Extra Large", "&Really too large"};
@@ -153,7 +164,8 @@ void frmMain::createMenus()
                   of(mnuTools, "mnuTools", 2, "-", tools),
                   of(mnuTools, "mnuTools", 3, "&Find Your Note...", tools, QKeySequence(Qt::CTRL | Qt::Key_Y)),
                   of(mnuTools, "mnuTools", 4, "&Goto Page...", tools, QKeySequence(Qt::Key_F5)),
-                  of(mnuTools, "mnuTools", 5, "-", tools), of(mnuTools, "mnuTools", 6, "&Feast Preparation Wizard...", tools),
+                  of(mnuTools, "mnuTools", 5, "-", tools),
+                  of(mnuTools, "mnuTools", 6, "&Feast Preparation Wizard...", tools),
                   {QStringLiteral("-")},
                   {QStringLiteral("Find &All..."), QStringLiteral("mnuToolsFindAll"),
                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { showFindAll(); }}});
@@ -170,8 +182,9 @@ void frmMain::createMenus()
         mnuBookMark[i]->setVisible(false);
 
     const auto help = [this](int i) { mnuHelp_Click(i); };
-    addMenuItems(mnuMain[HelpMenu], {of(mnuHelp, "mnuHelp", 0, "Other Lumavell Software you can get!", help),
-                                     of(mnuHelp, "mnuHelp", 1, "-", help), of(mnuHelp, "mnuHelp", 2, "&About...", help)});
+    addMenuItems(mnuMain[HelpMenu],
+                 {of(mnuHelp, "mnuHelp", 0, "Other Lumavell Software you can get!", help),
+                  of(mnuHelp, "mnuHelp", 1, "-", help), of(mnuHelp, "mnuHelp", 2, "&About...", help)});
 }
 
 // Keys that readers of other programs try first: finding (Ctrl+F, F3 and

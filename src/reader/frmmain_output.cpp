@@ -2,11 +2,11 @@
 
 #include "app/textbox.h"
 #include "notes/notepane.h"
-#include "reader/pagepane.h"
 #include "output/ansifile.h"
 #include "output/chosenfile.h"
 #include "output/pagetext.h"
 #include "output/printjob.h"
+#include "reader/pagepane.h"
 
 namespace {
 

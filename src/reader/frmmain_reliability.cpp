@@ -3,8 +3,8 @@
 
 #include "app/apptitle.h"
 #include "app/platform.h"
-#include "bookdb/bookfilestamp.h"
 #include "bookdb/book.h"
+#include "bookdb/bookfilestamp.h"
 #include "bookdb/structurecheck.h"
 #include "settings/readersettings.h"
 #include "settings/settingsio.h"

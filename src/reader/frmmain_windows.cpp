@@ -64,7 +64,8 @@ void frmMain::showWholeBook()
 void frmMain::showQueryDialog()
 {
     const auto prepare = [this](frmQuery *query) {
-        connect(query, &frmQuery::textsKept, this, [this](const frmQuery::SavedTexts &texts) { m_savedQueryTexts = texts; });
+        connect(query, &frmQuery::textsKept, this,
+                [this](const frmQuery::SavedTexts &texts) { m_savedQueryTexts = texts; });
         connect(query, &frmQuery::queryWanted, this, [this, query](const QueryForm &form, bool headers) {
             if (runQuery(form, headers))
                 query->close();
@@ -161,8 +162,7 @@ void frmMain::runNoteSearch(const QString &text, int button)
 {
     // The text is a bound value: an apostrophe in it is searched for like any other character.
     const Criteria criteria = notesearch::criteria(text);
-    const std::optional<qint64> here =
-        m_place->hasCurrent() ? std::optional<qint64>(m_place->current()) : std::nullopt;
+    const std::optional<qint64> here = m_place->hasCurrent() ? std::optional<qint64>(m_place->current()) : std::nullopt;
     Answer<std::optional<qint64>> found;
     switch (button) {
     case frmNoteSearch::NoteFindFirst:
@@ -295,8 +295,8 @@ void frmMain::exportFindAll(const QString &text)
 void frmMain::showGoto()
 {
     showOrRaiseWith(
-        m_goto,
-        [this](frmGoto *go) { connect(go, &frmGoto::pageChosen, m_navigation, &NavigationFrame::goToPage); }, this);
+        m_goto, [this](frmGoto *go) { connect(go, &frmGoto::pageChosen, m_navigation, &NavigationFrame::goToPage); },
+        this);
 }
 
 void frmMain::showTempWindow()

@@ -290,11 +290,11 @@ void frmFindAll::takeBatch(const FindAllSearch::Batch &batch)
 
 void frmFindAll::showScope()
 {
-    lblScope->setText(m_scope.isWholeBook() ? QStringLiteral("Looking in the whole book.")
-                                            : QStringLiteral("A query is shown: looking only in its %1.")
-                                                  .arg(m_scope.size() == 1
-                                                           ? QStringLiteral("1 section")
-                                                           : QStringLiteral("%1 sections").arg(m_scope.size())));
+    lblScope->setText(m_scope.isWholeBook()
+                          ? QStringLiteral("Looking in the whole book.")
+                          : QStringLiteral("A query is shown: looking only in its %1.")
+                                .arg(m_scope.size() == 1 ? QStringLiteral("1 section")
+                                                         : QStringLiteral("%1 sections").arg(m_scope.size())));
 }
 
 QString frmFindAll::listText() const { return findall::listText(m_summary, m_places->places()); }

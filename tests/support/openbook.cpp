@@ -11,9 +11,9 @@ bool OpenBook::open(const QString &path, const Criteria &filter)
 
 qint64 OpenBook::find(const Criteria &criteria, bool forward, bool beside)
 {
-    const Answer<std::optional<qint64>> found = book.find(
-        criteria, place.filter(), beside && place.hasCurrent() ? std::optional(place.current()) : std::nullopt,
-        forward);
+    const Answer<std::optional<qint64>> found =
+        book.find(criteria, place.filter(),
+                  beside && place.hasCurrent() ? std::optional(place.current()) : std::nullopt, forward);
     if (!found)
         return -1;
     if (!*found.value)

@@ -2,8 +2,8 @@
 
 #include "app/textbox.h"
 #include "bookdb/book.h"
-#include "reader/readingplace.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"
@@ -89,8 +89,8 @@ bool ReaderFixture::answersAsUsual()
     // A move composes the page.
     const QString shown = page->text();
     const qint64 here = place->current();
-    const qsizetype other = place->position() + 1 < place->sections().size() ? place->position() + 1
-                                                                            : place->position() - 1;
+    const qsizetype other =
+        place->position() + 1 < place->sections().size() ? place->position() + 1 : place->position() - 1;
     place->showAt(other, ReadingPlace::Move::Step);
     const bool composed = page->text() != shown;
     place->show(here, ReadingPlace::Move::Step);
