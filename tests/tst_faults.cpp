@@ -668,6 +668,15 @@ private Q_SLOTS:
         }
         QCoreApplication::sendPostedEvents(&receiver);
         QVERIFY(!stoppedReported);
+        // The receiver may drop the check as it hears of it, as the main window does.
+        std::unique_ptr<StructureCheck> dropped;
+        std::optional<QString> heard;
+        dropped = std::make_unique<StructureCheck>(book, &receiver, [&](const QString &found) {
+            heard = found;
+            dropped.reset();
+        });
+        QTRY_VERIFY(!dropped);
+        QCOMPARE(heard, problems);
     }
 
     void structureCheckWaitsOutALockInsteadOfCallingItDamage()

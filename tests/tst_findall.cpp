@@ -7,6 +7,7 @@
 #include "reader/queryframe.h"
 #include "reader/readingplace.h"
 #include "search/findall.h"
+#include "search/findallsearch.h"
 #include "search/findtext.h"
 #include "search/frmfindall.h"
 #include "search/frmquery.h"
@@ -22,8 +23,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 #include <QTreeView>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -83,6 +88,23 @@ QList<Found> plainScan(const QList<BookRow> &rows, const QString &findText, cons
             found.append({row.ID, needle});
     }
     return found;
+}
+
+/// A book of many sections, each naming two of a few words, so that a search
+/// for one of them reads on for a while after its first screen.
+QList<BookRow> largeBook()
+{
+    const QStringList words = {QStringLiteral("amber"), QStringLiteral("birch"), QStringLiteral("cedar"),
+                               QStringLiteral("dune"),  QStringLiteral("ember"), QStringLiteral("fern"),
+                               QStringLiteral("grove")};
+    QList<BookRow> rows;
+    for (int id = 1; id <= 20000; ++id)
+        rows.append(fixture::row(id, id / 4 + 1,
+                                 QStringLiteral("Section %1 tells of %2 beside %3, and of much more that is not "
+                                                "listed here at all.")
+                                     .arg(id)
+                                     .arg(words[id % 7], words[id % 5])));
+    return rows;
 }
 
 qsizetype sectionsOf(const QList<Found> &found)
@@ -416,6 +438,104 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([window] { return window->isSearchDone(); }, 10000));
         QCOMPARE(window->places().size(), 0);
         QVERIFY(!window->cmdExport->isEnabled());
+    }
+
+    void aDroppedSearchHandsOnNothingMore_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::addRow("cancelled") << true;
+        QTest::addRow("followed by a newer search") << false;
+    }
+
+    /// A search dropped once it has found its places, its batches still waiting
+    /// for the window's thread, hands none of them on: only the newer search's
+    /// places arrive, each once.
+    void aDroppedSearchHandsOnNothingMore()
+    {
+        QFETCH(bool, cancelled);
+        FindAllSearch search;
+        QList<FindAllSearch::Batch> batches;
+        connect(&search, &FindAllSearch::batchFound, this,
+                [&](const FindAllSearch::Batch &batch) { batches.append(batch); });
+        search.start(m_reader.book, QStringLiteral("light"), std::nullopt);
+        // The window's thread is busy meanwhile, so the search's batches wait for it.
+        QThread::msleep(200);
+        if (cancelled) {
+            search.cancel();
+            QVERIFY(!search.isRunning());
+            QCoreApplication::processEvents();
+            QCOMPARE(batches.size(), 0);
+        }
+        search.start(m_reader.book, QStringLiteral("hope"), std::nullopt);
+        QVERIFY(QTest::qWaitFor([&] { return !search.isRunning(); }, 10000));
+        QVERIFY(!batches.isEmpty());
+        QList<Found> listed;
+        for (const FindAllSearch::Batch &batch : batches)
+            for (const findall::Place &place : batch.places)
+                listed.append({place.id, foldCase(place.match)});
+        const QList<Found> expected = plainScan(book(), QStringLiteral("hope"), {});
+        QCOMPARE(listed, expected);
+        QVERIFY(batches.constLast().finished);
+        QCOMPARE(batches.constLast().placeCount, expected.size());
+    }
+
+    /// Searches begun one on another's heels share one connection to the book,
+    /// handed from one thread of the pool to the next as each older search
+    /// stops: each finished search lists all its own places and no other.
+    void searchesOnOnesHeelsEachListTheirOwnPlaces()
+    {
+        const QList<BookRow> rows = largeBook();
+        const QString large = m_reader.filePath(QStringLiteral("large.mdb"));
+        QVERIFY(fixture::writeBook(large, rows));
+        const QStringList texts = {QStringLiteral("amber"), QStringLiteral("cedar"), QStringLiteral("fern"),
+                                   QStringLiteral("birch")};
+        FindAllSearch search;
+        QList<FindAllSearch::Batch> batches;
+        connect(&search, &FindAllSearch::batchFound, this,
+                [&](const FindAllSearch::Batch &batch) { batches.append(batch); });
+        for (int round = 0; round < 12; ++round) {
+            const QString &dropped = texts[round % texts.size()];
+            const QString &kept = texts[(round + 1) % texts.size()];
+            search.start(large, dropped, std::nullopt);
+            // The older search is dropped at once, after its first batch, or further on.
+            if (round % 3 > 0)
+                QVERIFY(QTest::qWaitFor([&] { return !batches.isEmpty(); }, 10000));
+            if (round % 3 > 1)
+                QTest::qWait(5);
+            batches.clear();
+            search.start(large, kept, std::nullopt);
+            QVERIFY(QTest::qWaitFor([&] { return !search.isRunning(); }, 10000));
+            QList<Found> listed;
+            for (const FindAllSearch::Batch &batch : batches)
+                for (const findall::Place &place : batch.places)
+                    listed.append({place.id, foldCase(place.match)});
+            const QList<Found> expected = plainScan(rows, kept, {});
+            QCOMPARE(listed, expected);
+            QCOMPARE(batches.constLast().placeCount, expected.size());
+            QCOMPARE(batches.constLast().sectionCount, sectionsOf(expected));
+            batches.clear();
+        }
+    }
+
+    /// A search ended while it reads the book waits for its reading to stop:
+    /// once it is gone, nothing of it holds the book, which another connection
+    /// can then take for itself alone without waiting.
+    void aSearchEndedMidwayLetsGoOfTheBook()
+    {
+        const QString large = m_reader.filePath(QStringLiteral("large.mdb"));
+        QVERIFY(fixture::writeBook(large, largeBook()));
+        {
+            FindAllSearch search;
+            bool found = false;
+            connect(&search, &FindAllSearch::batchFound, this, [&] { found = true; });
+            search.start(large, QStringLiteral("dune"), std::nullopt);
+            QVERIFY(QTest::qWaitFor([&] { return found; }, 10000));
+        }
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(large).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        const auto closing = qScopeGuard([raw] { sqlite3_close(raw); });
+        QCOMPARE(sqlite3_exec(raw, "BEGIN EXCLUSIVE; ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     }
 };
 

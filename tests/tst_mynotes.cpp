@@ -1,6 +1,7 @@
 // All the reader's notes together: the My Notes window, exporting them to a
 // file and importing them back.
 #include "app/textbox.h"
+#include "app/workwithprogress.h"
 #include "bookdb/book.h"
 #include "bookdb/bookhighlights.h"
 #include "bookdb/sectionalignment.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,8 +34,10 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
+#include <QtConcurrentRun>
 
 #include <chrono>
 #include <csignal>
@@ -782,6 +786,73 @@ private Q_SLOTS:
         main()->close();
         QCOMPARE(fixture::readFile(m_reader.book), before);
         QCOMPARE(folder.entryList(QDir::Files), filesBefore);
+    }
+
+    void workUnderAProgressDialogShowsEveryShareItTells_data()
+    {
+        QTest::addColumn<bool>("cancellable");
+        QTest::addRow("without Cancel") << false;
+        QTest::addRow("with Cancel") << true;
+    }
+
+    /// The import and the edition's comparison run under a progress dialog. Here
+    /// the work tells a share and goes on only once the window's thread has shown
+    /// it: each share, the one that comes right after another too, reaches the
+    /// dialog while the work still runs, and the window is served meanwhile.
+    void workUnderAProgressDialogShowsEveryShareItTells()
+    {
+        QFETCH(bool, cancellable);
+        QVERIFY(m_reader.open());
+        const QString label = QStringLiteral("Working...");
+        std::atomic<int> shown = -1;
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
+            for (const QProgressDialog *dialog : main()->findChildren<QProgressDialog *>())
+                if (dialog->labelText() == label)
+                    shown = dialog->value();
+        });
+        look.start(5);
+        const QList<int> told = {30, 31, 90};
+        QList<int> seen;
+        const auto work = [&](const std::function<void(int)> &progress) {
+            for (const int share : told) {
+                progress(share);
+                // Never forever: a share that never arrives is seen as what the dialog shows instead.
+                const QDeadlineTimer deadline(10000);
+                while (shown != share && !deadline.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                seen.append(shown);
+            }
+        };
+        if (cancellable)
+            QVERIFY(workWithProgressOrCancel(
+                main(), label,
+                [&](const std::function<void(int)> &progress, const std::function<bool()> &) { work(progress); }));
+        else
+            workWithProgress(main(), label, work);
+        QCOMPARE(seen, told);
+    }
+
+    /// Work under a progress dialog starts however busy Qt's shared thread pool
+    /// is, with searches or a book's check: here every thread of it waits for
+    /// that work to have run.
+    void workUnderAProgressDialogDoesNotQueueBehindTheSharedPool()
+    {
+        QVERIFY(m_reader.open());
+        std::atomic<bool> ran = false;
+        QList<QFuture<bool>> waiting;
+        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i)
+            waiting.append(QtConcurrent::run([&ran] {
+                // Never forever: a thread that gives up tells it.
+                const QDeadlineTimer deadline(10000);
+                while (!ran && !deadline.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return ran.load();
+            }));
+        workWithProgress(main(), QStringLiteral("Working..."),
+                         [&ran](const std::function<void(int)> &) { ran = true; });
+        for (QFuture<bool> &thread : waiting)
+            QVERIFY(thread.result());
     }
 
     void newItemsStandAfterTheMenusOwnItems()

@@ -4,6 +4,7 @@
 #include "bookdb/structurecheck.h"
 
 #include <QFileInfo>
+#include <QtConcurrentRun>
 #include <algorithm>
 #include <utility>
 
@@ -73,15 +74,18 @@ QString Book::quickCheck()
 
 void Book::openInBackground()
 {
-    if (m_db || m_opening.valid())
+    if (m_db || m_opening.isValid())
         return;
-    m_opening = std::async(std::launch::async, openBookConnection, m_databaseName, m_openReadOnly);
+    // Opening waits on nothing else in the pool: it may queue there behind other work.
+    m_opening = QtConcurrent::run(openBookConnection, m_databaseName, m_openReadOnly);
 }
 
 void Book::dropBackgroundOpen()
 {
-    if (m_opening.valid())
-        m_opening.get();
+    if (m_opening.isValid()) {
+        m_opening.waitForFinished();
+        m_opening = QFuture<BookConnection>();
+    }
 }
 
 Done Book::open()
@@ -90,7 +94,13 @@ Done Book::open()
         return {};
     // Naming another book or mode closes it, which drops an open under way:
     // one still pending is for this book as it is asked for now.
-    BookConnection opened = m_opening.valid() ? m_opening.get() : openBookConnection(m_databaseName, m_openReadOnly);
+    BookConnection opened;
+    if (m_opening.isValid()) {
+        opened = m_opening.takeResult();
+        m_opening = QFuture<BookConnection>();
+    } else {
+        opened = openBookConnection(m_databaseName, m_openReadOnly);
+    }
     if (!opened.db)
         return Done::failed(opened.error);
     m_db = std::move(opened.db);

@@ -13,11 +13,11 @@
 #include "bookdb/notesaver.h"
 #include "bookdb/sqlite.h"
 
+#include <QFuture>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <future>
 #include <optional>
 
 /// \brief Rows read together, or why they could not be.
@@ -170,7 +170,7 @@ private:
     NoteSaver m_notes;
     bool m_openReadOnly = false;
     mutable sqlite::Statement m_readRow;
-    std::future<BookConnection> m_opening;
+    QFuture<BookConnection> m_opening;
     bodyindex::Progress m_indexProgress;
     IndexedSearch m_search;
 };

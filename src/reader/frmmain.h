@@ -318,7 +318,7 @@ private:
     void rememberCleanBook();
     /// The structure check's answer: remembered when sound, else the read-only offer.
     void structureChecked(const QString &problems);
-    // Runs on a thread of its own, so that a large book is usable while it is read through.
+    // Runs off the window's thread, so that a large book is usable while it is read through.
     std::unique_ptr<StructureCheck> m_structureCheck;
     bool m_readOnlyAnnounced = false;
     bool m_bookCheckedClean = false;

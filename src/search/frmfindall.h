@@ -21,8 +21,8 @@ class FindAllPlaces;
 /// row each with its page and its context, as a window a reader keeps open
 /// beside the page.
 ///
-/// The list follows the box as the reader types (the search runs on a
-/// thread of its own, see FindAllSearch) and follows the sections in reach
+/// The list follows the box as the reader types (the search runs off the
+/// window's thread, see FindAllSearch) and follows the sections in reach
 /// when a query is made or lifted. Enter or double-click on a row asks the main
 /// window to show the place (placeChosen); the window stays open. The list
 /// can be saved as a text file or printed: the window hands the text to
