@@ -174,7 +174,7 @@ bool referenceLike(const QString &pattern, const QString &text)
     return re.match(t).hasMatch();
 }
 
-/// The IDs of a book's rows whose field matches, found by the record source.
+/// The IDs of a book's rows whose field matches, as the book finds them.
 QList<qint64> idsFound(const QString &book, const Criteria &criteria)
 {
     Book source;

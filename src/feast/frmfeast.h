@@ -21,13 +21,13 @@ class CommonDialog;
 /// and topic lead to a search of the book, a choice of the sections found
 /// (frmFeastSelect), and a printout or a text file of the chosen writings.
 ///
-/// One frame per step stands in view at a time; the wizard searches the book
-/// through a record source of its own, so the reader's page never moves.
+/// One frame per step stands in view at a time; the wizard asks the book
+/// through a connection of its own, so the reader's place never moves.
 class frmFeast : public QWidget {
     Q_OBJECT
 public:
-    /// The window's Load: opens the book at bookPath with a record source of
-    /// its own and prepares every step. communityName: the reader's setting,
+    /// The window's Load: opens the book at bookPath on a connection of its
+    /// own and prepares every step. communityName: the reader's setting,
     /// which step 1 starts from (the name chosen there is told by
     /// communityNameChosen); dialogs: the printer and file dialogs it shares
     /// with the reader.

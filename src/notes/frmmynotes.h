@@ -11,14 +11,15 @@ class QTreeView;
 class Book;
 struct SectionScope;
 
-/// \brief "My Notes": every section that has a note, with its page, the
-/// beginning of its text and the beginning of its note, as a window a reader
-/// keeps open beside the page.
+/// \brief "My Notes": every note with its page, the beginning of its
+/// section's text and the beginning of the note, and every highlight with its
+/// page, the words highlighted (in their colour) and its note, as a window a
+/// reader keeps open beside the page.
 ///
-/// It follows the book as it changes: a note stored, cleared or imported, a
-/// query made or lifted. It says how many notes it shows (and that a query
-/// hides others), sorts by page (reading order) or by either text, and keeps
-/// its place and size while the program runs. Double-click, Enter or "Go to
+/// It follows the book as it changes: a note or highlight stored, cleared or
+/// imported, a query made or lifted. It says how many notes it shows (and
+/// that a query hides others), sorts by page (reading order) or by either
+/// text, and keeps its place and size while the program runs. Double-click, Enter or "Go to
 /// this section" asks for the chosen section (sectionChosen); the window stays open.
 class frmMyNotes : public QDialog {
     Q_OBJECT

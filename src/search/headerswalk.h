@@ -22,7 +22,7 @@ QString sectionBeginning(const QString &body);
 /// "..." whatever the body's length.
 QString headerItem(int page, const QString &body);
 
-/// \brief What a walk of the record source found for the headers index.
+/// \brief What a walk of the sections in reach found for the headers index.
 struct HeaderList {
     QStringList items;
     /// The ID of the section of each item, in the same order.
