@@ -4,8 +4,8 @@
 // beside a bare Qt window.
 #include "app/platform.h"
 #include "app/textbox.h"
+#include "bookdb/book.h"
 #include "bookdb/bookwriter.h"
-#include "bookdb/recordsource.h"
 #include "bookdb/sectionalignment.h"
 #include "bookdb/sqlite.h"
 #include "bookgenerator/bookgenerator.h"
@@ -17,6 +17,7 @@
 #include "reader/frmmain.h"
 #include "reader/pagecomposer.h"
 #include "reader/pagehighlights.h"
+#include "reader/readingplace.h"
 #include "search/findtext.h"
 #include "search/frmfindall.h"
 #include "search/headerswalk.h"
@@ -188,63 +189,58 @@ void benchBook(const QString &title, const QString &path)
     qint64 textBytes = 0;
     const Baselines b = measureBaselines(path, nowhere.toUtf8(), &textBytes);
 
-    RecordSource source;
-    source.setDatabaseName(path);
-    source.setWholeBook();
-    source.Refresh();
+    Book book;
+    book.setDatabaseName(path);
+    ReadingPlace place(book);
+    place.takeWholeBook();
     printHeader(QStringLiteral("%1: %2 sections, %3 MB of text, body index %4")
                     .arg(title)
-                    .arg(source.RecordCount())
+                    .arg(place.sections().size())
                     .arg(double(textBytes) / 1e6, 0, 'f', 1)
-                    .arg(source.usesBodyIndex() ? QStringLiteral("in use") : QStringLiteral("NOT in use")));
+                    .arg(book.usesBodyIndex() ? QStringLiteral("in use") : QStringLiteral("NOT in use")));
     printRow("baseline: memmem scan of all bodies", b.memmem, b);
     printRow("baseline: SQLite LIKE '%word%', no index", b.sqliteLike, b);
 
     printRow("open the book and compose the first page",
              measure(Repetitions,
                      [&] {
-                         RecordSource fresh;
+                         Book fresh;
                          fresh.setDatabaseName(path);
-                         fresh.setWholeBook();
-                         fresh.Refresh();
-                         composePage(fresh, 4);
+                         ReadingPlace start(fresh);
+                         start.takeWholeBook();
+                         start.showAt(0, ReadingPlace::Move::Start);
+                         composePage(fresh, start, 4);
                      }),
              b);
 
-    const qint64 middle = source.ids().at(source.RecordCount() / 2);
-    source.setBookmark(middle);
-    printRow("compose a page of 4 sections", measure(Repetitions, [&] { composePage(source, 4); }), b);
-    printRow("compose a page of 10 sections", measure(Repetitions, [&] { composePage(source, 10); }), b);
+    const qsizetype middlePosition = place.sections().size() / 2;
+    const qint64 middle = place.sections().at(middlePosition);
+    place.show(middle, ReadingPlace::Move::Jump);
+    printRow("compose a page of 4 sections", measure(Repetitions, [&] { composePage(book, place, 4); }), b);
+    printRow("compose a page of 10 sections", measure(Repetitions, [&] { composePage(book, place, 10); }), b);
 
-    source.MoveNext();
-    source.MoveNext();
-    source.MoveNext();
-    const QString near = wordIn(source.Fields(QStringLiteral("body")).toString());
-    source.setBookmark(middle);
+    const QString near = wordIn(book.sectionBody(place.sections().at(middlePosition + 3)).value_or(QString()));
     const Criteria nearFind = findCriteria(near);
+    const Criteria wholeBook;
+    // A find as the reader runs it: the book answers where it stops, and the place moves there.
+    const auto findFrom = [&](const Criteria &criteria, std::optional<qint64> beside, bool forward) {
+        const Answer<std::optional<qint64>> found = book.find(criteria, wholeBook, beside, forward);
+        if (found && *found.value)
+            place.show(**found.value, ReadingPlace::Move::Jump);
+    };
     printRow(qPrintable(QStringLiteral("FindNext, hit close by (%1)").arg(near)),
-             measure(Repetitions,
-                     [&] {
-                         source.setBookmark(middle);
-                         source.FindNext(nearFind);
-                     }),
-             b);
+             measure(Repetitions, [&] { findFrom(nearFind, middle, true); }), b);
 
     for (const QString &word : {nowhere, accented}) {
         const Criteria missing = findCriteria(word);
         const QString label =
             word == nowhere ? QStringLiteral("word nowhere") : QStringLiteral("accented word nowhere");
         printRow(qPrintable(QStringLiteral("FindFirst, %1").arg(label)),
-                 measure(Repetitions, [&] { source.FindFirst(missing); }), b);
+                 measure(Repetitions, [&] { findFrom(missing, std::nullopt, true); }), b);
         printRow(qPrintable(QStringLiteral("FindNext, %1").arg(label)),
-                 measure(Repetitions,
-                         [&] {
-                             source.setBookmark(middle);
-                             source.FindNext(missing);
-                         }),
-                 b);
+                 measure(Repetitions, [&] { findFrom(missing, middle, true); }), b);
         printRow(qPrintable(QStringLiteral("FindLast, %1").arg(label)),
-                 measure(Repetitions, [&] { source.FindLast(missing); }), b);
+                 measure(Repetitions, [&] { findFrom(missing, std::nullopt, false); }), b);
     }
 
     auto query = [&](const QStringList &terms, Connector connector) {
@@ -252,15 +248,12 @@ void benchBook(const QString &title, const QString &path)
         for (int i = 0; i < terms.size(); ++i)
             form.texts[size_t(i)] = terms[i];
         form.connectors.fill(connector);
-        RecordSource results;
+        Book results;
         results.setDatabaseName(path);
-        results.Refresh();
-        int count = 0;
-        const Stats stats = measure(Repetitions, [&] {
-            results.setQuery(querySqlText(form), queryCriteria(form));
-            results.Refresh();
-            count = results.RecordCount();
-        });
+        ReadingPlace inQuery(results);
+        inQuery.takeWholeBook();
+        qsizetype count = 0;
+        const Stats stats = measure(Repetitions, [&] { count = inQuery.takeQuery(queryCriteria(form)).value_or(0); });
         return std::make_pair(stats, count);
     };
     const auto one = query({QStringLiteral("patience")}, Connector::And);
@@ -275,38 +268,39 @@ void benchBook(const QString &title, const QString &path)
                            Connector::Or);
     printRow(qPrintable(QStringLiteral("query, seven terms OR, count (%1 found)").arg(any.second)), any.first, b);
 
-    source.setWholeBook();
-    source.Refresh();
-    source.setBookmark(middle);
+    place.show(middle, ReadingPlace::Move::Jump);
     int listed = 0;
-    printRow("headers walk of 500 sections",
-             measure(Repetitions, [&] { listed = int(walkHeaders(source, false).items.size()); }), b);
+    printRow(
+        "headers walk of 500 sections",
+        measure(Repetitions,
+                [&] { listed = int(walkHeaders(book, place.sections(), place.position(), place.row()).items.size()); }),
+        b);
     if (listed != HeaderLimit)
         std::printf("  (the walk listed %d sections)\n", listed);
 
-    RecordSource feastSource;
-    feastSource.setDatabaseName(path);
-    int topicCount = 0;
-    printRow("feast topic search (justice)",
-             measure(Repetitions,
-                     [&] {
-                         feastSource.setQuery(feast::topicQueryText(QStringLiteral("justice")),
-                                              feast::topicCriteria(QStringLiteral("justice")));
-                         feastSource.Refresh();
-                         topicCount = feastSource.RecordCount();
-                     }),
-             b);
-
-    int serial = 0;
+    Book feastBook;
+    feastBook.setDatabaseName(path);
+    qsizetype topicCount = 0;
     printRow(
-        "note save, durable commit",
+        "feast topic search (justice)",
         measure(Repetitions,
                 [&] {
-                    if (!source.writeNote(middle, QStringLiteral("A note written by the benchmark, %1.").arg(++serial)))
-                        std::printf("  the note could not be saved: %s\n", qPrintable(source.lastError()));
+                    topicCount =
+                        feastBook.sectionIds(feast::topicCriteria(QStringLiteral("justice"))).value_or(Keyset()).size();
                 }),
         b);
-    source.writeNote(middle, QString());
+
+    int serial = 0;
+    printRow("note save, durable commit",
+             measure(Repetitions,
+                     [&] {
+                         const Done saved = book.writeNote(
+                             middle, QStringLiteral("A note written by the benchmark, %1.").arg(++serial));
+                         if (!saved)
+                             std::printf("  the note could not be saved: %s\n", qPrintable(saved.error));
+                     }),
+             b);
+    book.writeNote(middle, QString());
 }
 
 qint64 monotonicNs()
@@ -599,14 +593,14 @@ void benchHighlights(const QString &large, const QString &highlighted)
     std::printf("%-46s %10s %10s %10s %9s\n", "book", "median ms", "min ms", "max ms", "shown");
     Stats without;
     for (const QString &path : {large, highlighted}) {
-        RecordSource source;
-        source.setDatabaseName(path);
-        source.setWholeBook();
-        source.Refresh();
-        source.setBookmark(source.ids().at(source.RecordCount() / 2));
+        Book book;
+        book.setDatabaseName(path);
+        ReadingPlace place(book);
+        place.takeWholeBook();
+        place.showAt(place.sections().size() / 2, ReadingPlace::Move::Jump);
         qsizetype shown = 0;
         const Stats s = measure(Repetitions, [&] {
-            const ComposedPage page = composePage(source, 10);
+            const ComposedPage page = composePage(book, place, 10);
             shown = pagehighlights::shownOnPage(page).size();
         });
         std::printf("%-46s %10.3f %10.3f %10.3f %9lld\n",
@@ -620,14 +614,14 @@ void benchHighlights(const QString &large, const QString &highlighted)
     std::fflush(stdout);
 }
 
-/// The main window's record source, on the whole of book.
-RecordSource *openWhole(frmMain &main, const QString &book)
+/// The main window's book, opened on the whole of it at its first section.
+Book *openWhole(frmMain &main, const QString &path)
 {
-    RecordSource *source = main.recordSource();
-    source->setDatabaseName(book);
-    source->setWholeBook();
-    source->Refresh();
-    return source;
+    Book *book = main.book();
+    book->setDatabaseName(path);
+    main.place()->takeWholeBook();
+    main.place()->showAt(0, ReadingPlace::Move::Start);
+    return book;
 }
 
 /// Opening the My Notes window, until it has painted, on a book full of notes.
@@ -635,10 +629,10 @@ void benchMyNotes(const QString &book)
 {
     ReaderSettings settings;
     frmMain main(settings);
-    RecordSource *source = openWhole(main, book);
+    Book *source = openWhole(main, book);
     int listed = 0;
     const Stats opened = measure(Repetitions, [&] {
-        frmMyNotes window(*source, &main);
+        frmMyNotes window(*source, SectionScope(), &main);
         window.show();
         QCoreApplication::processEvents();
         listed = window.notes->rowCount();
@@ -646,7 +640,7 @@ void benchMyNotes(const QString &book)
 
     // The open window follows a note written and then cleared again (the book
     // is left as it was), on a section that had none.
-    frmMyNotes window(*source, &main);
+    frmMyNotes window(*source, SectionScope(), &main);
     window.show();
     QCoreApplication::processEvents();
     const int before = window.notes->rowCount();
@@ -677,8 +671,8 @@ void benchFindAll(const QString &book, const QString &word)
 {
     ReaderSettings settings;
     frmMain main(settings);
-    RecordSource *source = openWhole(main, book);
-    frmFindAll window(*source, &main);
+    Book *source = openWhole(main, book);
+    frmFindAll window(*source, SectionScope(), &main);
     window.show();
     QCoreApplication::processEvents();
     const auto waitUntil = [](const std::function<bool()> &done) {
@@ -982,7 +976,8 @@ void benchHugeNote(const QString &buildDir, const QString &shipped)
         }
         ReaderSettings settings;
         frmMain main(settings);
-        RecordSource *source = openWhole(main, book);
+        openWhole(main, book);
+        ReadingPlace *place = main.place();
         main.show();
         // The window has the keyboard, so the caret blinks as a user sees it.
         main.activateWindow();
@@ -990,11 +985,11 @@ void benchHugeNote(const QString &buildDir, const QString &shipped)
         watch.serveFor(300);
         TextBox *note = parts::txtNote(&main);
         // Showing it: from the second section back to the first, until the note pane has painted.
-        source->MoveNext();
+        place->showAt(1, ReadingPlace::Move::Step);
         watch.serveFor(300);
         QElapsedTimer timer;
         timer.start();
-        source->MovePrevious();
+        place->showAt(0, ReadingPlace::Move::Step);
         note->viewport()->repaint();
         const double shown = double(timer.nsecsElapsed()) / 1e6;
         watch.serveFor(300);
@@ -1018,10 +1013,10 @@ void benchHugeNote(const QString &buildDir, const QString &shipped)
         const double typing = watch.serveFor(3000);
         // Leaving it for the next section, until the note pane has painted.
         timer.restart();
-        source->MoveNext();
+        place->showAt(1, ReadingPlace::Move::Step);
         note->viewport()->repaint();
         const double left = double(timer.nsecsElapsed()) / 1e6;
-        source->MovePrevious();
+        place->showAt(0, ReadingPlace::Move::Step);
         const bool kept = note->text().size() == megabytes * 1000 * 1000 + 7;
         std::printf("%-8s %10.1f %12.1f %14.1f %24.1f %10s\n", qPrintable(QStringLiteral("%1 MB").arg(megabytes)),
                     shown, left, resting, typing, kept ? "yes" : "NO");

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++                       # toolchain
   clang-format                                # the layout .clang-format states, checked by ./test.sh
-  qt6-base-dev                                # Qt 6: Widgets, PrintSupport, Network, Test
+  qt6-base-dev                                # Qt 6: Widgets, PrintSupport, Network, Concurrent, Test
   libsqlite3-dev                              # the book database engine
   fonts-liberation2                           # the interface face, and Arial and Times New Roman
   poppler-utils                               # pdftotext, to read printed pages back in tests

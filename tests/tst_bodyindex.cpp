@@ -1,10 +1,12 @@
 // The body index: searches through it find exactly what a plain scan finds.
 #include "bookdb/bodyindex.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "bookdb/sqlitelike.h"
+#include "reader/readingplace.h"
 #include "search/headerswalk.h"
 #include "support/booksql.h"
 #include "support/fixturebook.h"
+#include "support/openbook.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,18 +39,6 @@ QStringList column(const QString &path, const char *sql)
     while (select.step())
         values.append(select.columnValue(0).toString());
     return values;
-}
-
-// Every row a find reaches, walking forward from the start and back from the end.
-QList<qint64> findWalk(RecordSource &source, const Criteria &criteria, bool forward)
-{
-    QList<qint64> seen;
-    forward ? source.FindFirst(criteria) : source.FindLast(criteria);
-    while (!source.NoMatch() && seen.size() < 100) {
-        seen.append(source.currentId());
-        forward ? source.FindNext(criteria) : source.FindPrevious(criteria);
-    }
-    return seen;
 }
 
 } // namespace
@@ -139,19 +129,17 @@ private Q_SLOTS:
         const QList<qint64> expected =
             plainScan(m_book, QStringLiteral("SELECT ID FROM tblMain WHERE body LIKE ? ORDER BY ID"), {pattern});
 
-        RecordSource source;
-        source.setDatabaseName(m_book);
-        source.setQuery(pattern, criteria);
-        QVERIFY(source.Refresh());
-        QVERIFY(source.usesBodyIndex());
-        QCOMPARE(source.ids().toList(), expected);
+        fixture::OpenBook query;
+        QVERIFY(query.open(m_book, criteria));
+        QVERIFY(query.book.usesBodyIndex());
+        QCOMPARE(query.ids(), expected);
 
-        source.setWholeBook();
-        QVERIFY(source.Refresh());
-        QCOMPARE(findWalk(source, criteria, true), expected);
+        fixture::OpenBook whole;
+        QVERIFY(whole.open(m_book));
+        QCOMPARE(whole.findWalk(criteria, true), expected);
         QList<qint64> backwards = expected;
         std::reverse(backwards.begin(), backwards.end());
-        QCOMPARE(findWalk(source, criteria, false), backwards);
+        QCOMPARE(whole.findWalk(criteria, false), backwards);
     }
 
     void groupsAndQueriesCombine()
@@ -167,15 +155,11 @@ private Q_SLOTS:
         both.orWhere({BookField::Body, Condition::Op::Like, QStringLiteral("*naïve*")});
         QCOMPARE(bodyindex::matchExpression(both), QStringLiteral("(\"unity\" AND \"hearts\") OR (\"naïve\")"));
 
-        RecordSource source;
-        source.setDatabaseName(m_book);
-        source.setQuery(QStringLiteral("q"), both);
-        QVERIFY(source.Refresh());
-        QCOMPARE(source.ids().toList(), (QVector<qint64>{2, 3}));
-        QVERIFY(source.FindFirst(Criteria::like(BookField::Body, QStringLiteral("*café*"))));
-        QCOMPARE(source.currentId(), 3);
-        QVERIFY(source.FindFirst(Criteria::like(BookField::Body, QStringLiteral("*beginning*"))));
-        QVERIFY(source.NoMatch());
+        fixture::OpenBook source;
+        QVERIFY(source.open(m_book, both));
+        QCOMPARE(source.ids(), (QList<qint64>{2, 3}));
+        QCOMPARE(source.find(Criteria::like(BookField::Body, QStringLiteral("*café*")), true, false), qint64(3));
+        QCOMPARE(source.find(Criteria::like(BookField::Body, QStringLiteral("*beginning*")), true, false), qint64(0));
     }
 
     void indexAloneDecidesOnlyPlainContainment()
@@ -198,15 +182,12 @@ private Q_SLOTS:
 
     void textChangedWhileOpenIsScanned()
     {
-        RecordSource source;
-        source.setDatabaseName(m_book);
-        QVERIFY(source.Refresh());
+        fixture::OpenBook source;
+        QVERIFY(source.open(m_book));
         const Criteria fresh = Criteria::like(BookField::Body, QStringLiteral("*brand new*"));
-        QVERIFY(source.FindFirst(fresh));
-        QVERIFY(source.NoMatch());
+        QCOMPARE(source.find(fresh, true, false), qint64(0));
         QVERIFY(fixture::runSql(m_book, QStringLiteral("UPDATE tblMain SET body = 'A BRAND NEW text' WHERE ID = 5")));
-        QVERIFY(source.FindFirst(fresh));
-        QCOMPARE(source.currentId(), 5);
+        QCOMPARE(source.find(fresh, true, false), qint64(5));
     }
 
     void missingOrStaleIndexIsBuiltAtOpen()
@@ -214,16 +195,14 @@ private Q_SLOTS:
         QVERIFY(fixture::runSql(m_book, QStringLiteral("DROP TABLE tblMain_fts")));
         {
             QList<qint64> progress;
-            RecordSource source;
-            source.setIndexProgress([&](qint64 done, qint64 total) {
+            fixture::OpenBook source;
+            source.book.setIndexProgress([&](qint64 done, qint64 total) {
                 QCOMPARE(total, rows().size());
                 progress.append(done);
             });
-            source.setDatabaseName(m_book);
-            source.setQuery(QStringLiteral("q"), Criteria::like(BookField::Body, QStringLiteral("*élève*")));
-            QVERIFY(source.Refresh());
-            QVERIFY(source.usesBodyIndex());
-            QCOMPARE(source.ids().toList(), QVector<qint64>{3});
+            QVERIFY(source.open(m_book, Criteria::like(BookField::Body, QStringLiteral("*élève*"))));
+            QVERIFY(source.book.usesBodyIndex());
+            QCOMPARE(source.ids(), QList<qint64>{3});
             QCOMPARE(progress.first(), 0);
             QCOMPARE(progress.last(), rows().size());
         }
@@ -234,12 +213,10 @@ private Q_SLOTS:
                                                "DELETE FROM tblMain WHERE ID = 3;"
                                                "INSERT INTO tblMain(ID, page, body) VALUES(20, 9, 'ÉLÈVE anew')")));
         QCOMPARE(column(m_book, "SELECT stale FROM tblMain_fts_state"), QStringList{QStringLiteral("1")});
-        RecordSource source;
-        source.setDatabaseName(m_book);
-        source.setQuery(QStringLiteral("q"), Criteria::like(BookField::Body, QStringLiteral("*élève*")));
-        QVERIFY(source.Refresh());
-        QVERIFY(source.usesBodyIndex());
-        QCOMPARE(source.ids().toList(), (QVector<qint64>{1, 20}));
+        fixture::OpenBook source;
+        QVERIFY(source.open(m_book, Criteria::like(BookField::Body, QStringLiteral("*élève*"))));
+        QVERIFY(source.book.usesBodyIndex());
+        QCOMPARE(source.ids(), (QList<qint64>{1, 20}));
         QCOMPARE(column(m_book, "SELECT stale FROM tblMain_fts_state"), QStringList{QStringLiteral("0")});
     }
 
@@ -249,14 +226,12 @@ private Q_SLOTS:
             QSKIP("root may write any file");
         QVERIFY(fixture::runSql(m_book, QStringLiteral("DROP TABLE tblMain_fts")));
         QFile::setPermissions(m_book, QFileDevice::ReadOwner);
-        RecordSource source;
-        source.setDatabaseName(m_book);
-        source.setQuery(QStringLiteral("q"), Criteria::like(BookField::Body, QStringLiteral("*unity*")));
-        const bool refreshed = source.Refresh();
+        fixture::OpenBook source;
+        const bool opened = source.open(m_book, Criteria::like(BookField::Body, QStringLiteral("*unity*")));
         QFile::setPermissions(m_book, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QVERIFY(refreshed);
-        QVERIFY(!source.usesBodyIndex());
-        QCOMPARE(source.ids().toList(), (QVector<qint64>{1, 2, 11}));
+        QVERIFY(opened);
+        QVERIFY(!source.book.usesBodyIndex());
+        QCOMPARE(source.ids(), (QList<qint64>{1, 2, 11}));
     }
 
     void wholeBookReadsEveryRow_data()
@@ -287,28 +262,27 @@ private Q_SLOTS:
         QFETCH(bool, run);
         if (!before.isEmpty())
             QVERIFY(fixture::runSql(m_book, before));
-        RecordSource source;
-        source.setDatabaseName(m_book);
-        QVERIFY(source.Refresh());
+        fixture::OpenBook source;
+        QVERIFY(source.open(m_book));
         if (!whileOpen.isEmpty()) {
             QVERIFY(fixture::runSql(m_book, whileOpen));
-            QVERIFY(source.Refresh());
+            QVERIFY(source.place.takeWholeBook());
         }
         const QList<qint64> expected = plainScan(m_book, QStringLiteral("SELECT ID FROM tblMain ORDER BY ID"), {});
-        QCOMPARE(source.ids().isRun(), run);
-        QCOMPARE(source.ids().toList(), expected);
-        // Every row is reached by moving and by its bookmark, and nothing else is.
+        QCOMPARE(source.place.sections().isRun(), run);
+        QCOMPARE(source.ids(), expected);
+        // Every section is shown by its place and by its ID, and nothing else is.
         QList<qint64> walked;
-        for (source.MoveFirst(); !source.EOF_(); source.MoveNext())
-            walked.append(source.currentId());
+        for (qsizetype at = 0; source.place.showAt(at, ReadingPlace::Move::Step); ++at)
+            walked.append(source.place.current());
         QCOMPARE(walked, expected);
         for (const qint64 id : expected) {
-            source.setBookmark(id);
-            QCOMPARE(source.currentId(), id);
+            QVERIFY(source.place.show(id, ReadingPlace::Move::Jump));
+            QCOMPARE(source.place.current(), id);
+            QCOMPARE(source.place.row().ID, id);
         }
-        source.setBookmark(expected.last() + 1);
-        QCOMPARE(source.currentId(), expected.last());
-        QCOMPARE(source.RecordCount(), expected.size());
+        QVERIFY(!source.place.show(expected.last() + 1, ReadingPlace::Move::Jump));
+        QCOMPARE(source.place.current(), expected.last());
     }
 
     void noteEditLeavesIndexUntouched()
@@ -316,9 +290,8 @@ private Q_SLOTS:
         const char *snapshot = "SELECT hex(id) || ':' || hex(block) FROM tblMain_fts_data ORDER BY id";
         const QStringList before = column(m_book, snapshot);
         QVERIFY(!before.isEmpty());
-        RecordSource source;
+        Book source;
         source.setDatabaseName(m_book);
-        QVERIFY(source.Refresh());
         QVERIFY(source.writeNote(2, QStringLiteral("a note about unity and the élève")));
         QVERIFY(source.writeNote(2, QString()));
         source.close();
@@ -328,13 +301,12 @@ private Q_SLOTS:
 
     void headersWalkEndsItsReadBatch()
     {
-        RecordSource source;
-        source.setDatabaseName(m_book);
-        QVERIFY(source.Refresh());
-        QCOMPARE(walkHeaders(source, true).items.size(), rows().size());
+        fixture::OpenBook source;
+        QVERIFY(source.open(m_book));
+        QCOMPARE(walkHeaders(source.book, source.place.sections(), 0, BookRow()).items.size(), rows().size());
         // No read is left open: another program may take the book for itself.
         QVERIFY(fixture::runSql(m_book, QStringLiteral("BEGIN EXCLUSIVE; COMMIT;")));
-        QVERIFY(source.writeNote(2, QStringLiteral("after the walk")));
+        QVERIFY(source.book.writeNote(2, QStringLiteral("after the walk")));
         QCOMPARE(fixture::readNote(m_book, 2), QVariant(QStringLiteral("after the walk")));
     }
 

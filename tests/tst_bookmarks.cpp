@@ -1,9 +1,10 @@
 // The bookmarks on a real book: the menu, the add and edit dialogs, and what is stored.
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "bookmarks/frmaddbookmark.h"
 #include "bookmarks/frmbookmark.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"
@@ -76,7 +77,7 @@ private:
     void add(int id, const char *description)
     {
         frmMain *main = m_reader.main.get();
-        main->recordSource()->setBookmark(id);
+        main->place()->show(id, ReadingPlace::Move::Jump);
         parts::mnuBookMark(main, 0)->trigger();
         frmAddBookMark *dialog = shown<frmAddBookMark>(main);
         QVERIFY(dialog);
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(main);
         for (int item = 3; item <= 11; ++item) {
             parts::mnuBookMark(main, item)->trigger();
-            QCOMPARE(main->recordSource()->currentId(), 12 - (item - 3));
+            QCOMPARE(main->place()->current(), 12 - (item - 3));
             QVERIFY(parts::txtMain(main)->toPlainText().startsWith(
                 QStringLiteral("Section number %1.").arg(12 - (item - 3))));
         }
@@ -164,25 +165,23 @@ private Q_SLOTS:
         m_reader.settings.BookmarkSlots.ID[0] = id;
         frmMain *main = openMain();
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
+        ReadingPlace *place = main->place();
         if (query) {
-            source->setQuery(QStringLiteral("query"), Criteria::equals(BookField::ID, 3));
+            QVERIFY(place->takeQuery(Criteria::equals(BookField::ID, 3)));
             main->queryStarted();
-            source->Refresh();
-        } else {
-            source->setBookmark(3);
         }
+        QVERIFY(place->show(3, ReadingPlace::Move::Jump));
         parts::mnuBookMark(main, 3)->trigger();
         QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral("No more text found with your attributes.")});
-        QCOMPARE(source->currentId(), 3);
+        QCOMPARE(place->current(), 3);
     }
 
     void addTakesTheCaptionAtOpeningAndTheSectionAtOk()
     {
         frmMain *main = openMain();
         QVERIFY(main);
-        main->recordSource()->setBookmark(8);
+        main->place()->show(8, ReadingPlace::Move::Jump);
         parts::mnuBookMark(main, 0)->trigger();
         frmAddBookMark *dialog = shown<frmAddBookMark>(main);
         QVERIFY(dialog);
@@ -191,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(dialog->txtAddBookMark->text().isEmpty());
 
         // The reader moves on while the dialog is open.
-        main->recordSource()->setBookmark(3);
+        main->place()->show(3, ReadingPlace::Move::Jump);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Add BookMark to Section: Part Two, page 10"));
         QTest::keyClicks(dialog->txtAddBookMark, "  Spaced out  ");
         dialog->cmdAddBookMark[0]->click();
@@ -201,12 +200,12 @@ private Q_SLOTS:
         QCOMPARE(slots().ID[0], QStringLiteral("3"));
         QCOMPARE(menuCaptions(main), QStringList{QStringLiteral("  Spaced out")});
 
-        main->recordSource()->setBookmark(3);
+        main->place()->show(3, ReadingPlace::Move::Jump);
         parts::mnuBookMark(main, 0)->trigger();
         QCOMPARE(shown<frmAddBookMark>(main)->windowTitle(), QStringLiteral("Add BookMark to Section: , page 5"));
 
         // An ampersand in a description is shown as written, not taken for an access key.
-        main->recordSource()->setBookmark(1);
+        main->place()->show(1, ReadingPlace::Move::Jump);
         QTest::keyClicks(shown<frmAddBookMark>(main)->txtAddBookMark, "Faith & works");
         shown<frmAddBookMark>(main)->cmdAddBookMark[0]->click();
         QCOMPARE(parts::mnuBookMark(main, 4)->text(), QStringLiteral("Part One Faith && works"));
@@ -307,7 +306,7 @@ private Q_SLOTS:
         QVERIFY(!shown<frmBookMark>(main));
         QCOMPARE(menuCaptions(main), (QStringList{"Part 1   second, edited  ", "Part 3 Fourth"}));
         parts::mnuBookMark(main, 4)->trigger();
-        QCOMPARE(main->recordSource()->currentId(), 5);
+        QCOMPARE(main->place()->current(), 5);
 
         main->close();
         QSettings saved(m_reader.settingsFile, QSettings::IniFormat);
@@ -327,12 +326,9 @@ private Q_SLOTS:
         QCOMPARE(key("BookMarkID", 9), QStringLiteral("9"));
 
         // And the next run reads them back, entry nine included.
-        BookmarkSlots reread;
-        DisplaySettingsRecord display;
-        QString community;
-        SettingsStore store(m_reader.settingsFile);
-        LoadSettings(store, display, community, reread);
-        QCOMPARE(reread, slots());
+        ReaderSettings reread;
+        LoadSettings(SettingsStore(m_reader.settingsFile), reread);
+        QCOMPARE(reread.BookmarkSlots, slots());
     }
 
     void bookmarksAddedWhileTheEditDialogIsOpenAreKept()
@@ -355,7 +351,7 @@ private Q_SLOTS:
         QCOMPARE(slots().ID[2], QStringLiteral("7"));
         QCOMPARE(slots().ID[3], QStringLiteral("-1"));
         parts::mnuBookMark(main, 4)->trigger();
-        QCOMPARE(main->recordSource()->currentId(), qint64(6));
+        QCOMPARE(main->place()->current(), qint64(6));
     }
 
     void editWithoutBookmarksSaysSoAndOkClearsAll()

@@ -1,9 +1,11 @@
 // Page composition: which sections make a page, its caption, the length limit,
 // and reaching a page by its number.
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "reader/pagecomposer.h"
 #include "reader/pagenavigation.h"
+#include "reader/readingplace.h"
 #include "support/fixturebook.h"
+#include "support/openbook.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,15 +66,14 @@ private Q_SLOTS:
         QFETCH(bool, queryMode);
         QFETCH(QString, text);
         QFETCH(QString, caption);
-        RecordSource source;
-        source.setDatabaseName(m_book);
-        QVERIFY(source.Refresh());
-        source.setBookmark(start);
+        fixture::OpenBook source;
+        QVERIFY(source.open(m_book));
+        QVERIFY(source.place.show(start, ReadingPlace::Move::Jump));
 
-        const ComposedPage page = composePage(source, perPage);
+        const ComposedPage page = composePage(source.book, source.place, perPage);
         QCOMPARE(page.text, text);
         QCOMPARE(pageCaption(page.fromPage, page.toPage, page.roman, queryMode), caption);
-        QCOMPARE(source.currentId(), start);
+        QCOMPARE(source.place.current(), start);
     }
 
     void pageNumberFindsItsPageOrAFollowingOne_data()
@@ -81,14 +82,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("searchPageItself");
         QTest::addColumn<bool>("lastFindMissed");
         QTest::addColumn<std::optional<qint64>>("found");
-        QTest::addColumn<qint64>("current");
+        QTest::addColumn<qint64>("section");
         QTest::addRow("a page with sections") << qint64(13) << true << false << std::optional<qint64>(13) << qint64(2);
         QTest::addRow("no section on the page, one on the next")
             << qint64(11) << true << false << std::optional<qint64>(12) << qint64(1);
         QTest::addRow("none on the page or the ten after it")
-            << qint64(1) << true << false << std::optional<qint64>() << qint64(5);
+            << qint64(1) << true << false << std::optional<qint64>() << qint64(0);
         QTest::addRow("in a query, after a find that matched: nothing more is tried")
-            << qint64(13) << false << false << std::optional<qint64>() << qint64(5);
+            << qint64(13) << false << false << std::optional<qint64>() << qint64(0);
         QTest::addRow("in a query, after a miss: the following pages")
             << qint64(12) << false << true << std::optional<qint64>(13) << qint64(2);
     }
@@ -99,15 +100,14 @@ private Q_SLOTS:
         QFETCH(bool, searchPageItself);
         QFETCH(bool, lastFindMissed);
         QFETCH(std::optional<qint64>, found);
-        QFETCH(qint64, current);
-        RecordSource source;
-        source.setDatabaseName(m_book);
-        QVERIFY(source.Refresh());
-        source.MoveLast();
-        if (lastFindMissed)
-            source.FindFirst(Criteria::equals(BookField::Page, 99));
-        QCOMPARE(findPageOrFollowing(source, page, searchPageItself), found);
-        QCOMPARE(source.currentId(), current);
+        QFETCH(qint64, section);
+        Book book;
+        book.setDatabaseName(m_book);
+        const Answer<std::optional<PageFound>> reached =
+            findPageOrFollowing(book, Criteria(), page, searchPageItself, !lastFindMissed);
+        QVERIFY2(reached, qPrintable(reached.error));
+        QCOMPARE(*reached.value ? std::optional<qint64>((*reached.value)->page) : std::nullopt, found);
+        QCOMPARE(*reached.value ? (*reached.value)->section : 0, section);
     }
 
     void lengthLimit_data()

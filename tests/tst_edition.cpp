@@ -2,18 +2,19 @@
 // imported from a file: every note stands beside the text it was written
 // beside, or is set aside, never beside another section's text; a crash or a
 // lock is never taken for a new edition.
+#include "bookdb/book.h"
 #include "bookdb/bookhighlights.h"
 #include "bookdb/bookschema.h"
 #include "bookdb/booksource.h"
 #include "bookdb/booktiming.h"
 #include "bookdb/bookwriter.h"
 #include "bookdb/editionstore.h"
-#include "bookdb/recordsource.h"
 #include "bookdb/sectionalignment.h"
 #include "bookdb/sqlite.h"
 #include "booklocation/editionupgrade.h"
 #include "notes/notescollection.h"
 #include "notes/notesimport.h"
+#include "reader/readingplace.h"
 #include "search/headerswalk.h"
 #include "support/booksql.h"
 #include "support/editions.h"
@@ -84,10 +85,8 @@ Highlight movedTo(Highlight highlight, const BookRow &row, const QString &words)
 /// Stores highlights in a book file as the reader does, each in its own transaction.
 bool addHighlights(const QString &book, const QList<Highlight> &highlights)
 {
-    RecordSource source;
+    Book source;
     source.setDatabaseName(book);
-    if (!source.Refresh())
-        return false;
     for (const Highlight &highlight : highlights)
         if (!source.addHighlight(highlight))
             return false;
@@ -429,9 +428,9 @@ private Q_SLOTS:
         const EditionCase edition = editionCase(name);
         // The notes exported from the old edition...
         QVERIFY(fixture::writeBook(m_copy, edition.before));
-        RecordSource old;
+        Book old;
         old.setDatabaseName(m_copy);
-        QVERIFY(old.Refresh());
+        QVERIFY(old.open());
         const notescollection::Read exported = notescollection::readNotes(old);
         QVERIFY(exported.error.isEmpty());
         QString error;

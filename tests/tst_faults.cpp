@@ -1,14 +1,15 @@
 // The fault suite: killed writers, full disks, locks, leftover journals, bad
 // book files, garbage settings and nasty search texts, on real files.
+#include "bookdb/book.h"
 #include "bookdb/bookhighlights.h"
 #include "bookdb/criteria.h"
-#include "bookdb/recordsource.h"
 #include "bookdb/sqlite.h"
 #include "bookdb/structurecheck.h"
 #include "feast/feastwritings.h"
 #include "notes/notesearch.h"
 #include "output/ansifile.h"
 #include "output/pagetext.h"
+#include "reader/readingplace.h"
 #include "search/findtext.h"
 #include "search/querybuilder.h"
 #include "settings/displaysettings.h"
@@ -18,6 +19,7 @@
 #include "support/files.h"
 #include "support/fixturebook.h"
 #include "support/helperprocess.h"
+#include "support/openbook.h"
 
 #include <QColor>
 #include <QCryptographicHash>
@@ -62,7 +64,7 @@ QList<BookRow> smallBook(int rows)
 /// What a quick check of the file says, through a connection of its own.
 QString quickCheckOf(const QString &path)
 {
-    RecordSource source;
+    Book source;
     source.setDatabaseName(path);
     return source.quickCheck();
 }
@@ -172,15 +174,13 @@ bool referenceLike(const QString &pattern, const QString &text)
     return re.match(t).hasMatch();
 }
 
-/// The IDs of a book's rows whose field matches, found by the record source.
+/// The IDs of a book's rows whose field matches, as the book finds them.
 QList<qint64> idsFound(const QString &book, const Criteria &criteria)
 {
-    RecordSource source;
+    Book source;
     source.setDatabaseName(book);
-    source.setQuery(QStringLiteral("test"), criteria);
-    if (!source.Refresh())
-        return {-1};
-    return source.ids().toList();
+    const Answer<Keyset> ids = source.sectionIds(criteria);
+    return ids ? ids->toList() : QList<qint64>{-1};
 }
 
 } // namespace
@@ -317,19 +317,20 @@ private Q_SLOTS:
         MOUNT_OR_SKIP(mount);
         const QString book = dir + QStringLiteral("/book.mdb");
         QVERIFY(fixture::writeBook(book, smallBook(3)));
-        RecordSource source;
+        Book source;
         source.setDatabaseName(book);
         QVERIFY(source.writeNote(2, QStringLiteral("kept")));
         fillUp(dir + QStringLiteral("/filler"));
 
-        QVERIFY(!source.writeNote(2, QString(200000, u'n')));
-        QVERIFY(!source.lastError().isEmpty());
+        const Done refused = source.writeNote(2, QString(200000, u'n'));
+        QVERIFY(!refused);
+        QVERIFY(!refused.error.isEmpty());
         QCOMPARE(fixture::readNote(book, 2).toString(), QStringLiteral("kept"));
         QVERIFY(quickCheckOf(book).isEmpty());
 
         // Room again: the same save goes through.
         QVERIFY(QFile::remove(dir + QStringLiteral("/filler")));
-        QVERIFY2(source.writeNote(2, QString(200000, u'n')), qPrintable(source.lastError()));
+        QVERIFY(source.writeNote(2, QString(200000, u'n')));
         source.close();
         QCOMPARE(fixture::readNote(book, 2).toString(), QString(200000, u'n'));
     }
@@ -393,15 +394,15 @@ private Q_SLOTS:
         QVERIFY(mount.makeReadOnly());
         const QByteArray before = checksum(book);
 
-        RecordSource source;
-        source.setDatabaseName(book);
-        QVERIFY2(source.Refresh(), qPrintable(source.lastError()));
-        QVERIFY(source.isReadOnly());
-        source.MoveNext();
-        QCOMPARE(source.Fields(QStringLiteral("note")).toString(), QStringLiteral("A note on the disc."));
-        QVERIFY(!source.writeNote(2, QStringLiteral("changed")));
-        QVERIFY(!source.lastError().isEmpty());
-        source.close();
+        fixture::OpenBook source;
+        QVERIFY(source.open(book));
+        QVERIFY(source.book.isReadOnly());
+        QVERIFY(source.place.showAt(1, ReadingPlace::Move::Step));
+        QCOMPARE(source.place.row().note, std::optional<QString>(QStringLiteral("A note on the disc.")));
+        const Done refused = source.book.writeNote(2, QStringLiteral("changed"));
+        QVERIFY(!refused);
+        QVERIFY(!refused.error.isEmpty());
+        source.book.close();
         QCOMPARE(checksum(book), before);
     }
 
@@ -409,18 +410,19 @@ private Q_SLOTS:
     {
         const QString book = path(QStringLiteral("locked.mdb"));
         QVERIFY(fixture::writeBook(book, smallBook(3)));
-        RecordSource source;
+        Book source;
         source.setDatabaseName(book);
-        QVERIFY(source.Refresh());
+        QVERIFY(source.open());
         // Held well past the moment a save waits.
         HelperProcess locker({QStringLiteral("lock"), book, QStringLiteral("1500")});
         QVERIFY(locker.started());
         QVERIFY(locker.waitFor("locked"));
-        QVERIFY(!source.writeNote(1, QStringLiteral("typed while locked")));
-        QVERIFY2(source.lastError().contains(QStringLiteral("locked")), qPrintable(source.lastError()));
+        const Done refused = source.writeNote(1, QStringLiteral("typed while locked"));
+        QVERIFY(!refused);
+        QVERIFY2(refused.error.contains(QStringLiteral("locked")), qPrintable(refused.error));
         QVERIFY(locker.waitFor("released"));
         QVERIFY(locker.finish());
-        QVERIFY2(source.writeNote(1, QStringLiteral("typed while locked")), qPrintable(source.lastError()));
+        QVERIFY(source.writeNote(1, QStringLiteral("typed while locked")));
         QCOMPARE(fixture::readNote(book, 1).toString(), QStringLiteral("typed while locked"));
     }
 
@@ -428,12 +430,10 @@ private Q_SLOTS:
     {
         const QString book = path(QStringLiteral("reads.mdb"));
         QVERIFY(fixture::writeBook(book, smallBook(5)));
-        RecordSource source;
-        source.setDatabaseName(book);
-        QVERIFY(source.Refresh());
-        source.MoveNext();
-        source.Fields(QStringLiteral("body"));
-        QVERIFY(source.FindFirst(Criteria::like(BookField::Body, QStringLiteral("*4*"))));
+        fixture::OpenBook source;
+        QVERIFY(source.open(book));
+        QVERIFY(source.place.showAt(1, ReadingPlace::Move::Step));
+        QVERIFY(source.find(Criteria::like(BookField::Body, QStringLiteral("*4*")), true, false) > 0);
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open_v2(book.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         sqlite::DbHandle other(db);
@@ -454,11 +454,10 @@ private Q_SLOTS:
             crasher.killHard();
         }
         QVERIFY(QFile::exists(book + QStringLiteral("-journal")));
-        RecordSource source;
-        source.setDatabaseName(book);
-        QVERIFY2(source.Refresh(), qPrintable(source.lastError()));
-        QCOMPARE(source.RecordCount(), 6);
-        source.close();
+        fixture::OpenBook source;
+        QVERIFY(source.open(book));
+        QCOMPARE(source.ids().size(), 6);
+        source.book.close();
         QCOMPARE(fixture::readNote(book, 3).toString(), QStringLiteral("before the crash"));
         QVERIFY(fixture::readNote(book, 1).isNull());
         QVERIFY(quickCheckOf(book).isEmpty());
@@ -486,11 +485,10 @@ private Q_SLOTS:
                 QStringLiteral("%1 pages of %2 in %3 bytes").arg(pages).arg(pageSize).arg(QFileInfo(book).size())));
         QVERIFY(QFile::exists(book + QStringLiteral("-journal")));
 
-        RecordSource source;
-        source.setDatabaseName(book);
-        QVERIFY2(source.Refresh(), qPrintable(source.lastError()));
-        QCOMPARE(source.RecordCount(), 4);
-        source.close();
+        fixture::OpenBook source;
+        QVERIFY(source.open(book));
+        QCOMPARE(source.ids().size(), 4);
+        source.book.close();
         QCOMPARE(fixture::readNote(book, 2).toString(), QStringLiteral("the note before"));
         QVERIFY(quickCheckOf(book).isEmpty());
     }
@@ -582,10 +580,11 @@ private Q_SLOTS:
             before.append(checksum(file));
         const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
 
-        RecordSource source;
+        Book source;
         source.setDatabaseName(book);
-        QVERIFY(!source.Refresh());
-        QVERIFY2(source.lastError().contains(reason), qPrintable(source.lastError()));
+        const Answer<Keyset> refused = source.sectionIds();
+        QVERIFY(!refused);
+        QVERIFY2(refused.error.contains(reason), qPrintable(refused.error));
         source.close();
         for (qsizetype i = 0; i < files.size(); ++i)
             QVERIFY2(checksum(files[i]) == before[i], qPrintable(files[i]));
@@ -622,13 +621,12 @@ private Q_SLOTS:
         QVERIFY(fixture::writeFile(notAFolder, "a file"));
         if (!copyPossible)
             qputenv("TMPDIR", notAFolder.toUtf8());
-        RecordSource source;
-        source.setDatabaseName(book);
-        const bool opened = source.Refresh();
+        fixture::OpenBook source;
+        const bool opened = source.open(book);
         qputenv("TMPDIR", tmp);
-        QVERIFY2(opened, qPrintable(source.lastError()));
-        QCOMPARE(source.RecordCount(), 3);
-        source.close();
+        QVERIFY(opened);
+        QCOMPARE(source.ids().size(), 3);
+        source.book.close();
         QCOMPARE(fixture::readNote(book, 3).toString(), QStringLiteral("only in the log"));
         QCOMPARE(fixture::readNote(book, 2).toString(), rows[1].note.value());
         // The reader keeps its books in one file.
@@ -644,11 +642,10 @@ private Q_SLOTS:
         QVERIFY(quickCheckOf(book).isEmpty());
         // The rows still list, but the structure check finds the bad link.
         QVERIFY(fixture::breakOverflowChain(book, 'Q'));
-        RecordSource source;
-        source.setDatabaseName(book);
-        QVERIFY(source.Refresh());
-        QCOMPARE(source.RecordCount(), 3);
-        const QString problems = source.quickCheck();
+        fixture::OpenBook source;
+        QVERIFY(source.open(book));
+        QCOMPARE(source.ids().size(), 3);
+        const QString problems = source.book.quickCheck();
         QVERIFY(!problems.isEmpty());
 
         // Run in the background, the check hands the same finding to the receiver's
@@ -671,6 +668,15 @@ private Q_SLOTS:
         }
         QCoreApplication::sendPostedEvents(&receiver);
         QVERIFY(!stoppedReported);
+        // The receiver may drop the check as it hears of it, as the main window does.
+        std::unique_ptr<StructureCheck> dropped;
+        std::optional<QString> heard;
+        dropped = std::make_unique<StructureCheck>(book, &receiver, [&](const QString &found) {
+            heard = found;
+            dropped.reset();
+        });
+        QTRY_VERIFY(!dropped);
+        QCOMPARE(heard, problems);
     }
 
     void structureCheckWaitsOutALockInsteadOfCallingItDamage()
@@ -717,27 +723,23 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         const QString file = path(QStringLiteral("garbage.conf"));
         QVERIFY(fixture::writeFile(file, content));
-        DisplaySettingsRecord display;
-        QString community;
-        BookmarkSlots bookmarks;
+        ReaderSettings settings;
         {
             const SettingsStore store(file);
-            LoadSettings(store, display, community, bookmarks);
+            LoadSettings(store, settings);
         }
+        const DisplaySettingsRecord &display = settings.DisplaySettings;
         QVERIFY(display.SectionsPerPage >= 1 && display.SectionsPerPage <= 10);
         QVERIFY(display.FontSize >= 1 && display.FontSize <= 200);
         QVERIFY(display.NoteHeight >= 0);
         const QColor fore = colorFromStored(display.ForeColor);
         QVERIFY(fore.isValid());
         // What was read is written back as a file that reads the same.
-        SettingsStore store(file);
-        QVERIFY(SaveSettings(store, display, community, bookmarks));
-        DisplaySettingsRecord again;
-        QString communityAgain;
-        BookmarkSlots bookmarksAgain;
-        QVERIFY(LoadSettings(SettingsStore(file), again, communityAgain, bookmarksAgain).isEmpty());
-        QCOMPARE(again.FontSize, display.FontSize);
-        QCOMPARE(again.SectionsPerPage, display.SectionsPerPage);
+        QVERIFY(SettingsSaver(file).SaveSettings(settings));
+        ReaderSettings again;
+        QVERIFY(LoadSettings(SettingsStore(file), again).isEmpty());
+        QCOMPARE(again.DisplaySettings.FontSize, display.FontSize);
+        QCOMPARE(again.DisplaySettings.SectionsPerPage, display.SectionsPerPage);
     }
 
     // --- Nasty search texts ---------------------------------------------------
@@ -845,15 +847,14 @@ private Q_SLOTS:
             note += QStringLiteral("Line %1 of a very long note, with caf\u00E9 and \u00FC.\r\n").arg(line);
         note += QStringLiteral("THE END");
         {
-            RecordSource source;
+            Book source;
             source.setDatabaseName(book);
-            QVERIFY2(source.writeNote(2, note), qPrintable(source.lastError()));
+            QVERIFY(source.writeNote(2, note));
         }
-        RecordSource source;
-        source.setDatabaseName(book);
-        QVERIFY(source.Refresh());
-        source.MoveNext();
-        QCOMPARE(source.Fields(QStringLiteral("note")).toString(), note);
+        fixture::OpenBook source;
+        QVERIFY(source.open(book));
+        QVERIFY(source.place.showAt(1, ReadingPlace::Move::Step));
+        QCOMPARE(source.place.row().note, std::optional<QString>(note));
         QCOMPARE(idsFound(book, notesearch::criteria(QStringLiteral("the end"))), (QList<qint64>{2}));
 
         const QString file = path(QStringLiteral("bignote.txt"));

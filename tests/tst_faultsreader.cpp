@@ -3,10 +3,12 @@
 #include "app/apptitle.h"
 #include "app/platform.h"
 #include "app/textbox.h"
+#include "bookdb/book.h"
+#include "bookdb/bookfilestamp.h"
 #include "bookdb/booktiming.h"
-#include "bookdb/recordsource.h"
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "settings/displaysettings.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
@@ -18,11 +20,12 @@
 #include "support/readerfixture.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,12 +40,6 @@ QList<BookRow> book()
     return rows;
 }
 
-QString checkRecord()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/trevok/bookcheck.conf");
-}
-
 } // namespace
 
 class tst_faultsreader : public QObject {
@@ -50,13 +47,15 @@ class tst_faultsreader : public QObject {
 
     ReaderFixture m_reader;
 
+    /// The book file last found sound, as the settings file holds it.
+    QString storedCleanStamp() const
+    {
+        return SettingsStore(m_reader.settingsFile).read(QStringLiteral("BookCleanStamp"), QString());
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_reader.setUp()); }
-    void init()
-    {
-        QFile::remove(checkRecord());
-        QVERIFY(m_reader.start(book()));
-    }
+    void init() { QVERIFY(m_reader.start(book())); }
     void cleanup() { m_reader.stop(); }
 
     void badBookGivesOneCriticalMessageAndWritesNothing_data()
@@ -89,17 +88,18 @@ private Q_SLOTS:
     {
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
-        source->setReadOnly(true);
-        QVERIFY(source->Refresh());
+        ReadingPlace *place = main->place();
+        main->book()->setReadOnly(true);
+        QVERIFY(place->retake());
+        QVERIFY(place->showAgain(ReadingPlace::Move::Start));
         main->checkBookAfterFirstPage();
-        source->MoveNext();
+        parts::datMain(main)->nextButton()->click();
         QCOMPARE(parts::txtNote(main)->text(), QStringLiteral("A <i>stored</i> note."));
         for (int round = 0; round < 3; ++round) {
             parts::txtNote(main)->setFocus();
             QTest::keyClicks(parts::txtNote(main), QStringLiteral(" more"));
-            source->MoveNext();
-            source->MovePrevious();
+            parts::datMain(main)->nextButton()->click();
+            parts::datMain(main)->previousButton()->click();
         }
         QCOMPARE(m_reader.platform->messages.size(), 1);
         const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
@@ -120,9 +120,53 @@ private Q_SLOTS:
     {
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        QTRY_VERIFY(QFile::exists(checkRecord()));
+        // Found sound: kept at once in the settings file, as the book file is.
+        QTRY_COMPARE(storedCleanStamp(), bookFileStamp(m_reader.book));
         QVERIFY(m_reader.platform->messages.isEmpty());
-        QVERIFY(!main->recordSource()->isReadOnly());
+        QVERIFY(!main->book()->isReadOnly());
+    }
+
+    void aBookFoundSoundIsNotCheckedAgainUntilItsFileChanges()
+    {
+        QList<BookRow> rows = book();
+        rows[2].note = QString(30000, u'Q');
+        QVERIFY(m_reader.start(rows));
+        QVERIFY(m_reader.open());
+        QTRY_VERIFY(!storedCleanStamp().isEmpty());
+        // A note typed in the session: the book as the session leaves it is still the one found sound.
+        parts::txtNote(m_reader.main.get())->setFocus();
+        QTest::keyClicks(parts::txtNote(m_reader.main.get()), QStringLiteral("typed"));
+        m_reader.main->close();
+        QCOMPARE(storedCleanStamp(), bookFileStamp(m_reader.book));
+        m_reader.stop();
+
+        // Damaged since in a way only the check finds, its size and time kept: the record stands and no check runs.
+        const QDateTime changed = QFileInfo(m_reader.book).lastModified();
+        QVERIFY(fixture::breakOverflowChain(m_reader.book, 'Q'));
+        {
+            QFile file(m_reader.book);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(changed, QFileDevice::FileModificationTime));
+        }
+        const auto startAgain = [this] {
+            m_reader.stop();
+            LoadSettings(SettingsStore(m_reader.settingsFile), m_reader.settings);
+            m_reader.platform = std::make_unique<ScriptedPlatform>();
+            m_reader.platform->answers.enqueue(MsgAnswer::Yes);
+            return m_reader.open() != nullptr;
+        };
+        QVERIFY(startAgain());
+        QTest::qWait(500);
+        QVERIFY(m_reader.platform->messages.isEmpty());
+
+        // Once its time changed, the next start checks it and finds the damage.
+        {
+            QFile file(m_reader.book);
+            QVERIFY(file.open(QIODevice::ReadWrite)
+                    && file.setFileTime(changed.addSecs(60), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(startAgain());
+        QTRY_VERIFY(!m_reader.platform->messages.isEmpty());
+        QCOMPARE(m_reader.platform->messages.constFirst().style, MsgStyle::YesNo + MsgStyle::Critical);
     }
 
     void damageFoundByTheCheckOffersReadOnly_data()
@@ -150,15 +194,15 @@ private Q_SLOTS:
         QCOMPARE(offer.caption, AppTitle);
         QVERIFY2(offer.text.contains(QStringLiteral("read-only")), qPrintable(offer.text));
         if (answer == MsgAnswer::Yes) {
-            QVERIFY(main->recordSource()->isReadOnly());
+            QVERIFY(main->book()->isReadOnly());
             QCOMPARE(m_reader.platform->messages.size(), 2);
             QVERIFY(m_reader.platform->messages.at(1).text.contains(QStringLiteral("cannot be saved")));
-            QVERIFY(main->recordSource()->RecordCount() == rows.size());
+            QVERIFY(main->place()->sections().size() == rows.size());
         } else {
             QTRY_VERIFY(!main->isVisible());
         }
         QCOMPARE(fixture::readFile(m_reader.book), bytes);
-        QVERIFY(!QFile::exists(checkRecord()));
+        QVERIFY(storedCleanStamp().isEmpty());
     }
 
     void sectionsThatCannotBeReadAreLeftOutAndToldOnce()
@@ -196,24 +240,25 @@ private Q_SLOTS:
         ReaderSettings &s = m_reader.settings;
         {
             const SettingsStore store(m_reader.settingsFile);
-            LoadSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+            LoadSettings(store, s);
         }
         frmMain *main = m_reader.open();
         QVERIFY(main);
         QVERIFY(!parts::txtMain(main)->text().isEmpty());
         // A bookmark naming no section leaves the reader where it is.
-        const qint64 before = main->recordSource()->currentId();
+        const qint64 before = main->place()->current();
         if (parts::mnuBookMark(main, 3)->isVisible())
             parts::mnuBookMark(main, 3)->trigger();
-        QCOMPARE(main->recordSource()->currentId(), before);
+        QCOMPARE(main->place()->current(), before);
     }
 
     void settingsThatCannotBeSavedAreReportedOnce()
     {
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        QTRY_VERIFY(QFile::exists(checkRecord()));
+        QTRY_VERIFY(!storedCleanStamp().isEmpty());
         // A folder where the settings file belongs: no file can replace it.
+        QVERIFY(QFile::remove(m_reader.settingsFile));
         QVERIFY(QDir().mkpath(m_reader.settingsFile));
         main->close();
         QVERIFY(QDir().rmdir(m_reader.settingsFile));
@@ -246,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(main->windowTitle(), caption);
         QCOMPARE(parts::txtMain(main)->text(), page);
         QCOMPARE(parts::txtNote(main)->text(), rows[0].note.value());
-        QCOMPARE(main->recordSource()->currentId(), qint64(1));
+        QCOMPARE(main->place()->current(), qint64(1));
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QVERIFY2(m_reader.platform->messages[0].text.contains(QStringLiteral("in use by another program")),
                  qPrintable(m_reader.platform->messages[0].text));
@@ -256,7 +301,7 @@ private Q_SLOTS:
         for (const BookRow &row : std::as_const(rows))
             QCOMPARE(fixture::readNote(m_reader.book, row.ID), row.note ? QVariant(*row.note) : QVariant());
         parts::datMain(main)->nextButton()->click();
-        QCOMPARE(main->recordSource()->currentId(), qint64(2));
+        QCOMPARE(main->place()->current(), qint64(2));
         QCOMPARE(parts::txtNote(main)->text(), rows[1].note.value());
     }
 

@@ -3,11 +3,12 @@
 #include "app/apptitle.h"
 #include "app/textbox.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "feast/feastwritings.h"
 #include "feast/frmfeast.h"
 #include "feast/frmfeastselect.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "settings/settingsstore.h"
 #include "support/files.h"
 #include "support/fixturebook.h"
@@ -209,8 +210,7 @@ private Q_SLOTS:
         QCOMPARE(wizard->cmbFeastname->currentIndex(), feast::preselectedIndex(feastCalendar(), QDate::currentDate()));
         QCOMPARE(wizard->cmbNumber->count(), 19);
         QCOMPARE(wizard->cmbNumber->currentText(), QStringLiteral("5"));
-        QCOMPARE(wizard->datFeast->DatabaseName(), m_reader.main->recordSource()->DatabaseName());
-        QVERIFY(wizard->datFeast->isWholeBook());
+        QCOMPARE(wizard->datFeast->DatabaseName(), m_reader.main->book()->DatabaseName());
 
         // The menu item again brings the same wizard to the front.
         wizard->cmbNumber->setCurrentIndex(0);
@@ -263,6 +263,35 @@ private Q_SLOTS:
         QCOMPARE(wizard->cmbNumber->currentText(), QStringLiteral("5"));
     }
 
+    void aCommunityNameThatCannotBeStoredIsSaidAndKeptForTheRun()
+    {
+        QVERIFY(openMain(unityBook()));
+        frmFeast *wizard = openWizard();
+        wizard->txtCommunityName->setText(QStringLiteral("Assembly of Nowhere"));
+        // A folder where the settings file belongs: no file can replace it.
+        QVERIFY(QDir().mkpath(m_reader.settingsFile));
+        wizard->cmdNext[0]->click();
+        QVERIFY(QDir().rmdir(m_reader.settingsFile));
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
+        QCOMPARE(message.style, MsgStyle::Exclamation);
+        QCOMPARE(message.caption, AppTitle);
+        QVERIFY2(message.text.startsWith(QStringLiteral("The community name could not be stored in ")
+                                         + m_reader.settingsFile),
+                 qPrintable(message.text));
+        QCOMPARE(wizard->lblStepNumber->text(), QStringLiteral("2 of 5"));
+
+        // The next opening of the wizard in this run shows the name, and the end of the run stores it.
+        wizard->close();
+        settle();
+        QCOMPARE(openWizard()->txtCommunityName->text(), QStringLiteral("Assembly of Nowhere"));
+        m_reader.main->close();
+        QCOMPARE(QSettings(m_reader.settingsFile, QSettings::IniFormat)
+                     .value(QStringLiteral("Settings/Communityname"))
+                     .toString(),
+                 QStringLiteral("Assembly of Nowhere"));
+    }
+
     void topicIsCheckedAndSearched()
     {
         QVERIFY(openMain(unityBook()));
@@ -283,8 +312,7 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages[1].text,
                  QStringLiteral("Sorry, there were no sections containing your text."));
         QCOMPARE(m_reader.platform->messages[1].style, 64);
-        QVERIFY(wizard->datFeast->isWholeBook());
-        QCOMPARE(wizard->datFeast->RecordCount(), 8);
+        QVERIFY(wizard->FeastSections.isEmpty());
 
         // Seven sections of ten requested: the question, and No stays at step 4.
         wizard->txtConcept->setText(QStringLiteral(" unity "));
@@ -297,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages[2].caption, AppTitle);
         QCOMPARE(wizard->CurrentStep, 4);
         QVERIFY(!wizard->selectionWindow());
-        QCOMPARE(wizard->datFeast->RecordCount(), 7);
+        QCOMPARE(wizard->FeastSections.size(), 7);
 
         // Yes opens the selection, whatever the number requested.
         wizard->cmdNext[3]->click();

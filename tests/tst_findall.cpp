@@ -1,10 +1,13 @@
 // Find All: every place of a text in the book or the query shown, through the
 // real window on a real book, against a plain scan of the same book.
 #include "app/textbox.h"
+#include "bookdb/book.h"
 #include "bookdb/likepattern.h"
-#include "bookdb/recordsource.h"
 #include "reader/frmmain.h"
+#include "reader/queryframe.h"
+#include "reader/readingplace.h"
 #include "search/findall.h"
+#include "search/findallsearch.h"
 #include "search/findtext.h"
 #include "search/frmfindall.h"
 #include "search/frmquery.h"
@@ -20,8 +23,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 #include <QTreeView>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -83,6 +90,23 @@ QList<Found> plainScan(const QList<BookRow> &rows, const QString &findText, cons
     return found;
 }
 
+/// A book of many sections, each naming two of a few words, so that a search
+/// for one of them reads on for a while after its first screen.
+QList<BookRow> largeBook()
+{
+    const QStringList words = {QStringLiteral("amber"), QStringLiteral("birch"), QStringLiteral("cedar"),
+                               QStringLiteral("dune"),  QStringLiteral("ember"), QStringLiteral("fern"),
+                               QStringLiteral("grove")};
+    QList<BookRow> rows;
+    for (int id = 1; id <= 20000; ++id)
+        rows.append(fixture::row(id, id / 4 + 1,
+                                 QStringLiteral("Section %1 tells of %2 beside %3, and of much more that is not "
+                                                "listed here at all.")
+                                     .arg(id)
+                                     .arg(words[id % 7], words[id % 5])));
+    return rows;
+}
+
 qsizetype sectionsOf(const QList<Found> &found)
 {
     QSet<qint64> ids;
@@ -129,12 +153,12 @@ private:
 
     void makeQuery(const QString &term)
     {
-        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         QVERIFY(query);
         query->txtQuery[0]->setText(term);
         query->cmdQuery[frmQuery::QueryOk]->click();
-        QVERIFY(!main()->recordSource()->isWholeBook());
+        QVERIFY(!main()->place()->isWholeBook());
     }
 
 private Q_SLOTS:
@@ -207,7 +231,7 @@ private Q_SLOTS:
         QList<qint64> scope;
         if (!query.isEmpty()) {
             makeQuery(query);
-            scope = main()->recordSource()->ids().toList();
+            scope = main()->place()->sections().toList();
         }
         frmFindAll *window = openFindAll();
         QVERIFY(window);
@@ -268,13 +292,15 @@ private Q_SLOTS:
         // its record search takes the same pattern.
         if (listed.isEmpty())
             return;
-        RecordSource *source = main()->recordSource();
         const Criteria criteria = findCriteria(findall::findText(typed, false));
         QList<qint64> stops;
-        QVERIFY(source->FindFirst(criteria));
-        while (!source->NoMatch()) {
-            stops.append(source->currentId());
-            QVERIFY(source->FindNext(criteria));
+        for (std::optional<qint64> at = std::nullopt;;) {
+            const Answer<std::optional<qint64>> found = main()->book()->find(criteria, Criteria(), at, true);
+            QVERIFY(found);
+            if (!*found.value)
+                break;
+            stops.append(**found.value);
+            at = *found.value;
         }
         QList<qint64> sections;
         for (const findall::Place &place : window->places())
@@ -295,7 +321,7 @@ private Q_SLOTS:
         QTest::keyClick(window->lstPlaces, Qt::Key_Return);
         const findall::Place place = window->places().at(1);
         TextBox *page = parts::txtMain(main());
-        QCOMPARE(main()->recordSource()->currentId(), place.id);
+        QCOMPARE(main()->place()->current(), place.id);
         QCOMPARE(page->SelStart(), int(place.start));
         QCOMPARE(page->SelText(), QStringLiteral(" light "));
         QVERIFY(window->isVisible());
@@ -304,12 +330,12 @@ private Q_SLOTS:
         const int last = window->lstPlaces->model()->rowCount() - 1;
         window->lstPlaces->setCurrentIndex(window->lstPlaces->model()->index(last, 0));
         QTest::keyClick(window->txtFind, Qt::Key_Enter);
-        QCOMPARE(main()->recordSource()->currentId(), window->places().at(last).id);
+        QCOMPARE(main()->place()->current(), window->places().at(last).id);
         QCOMPARE(page->SelStart(), int(window->places().at(last).start));
         const QRect cell = window->lstPlaces->visualRect(window->lstPlaces->model()->index(0, 1));
         QTest::mouseClick(window->lstPlaces->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(window->lstPlaces->viewport(), Qt::LeftButton, {}, cell.center());
-        QCOMPARE(main()->recordSource()->currentId(), window->places().at(0).id);
+        QCOMPARE(main()->place()->current(), window->places().at(0).id);
         QCOMPARE(page->SelStart(), int(window->places().at(0).start));
         QVERIFY(window->isVisible());
         // Back returns to where the reader was before.
@@ -345,7 +371,7 @@ private Q_SLOTS:
         makeQuery(QStringLiteral("morning"));
         QVERIFY(QTest::qWaitFor([window] { return window->lblCount->text() == "3 places in 1 section"; }, 10000));
         QVERIFY(window->lblScope->text().contains(QStringLiteral("query")));
-        parts::cmdQuery(main(), frmMain::UnQueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::UnQueryButtonIndex)->click();
         QVERIFY(QTest::qWaitFor([window] { return window->lblCount->text() == "10 places in 4 sections"; }, 10000));
         QVERIFY(!window->lblScope->text().contains(QStringLiteral("query")));
     }
@@ -412,6 +438,104 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([window] { return window->isSearchDone(); }, 10000));
         QCOMPARE(window->places().size(), 0);
         QVERIFY(!window->cmdExport->isEnabled());
+    }
+
+    void aDroppedSearchHandsOnNothingMore_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::addRow("cancelled") << true;
+        QTest::addRow("followed by a newer search") << false;
+    }
+
+    /// A search dropped once it has found its places, its batches still waiting
+    /// for the window's thread, hands none of them on: only the newer search's
+    /// places arrive, each once.
+    void aDroppedSearchHandsOnNothingMore()
+    {
+        QFETCH(bool, cancelled);
+        FindAllSearch search;
+        QList<FindAllSearch::Batch> batches;
+        connect(&search, &FindAllSearch::batchFound, this,
+                [&](const FindAllSearch::Batch &batch) { batches.append(batch); });
+        search.start(m_reader.book, QStringLiteral("light"), std::nullopt);
+        // The window's thread is busy meanwhile, so the search's batches wait for it.
+        QThread::msleep(200);
+        if (cancelled) {
+            search.cancel();
+            QVERIFY(!search.isRunning());
+            QCoreApplication::processEvents();
+            QCOMPARE(batches.size(), 0);
+        }
+        search.start(m_reader.book, QStringLiteral("hope"), std::nullopt);
+        QVERIFY(QTest::qWaitFor([&] { return !search.isRunning(); }, 10000));
+        QVERIFY(!batches.isEmpty());
+        QList<Found> listed;
+        for (const FindAllSearch::Batch &batch : batches)
+            for (const findall::Place &place : batch.places)
+                listed.append({place.id, foldCase(place.match)});
+        const QList<Found> expected = plainScan(book(), QStringLiteral("hope"), {});
+        QCOMPARE(listed, expected);
+        QVERIFY(batches.constLast().finished);
+        QCOMPARE(batches.constLast().placeCount, expected.size());
+    }
+
+    /// Searches begun one on another's heels share one connection to the book,
+    /// handed from one thread of the pool to the next as each older search
+    /// stops: each finished search lists all its own places and no other.
+    void searchesOnOnesHeelsEachListTheirOwnPlaces()
+    {
+        const QList<BookRow> rows = largeBook();
+        const QString large = m_reader.filePath(QStringLiteral("large.mdb"));
+        QVERIFY(fixture::writeBook(large, rows));
+        const QStringList texts = {QStringLiteral("amber"), QStringLiteral("cedar"), QStringLiteral("fern"),
+                                   QStringLiteral("birch")};
+        FindAllSearch search;
+        QList<FindAllSearch::Batch> batches;
+        connect(&search, &FindAllSearch::batchFound, this,
+                [&](const FindAllSearch::Batch &batch) { batches.append(batch); });
+        for (int round = 0; round < 12; ++round) {
+            const QString &dropped = texts[round % texts.size()];
+            const QString &kept = texts[(round + 1) % texts.size()];
+            search.start(large, dropped, std::nullopt);
+            // The older search is dropped at once, after its first batch, or further on.
+            if (round % 3 > 0)
+                QVERIFY(QTest::qWaitFor([&] { return !batches.isEmpty(); }, 10000));
+            if (round % 3 > 1)
+                QTest::qWait(5);
+            batches.clear();
+            search.start(large, kept, std::nullopt);
+            QVERIFY(QTest::qWaitFor([&] { return !search.isRunning(); }, 10000));
+            QList<Found> listed;
+            for (const FindAllSearch::Batch &batch : batches)
+                for (const findall::Place &place : batch.places)
+                    listed.append({place.id, foldCase(place.match)});
+            const QList<Found> expected = plainScan(rows, kept, {});
+            QCOMPARE(listed, expected);
+            QCOMPARE(batches.constLast().placeCount, expected.size());
+            QCOMPARE(batches.constLast().sectionCount, sectionsOf(expected));
+            batches.clear();
+        }
+    }
+
+    /// A search ended while it reads the book waits for its reading to stop:
+    /// once it is gone, nothing of it holds the book, which another connection
+    /// can then take for itself alone without waiting.
+    void aSearchEndedMidwayLetsGoOfTheBook()
+    {
+        const QString large = m_reader.filePath(QStringLiteral("large.mdb"));
+        QVERIFY(fixture::writeBook(large, largeBook()));
+        {
+            FindAllSearch search;
+            bool found = false;
+            connect(&search, &FindAllSearch::batchFound, this, [&] { found = true; });
+            search.start(large, QStringLiteral("dune"), std::nullopt);
+            QVERIFY(QTest::qWaitFor([&] { return found; }, 10000));
+        }
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(large).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        const auto closing = qScopeGuard([raw] { sqlite3_close(raw); });
+        QCOMPARE(sqlite3_exec(raw, "BEGIN EXCLUSIVE; ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     }
 };
 

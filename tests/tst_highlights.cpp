@@ -3,12 +3,16 @@
 // kept in the book across a restart, a lock and a read-only book.
 #include "app/platform.h"
 #include "app/textbox.h"
+#include "bookdb/book.h"
 #include "bookdb/bookhighlights.h"
-#include "bookdb/recordsource.h"
 #include "notes/frmmynotes.h"
+#include "notes/notepane.h"
 #include "notes/notesmodel.h"
+#include "reader/findframe.h"
 #include "reader/frmmain.h"
 #include "reader/pagehighlights.h"
+#include "reader/queryframe.h"
+#include "reader/readingplace.h"
 #include "search/frmquery.h"
 #include "support/booksql.h"
 #include "support/fixturebook.h"
@@ -73,7 +77,7 @@ private:
         return true;
     }
 
-    void showSection(qint64 id) { main()->recordSource()->FindFirst(Criteria::equals(BookField::ID, id)); }
+    void showSection(qint64 id) { main()->place()->show(id, ReadingPlace::Move::Jump); }
 
     /// Opens the page pane's context menu at a text offset, as a right click there does.
     QMenu *pageMenuAt(int offset)
@@ -233,7 +237,7 @@ private Q_SLOTS:
         parts::mnuEditHighlight(main(), 0)->trigger();
 
         parts::txtFind(main())->setText(QStringLiteral("and"));
-        parts::cmdFind(main(), frmMain::FindFirstButton)->click();
+        parts::cmdFind(main(), FindFrame::FindFirstButton)->click();
         QCOMPARE(page()->SelText(), QStringLiteral("and"));
         QCOMPARE(drawn(page()).size(), 1);
 
@@ -317,7 +321,7 @@ private Q_SLOTS:
         parts::mnuEditHighlight(main(), 0)->trigger();
         parts::txtNote(main())->setFocus();
         QTest::keyClicks(parts::txtNote(main()), QStringLiteral("On unity."));
-        QVERIFY(main()->recordSource()->flushNote());
+        QVERIFY(main()->findChild<NotePane *>()->storeNow());
 
         parts::mnuViewMyNotes(main())->trigger();
         auto *window = main()->findChild<frmMyNotes *>();
@@ -345,13 +349,13 @@ private Q_SLOTS:
         window->lstNotes->setCurrentIndex(window->notes->index(2, 0));
         window->lstNotes->setFocus();
         QTest::keyClick(window->lstNotes, Qt::Key_Return);
-        QCOMPARE(main()->recordSource()->currentId(), qint64(3));
+        QCOMPARE(main()->place()->current(), qint64(3));
         QCOMPARE(page()->SelText(), QStringLiteral("about patience"));
 
         // The list follows a highlight removed, and says what a query hides.
         parts::mnuEditRemoveHighlight(main())->trigger();
         QTRY_COMPARE(rows().size(), 2);
-        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         QVERIFY(query);
         query->txtQuery[0]->setText(QStringLiteral("peace"));
@@ -381,8 +385,9 @@ private Q_SLOTS:
         QCOMPARE(fixture::readHighlights(m_reader.book).size(), 1);
 
         // A book open for reading only keeps none, and says so.
-        main()->recordSource()->setReadOnly(true);
-        QVERIFY(main()->recordSource()->Refresh());
+        main()->book()->setReadOnly(true);
+        QVERIFY(main()->place()->retake());
+        QVERIFY(main()->place()->showAgain(ReadingPlace::Move::Start));
         QVERIFY(selectWords(QStringLiteral("light")));
         parts::mnuEditHighlight(main(), 1)->trigger();
         QVERIFY(m_reader.platform->messages.last().text.contains(QStringLiteral("reading only")));

@@ -1,13 +1,19 @@
 // Back and Forward: every jump can be returned from, as in a web browser;
 // stepping through the book with the record buttons is no jump.
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "notes/frmmynotes.h"
+#include "notes/frmnotesearch.h"
 #include "notes/notesmodel.h"
 #include "reader/datacontrol.h"
+#include "reader/findframe.h"
 #include "reader/frmgoto.h"
 #include "reader/frmmain.h"
 #include "reader/navigationhistory.h"
+#include "reader/queryframe.h"
+#include "reader/readingplace.h"
+#include "search/frmfindall.h"
+#include "search/frmheaders.h"
 #include "search/frmquery.h"
 #include "support/fixturebook.h"
 #include "support/mainwindowparts.h"
@@ -16,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -43,7 +50,7 @@ private:
     ReaderFixture m_reader;
 
     frmMain *main() const { return m_reader.main.get(); }
-    qint64 shown() const { return main()->recordSource()->currentId(); }
+    qint64 shown() const { return main()->place()->current(); }
 
     /// Makes one kind of jump from the page shown; returns the section it leads to.
     qint64 jump(const QString &how)
@@ -57,7 +64,7 @@ private:
         }
         if (how == QLatin1String("a find")) {
             parts::txtFind(main())->setText(QStringLiteral("lantern"));
-            parts::cmdFind(main(), frmMain::FindNextButton)->click();
+            parts::cmdFind(main(), FindFrame::FindNextButton)->click();
             return 20;
         }
         if (how == QLatin1String("a bookmark")) {
@@ -74,12 +81,56 @@ private:
             window->cmdGo->click();
             return 25;
         }
-        // A query shows its first section.
-        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        if (how == QLatin1String("the headers index")) {
+            // It lists the sections from the page shown on: the fourth item is three sections further.
+            parts::mnuView(main(), frmMain::ViewHeaders)->trigger();
+            frmHeaders *headers = main()->headersWindow();
+            const qint64 target = headers->HeaderIds.at(3);
+            headers->lstAll->setCurrentRow(3);
+            headers->cmdOk->click();
+            return target;
+        }
+        if (how == QLatin1String("the note search")) {
+            parts::mnuTools(main(), frmMain::ToolsFindNote)->trigger();
+            auto *search = main()->findChild<frmNoteSearch *>();
+            search->txtNoteSearch->setText(QStringLiteral("note on"));
+            search->cmdNoteSearch[frmNoteSearch::NoteFindFirst]->click();
+            search->close();
+            return 25;
+        }
+        if (how == QLatin1String("Find All")) {
+            main()->findChild<QAction *>(QStringLiteral("mnuToolsFindAll"))->trigger();
+            auto *window = main()->findChild<frmFindAll *>(QStringLiteral("frmFindAll"));
+            window->txtFind->setText(QStringLiteral("lantern"));
+            if (!QTest::qWaitFor([window] { return window->isSearchDone(); }, 10000))
+                return -1;
+            window->lstPlaces->setCurrentIndex(window->lstPlaces->model()->index(0, 0));
+            window->cmdGo->click();
+            window->close();
+            return 20;
+        }
+        // A query of every section shows its first; counting them moves nothing.
+        const bool everySection = how == QLatin1String("a query of every section");
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
-        query->txtQuery[0]->setText(QStringLiteral("lantern"));
+        query->txtQuery[0]->setText(everySection ? QStringLiteral("Section") : QStringLiteral("lantern"));
         query->cmdQuery[frmQuery::QueryOk]->click();
-        return 20;
+        return everySection ? 1 : 20;
+    }
+
+    /// Every place Back returns to from here, until it has none, and every place Forward then returns to.
+    std::pair<QList<qint64>, QList<qint64>> walkTheHistory()
+    {
+        QList<qint64> back, forward;
+        while (parts::mnuViewBack(main())->isEnabled() && back.size() < 50) {
+            parts::mnuViewBack(main())->trigger();
+            back.append(shown());
+        }
+        while (parts::mnuViewForward(main())->isEnabled() && forward.size() < 50) {
+            parts::mnuViewForward(main())->trigger();
+            forward.append(shown());
+        }
+        return {back, forward};
     }
 
 private Q_SLOTS:
@@ -94,7 +145,8 @@ private Q_SLOTS:
     void everyJumpCanBeReturnedFrom_data()
     {
         QTest::addColumn<QString>("how");
-        for (const char *how : {"go to page", "a find", "a bookmark", "My Notes"})
+        for (const char *how : {"go to page", "a find", "a bookmark", "My Notes", "the headers index",
+                                "the note search", "Find All", "a query of every section"})
             QTest::addRow("%s", how) << QString::fromLatin1(how);
     }
 
@@ -128,6 +180,37 @@ private Q_SLOTS:
         QVERIFY(!parts::mnuViewForward(main())->isEnabled());
     }
 
+    void theHistoryHoldsExactlyThePlacesShown()
+    {
+        // A run of jumps of every kind, each from where the one before led.
+        QList<qint64> shownPlaces{shown()};
+        for (const char *how : {"go to page", "the headers index", "a bookmark", "a find", "the note search",
+                                "Find All", "My Notes", "go to page", "a query of every section"}) {
+            const qint64 target = jump(QString::fromLatin1(how));
+            QCOMPARE(shown(), target);
+            if (target != shownPlaces.constLast())
+                shownPlaces.append(target);
+        }
+        main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+
+        // Back walks them in turn to the first page, Forward all the way back again; nothing else between.
+        const auto [back, forward] = walkTheHistory();
+        QList<qint64> backwards(shownPlaces.crbegin() + 1, shownPlaces.crend());
+        QCOMPARE(back, backwards);
+        QCOMPARE(forward, shownPlaces.mid(1));
+    }
+
+    void aQuerysCountIsNoPlaceShown()
+    {
+        // Go to page 12, make a query, and Back returns to page 12, not to a section the count passed over.
+        QCOMPARE(jump(QStringLiteral("go to page")), qint64(10));
+        QCOMPARE(jump(QStringLiteral("a query of every section")), qint64(1));
+        const auto [back, forward] = walkTheHistory();
+        QCOMPARE(back, (QList<qint64>{10, 1}));
+        QCOMPARE(forward, (QList<qint64>{10, 1}));
+    }
+
     void theMouseButtonsOverThePageGoBackAndForward()
     {
         jump(QStringLiteral("go to page"));
@@ -152,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(shown(), qint64(20));
         QVERIFY(m_reader.platform->messages.isEmpty());
         // UnQuery is a jump too: back to the query's section, now in the whole book, and on to 10.
-        parts::cmdQuery(main(), frmMain::UnQueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::UnQueryButtonIndex)->click();
         QCOMPARE(shown(), qint64(1));
         parts::mnuViewBack(main())->trigger();
         QCOMPARE(shown(), qint64(20));

@@ -1,8 +1,9 @@
 // The keys readers try first, and opening at the page last read.
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "options/frmoptions.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"
@@ -71,19 +72,19 @@ private Q_SLOTS:
         m_reader.settings.DisplaySettings.SectionsPerPage = 1;
         QVERIFY(m_reader.open());
         QVERIFY(QTest::qWaitForWindowActive(main()));
-        RecordSource *source = main()->recordSource();
+        ReadingPlace *source = main()->place();
         parts::txtFind(main())->setText(QStringLiteral("unity"));
         QTest::keyClick(parts::txtMain(main()), Qt::Key_F3);
-        QCOMPARE(source->currentId(), qint64(3));
+        QCOMPARE(source->current(), qint64(3));
         QTest::keyClick(parts::txtMain(main()), Qt::Key_G, Qt::ControlModifier);
-        QCOMPARE(source->currentId(), qint64(6));
+        QCOMPARE(source->current(), qint64(6));
         QTest::keyClick(parts::txtMain(main()), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(source->currentId(), qint64(3));
+        QCOMPARE(source->current(), qint64(3));
         QVERIFY(m_reader.platform->messages.isEmpty());
         // Shift+F3 stays the Sections per page menu's item 3.
         QTest::keyClick(parts::txtMain(main()), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(int(m_reader.settings.DisplaySettings.SectionsPerPage), 3);
-        QCOMPARE(source->currentId(), qint64(3));
+        QCOMPARE(source->current(), qint64(3));
     }
 
     void ctrlKeysAndTheWheelStepThroughTheFontSizes_data()
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(!options->chkOpenAtLastPage->isChecked());
         options->chkOpenAtLastPage->setChecked(chosen);
         options->cmdOptions[frmoptions::OptionsOk]->click();
-        main()->recordSource()->setBookmark(6);
+        main()->place()->show(6, ReadingPlace::Move::Jump);
         main()->close();
         if (sectionGone)
             QVERIFY(fixture::writeBook(m_reader.book + QStringLiteral(".new"), book().mid(0, 5))
@@ -163,9 +164,9 @@ private Q_SLOTS:
         m_reader.main.reset();
         ReaderSettings &s = m_reader.settings;
         s = ReaderSettings();
-        LoadSettings(SettingsStore(m_reader.settingsFile), s.DisplaySettings, s.CommunityName, s.BookmarkSlots);
+        LoadSettings(SettingsStore(m_reader.settingsFile), s);
         QVERIFY(m_reader.open());
-        QCOMPARE(main()->recordSource()->currentId(), opensAt);
+        QCOMPARE(main()->place()->current(), opensAt);
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
 };

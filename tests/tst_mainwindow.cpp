@@ -1,8 +1,10 @@
 // The main window on a real book: load, first page, record buttons, note pane, unload.
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "reader/datacontrol.h"
+#include "reader/findframe.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"
@@ -16,6 +18,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -113,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(parts::txtMain(main)->text(),
                  QStringLiteral("The first word of unity.\r\n\r\nSecond: unity in the "
                                 "middle.\r\n\r\nThird section.\r\n\r\nFourth section.\r\n\r\n"));
-        QCOMPARE(main->recordSource()->currentId(), 1);
+        QCOMPARE(main->place()->current(), 1);
         QVERIFY(m_reader.answersAsUsual());
     }
 
@@ -122,16 +125,16 @@ private Q_SLOTS:
         frmMain *main = openMain();
         QVERIFY(main);
         parts::datMain(main)->nextButton()->click();
-        QCOMPARE(main->recordSource()->currentId(), 2);
+        QCOMPARE(main->place()->current(), 2);
         QVERIFY(parts::txtMain(main)->text().startsWith(QStringLiteral("Second: unity")));
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan  pp.3-9"));
         parts::datMain(main)->lastButton()->click();
         parts::datMain(main)->nextButton()->click();
-        QCOMPARE(main->recordSource()->currentId(), 6);
+        QCOMPARE(main->place()->current(), 6);
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part Two  p.9"));
         parts::datMain(main)->firstButton()->click();
         parts::datMain(main)->previousButton()->click();
-        QCOMPARE(main->recordSource()->currentId(), 1);
+        QCOMPARE(main->place()->current(), 1);
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
@@ -168,15 +171,19 @@ private Q_SLOTS:
         frmMain *main = openMain();
         QVERIFY(main);
         parts::datMain(main)->nextButton()->click();
-        RecordSource *source = main->recordSource();
-        source->setQuery(QStringLiteral("nothing"), Criteria::like(BookField::Body, QStringLiteral("*zebra*")));
-        source->Refresh();
+        parts::cmdQuery(main, 0)->click();
+        frmQuery *query = main->queryWindow();
+        QVERIFY(query);
+        query->txtQuery[0]->setText(QStringLiteral("zebra"));
+        query->cmdQuery[frmQuery::QueryOk]->click();
         QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral(
                      "There were no paragraphs with the text you chose. Try other text, or less text.")});
-        QVERIFY(source->isWholeBook());
-        QCOMPARE(source->currentId(), 1);
-        QVERIFY(main->windowTitle().endsWith(QStringLiteral("pp.3-6")));
+        QVERIFY(main->place()->isWholeBook());
+        QVERIFY(main->queryMode());
+        QCOMPARE(main->place()->current(), 1);
+        // The whole book from its first page, in a query's caption: one page number.
+        QVERIFY2(main->windowTitle().endsWith(QStringLiteral("p.3")), qPrintable(main->windowTitle()));
     }
 
     void closingSavesTheSettingsOnce()
@@ -202,13 +209,16 @@ private Q_SLOTS:
     {
         frmMain *main = openMain();
         QVERIFY(main);
-        main->recordSource()->FindFirst(Criteria::like(BookField::Body, QStringLiteral("*zebra*")));
-        QCOMPARE(m_reader.platform->messageTexts(),
-                 QStringList{QStringLiteral("No more text found with your attributes.")});
+        parts::txtFind(main)->setText(QStringLiteral("zebra"));
+        parts::cmdFind(main, FindFrame::FindFirstButton)->click();
+        const QStringList told{QStringLiteral("No more text found with your attributes."),
+                               QStringLiteral("No more text found with your attributes."),
+                               QStringLiteral("There were no more paragraphs found containing your search text.")};
+        QCOMPARE(m_reader.platform->messageTexts(), told);
         parts::datMain(main)->nextButton()->click();
         parts::datMain(main)->lastButton()->click();
-        QCOMPARE(m_reader.platform->messages.size(), 1);
-        QCOMPARE(main->recordSource()->currentId(), 6);
+        QCOMPARE(m_reader.platform->messageTexts(), told);
+        QCOMPARE(main->place()->current(), 6);
     }
 
     void menuArraysKeepTheirIndicesInTheirMenus_data()

@@ -1,14 +1,18 @@
 // All the reader's notes together: the My Notes window, exporting them to a
 // file and importing them back.
 #include "app/textbox.h"
+#include "app/workwithprogress.h"
+#include "bookdb/book.h"
 #include "bookdb/bookhighlights.h"
-#include "bookdb/recordsource.h"
 #include "bookdb/sectionalignment.h"
 #include "notes/frmmynotes.h"
+#include "notes/notepane.h"
 #include "notes/notescollection.h"
 #include "notes/notesimport.h"
 #include "notes/notesmodel.h"
 #include "reader/frmmain.h"
+#include "reader/queryframe.h"
+#include "reader/readingplace.h"
 #include "search/frmquery.h"
 #include "support/booksql.h"
 #include "support/files.h"
@@ -18,6 +22,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +34,10 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
+#include <QtConcurrentRun>
 
 #include <chrono>
 #include <csignal>
@@ -148,7 +155,7 @@ private Q_SLOTS:
         window->lstNotes->setCurrentIndex(window->lstNotes->model()->index(1, 0));
         window->lstNotes->setFocus();
         QTest::keyClick(window->lstNotes, Qt::Key_Return);
-        QCOMPARE(main()->recordSource()->currentId(), qint64(5));
+        QCOMPARE(main()->place()->current(), qint64(5));
         QVERIFY(window->isVisible());
         QCOMPARE(parts::txtNote(main())->text(), HardNote);
         QVERIFY(m_reader.platform->messages.isEmpty());
@@ -173,7 +180,7 @@ private Q_SLOTS:
         // A note typed a moment ago is in the list too.
         parts::txtNote(main())->setFocus();
         QTest::keyClicks(parts::txtNote(main()), "Just typed.");
-        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         QVERIFY(query);
         query->txtQuery[0]->setText(QStringLiteral("unity"));
@@ -191,30 +198,29 @@ private Q_SLOTS:
     {
         QVERIFY(m_reader.open());
         frmMyNotes *window = openMyNotes();
-        RecordSource *source = main()->recordSource();
         // A note written on the first section, once stored.
-        source->setBookmark(1);
+        QVERIFY(main()->place()->show(1, ReadingPlace::Move::Jump));
         parts::txtNote(main())->setFocus();
         QTest::keyClicks(parts::txtNote(main()), "Written now.");
-        QVERIFY(source->flushNote());
+        QVERIFY(main()->findChild<NotePane *>()->storeNow());
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{1, 2, 5, 7, 8}));
         // Cleared: the empty-note rule stores one blank, which is no note.
         QTest::keyClick(parts::txtNote(main()), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(parts::txtNote(main()), Qt::Key_Delete);
-        QVERIFY(source->flushNote());
+        QVERIFY(main()->findChild<NotePane *>()->storeNow());
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));
         // A query made, then lifted.
-        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         query->txtQuery[0]->setText(QStringLiteral("unity"));
         query->cmdQuery[frmQuery::QueryOk]->click();
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 8}));
         QCOMPARE(window->lblCount->text(), QStringLiteral("2 of 4 notes (query active)"));
-        parts::cmdQuery(main(), frmMain::UnQueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::UnQueryButtonIndex)->click();
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));
         QCOMPARE(window->lblCount->text(), QStringLiteral("4 notes"));
         // Notes imported.
-        QVERIFY(source->writeNotes({{3, QStringLiteral("Imported.")}}));
+        QVERIFY(main()->book()->writeNotes({{3, QStringLiteral("Imported.")}}));
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 3, 5, 7, 8}));
     }
 
@@ -234,7 +240,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_reader.open());
         frmMyNotes *window = openMyNotes();
-        parts::cmdQuery(main(), frmMain::QueryButtonIndex)->click();
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
         auto *query = main()->findChild<frmQuery *>();
         query->txtQuery[0]->setText(QStringLiteral("unity"));
         query->cmdQuery[frmQuery::QueryOk]->click();
@@ -244,11 +250,11 @@ private Q_SLOTS:
         Q_EMIT window->sectionChosen(5);
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("is outside the query shown")));
-        QVERIFY(!main()->recordSource()->isWholeBook());
+        QVERIFY(!main()->place()->isWholeBook());
         m_reader.platform->answers.enqueue(MsgAnswer::Yes);
         Q_EMIT window->sectionChosen(5);
-        QVERIFY(main()->recordSource()->isWholeBook());
-        QCOMPARE(main()->recordSource()->currentId(), qint64(5));
+        QVERIFY(main()->place()->isWholeBook());
+        QCOMPARE(main()->place()->current(), qint64(5));
         QCOMPARE(m_reader.platform->messages.size(), 2);
     }
 
@@ -317,7 +323,7 @@ private Q_SLOTS:
         for (int i = 0; i < ids.size(); ++i)
             QCOMPARE(fixture::readNote(m_reader.book, ids[i]), notesAfter[i] ? QVariant(*notesAfter[i]) : QVariant());
         // The note pane shows what the book now holds.
-        main()->recordSource()->setBookmark(8);
+        main()->place()->show(8, ReadingPlace::Move::Jump);
         QCOMPARE(parts::txtNote(main())->text(), QStringLiteral("The last note."));
     }
 
@@ -359,7 +365,7 @@ private Q_SLOTS:
         QVERIFY(m_reader.open());
         const QList<Highlight> highlights = highlightsOf(rows);
         for (const Highlight &highlight : highlights)
-            QVERIFY(main()->recordSource()->addHighlight(highlight));
+            QVERIFY(main()->book()->addHighlight(highlight));
         const QString file = exportNotes(false);
         QVERIFY(m_reader.platform->messages.isEmpty());
         main()->close();
@@ -417,7 +423,7 @@ private Q_SLOTS:
         const QList<Highlight> highlights = highlightsOf(rows);
         QList<qint64> rowIds;
         for (const Highlight &highlight : highlights)
-            rowIds.append(main()->recordSource()->addHighlight(highlight).value_or(0));
+            rowIds.append(main()->book()->addHighlight(highlight).value_or(0));
 
         QString error;
         const auto read =
@@ -440,7 +446,7 @@ private Q_SLOTS:
 
         // With neither notes nor highlights, there is nothing to keep.
         for (qint64 rowId : rowIds)
-            QVERIFY(main()->recordSource()->removeHighlight(rowId));
+            QVERIFY(main()->book()->removeHighlight(rowId));
         const QString none = exportNotes(false);
         QVERIFY(!QFileInfo::exists(none));
         QCOMPARE(m_reader.platform->messages.size(), 1);
@@ -656,7 +662,7 @@ private Q_SLOTS:
         QVERIFY(m_reader.writeBook(rows));
         QVERIFY(m_reader.open());
         Highlight whole = highlightOn(rows[1], body, Colour::Green, bom + QStringLiteral("Its own note."));
-        QVERIFY(main()->recordSource()->addHighlight(whole));
+        QVERIFY(main()->book()->addHighlight(whole));
         const QString file = exportNotes(false);
         main()->close();
         QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("UPDATE tblMain SET note = NULL")));
@@ -780,6 +786,73 @@ private Q_SLOTS:
         main()->close();
         QCOMPARE(fixture::readFile(m_reader.book), before);
         QCOMPARE(folder.entryList(QDir::Files), filesBefore);
+    }
+
+    void workUnderAProgressDialogShowsEveryShareItTells_data()
+    {
+        QTest::addColumn<bool>("cancellable");
+        QTest::addRow("without Cancel") << false;
+        QTest::addRow("with Cancel") << true;
+    }
+
+    /// The import and the edition's comparison run under a progress dialog. Here
+    /// the work tells a share and goes on only once the window's thread has shown
+    /// it: each share, the one that comes right after another too, reaches the
+    /// dialog while the work still runs, and the window is served meanwhile.
+    void workUnderAProgressDialogShowsEveryShareItTells()
+    {
+        QFETCH(bool, cancellable);
+        QVERIFY(m_reader.open());
+        const QString label = QStringLiteral("Working...");
+        std::atomic<int> shown = -1;
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
+            for (const QProgressDialog *dialog : main()->findChildren<QProgressDialog *>())
+                if (dialog->labelText() == label)
+                    shown = dialog->value();
+        });
+        look.start(5);
+        const QList<int> told = {30, 31, 90};
+        QList<int> seen;
+        const auto work = [&](const std::function<void(int)> &progress) {
+            for (const int share : told) {
+                progress(share);
+                // Never forever: a share that never arrives is seen as what the dialog shows instead.
+                const QDeadlineTimer deadline(10000);
+                while (shown != share && !deadline.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                seen.append(shown);
+            }
+        };
+        if (cancellable)
+            QVERIFY(workWithProgressOrCancel(
+                main(), label,
+                [&](const std::function<void(int)> &progress, const std::function<bool()> &) { work(progress); }));
+        else
+            workWithProgress(main(), label, work);
+        QCOMPARE(seen, told);
+    }
+
+    /// Work under a progress dialog starts however busy Qt's shared thread pool
+    /// is, with searches or a book's check: here every thread of it waits for
+    /// that work to have run.
+    void workUnderAProgressDialogDoesNotQueueBehindTheSharedPool()
+    {
+        QVERIFY(m_reader.open());
+        std::atomic<bool> ran = false;
+        QList<QFuture<bool>> waiting;
+        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i)
+            waiting.append(QtConcurrent::run([&ran] {
+                // Never forever: a thread that gives up tells it.
+                const QDeadlineTimer deadline(10000);
+                while (!ran && !deadline.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return ran.load();
+            }));
+        workWithProgress(main(), QStringLiteral("Working..."),
+                         [&ran](const std::function<void(int)> &) { ran = true; });
+        for (QFuture<bool> &thread : waiting)
+            QVERIFY(thread.result());
     }
 
     void newItemsStandAfterTheMenusOwnItems()

@@ -3,12 +3,13 @@
 #include "app/apptitle.h"
 #include "app/textbox.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "reader/datacontrol.h"
 #include "reader/frmgoto.h"
 #include "reader/frmmain.h"
 #include "reader/frmtempwindow.h"
 #include "reader/pagenavigation.h"
+#include "reader/readingplace.h"
 #include "support/fixturebook.h"
 #include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
@@ -46,7 +47,7 @@ QList<BookRow> fixtureRows()
     return rows;
 }
 
-int pageShown(frmMain *main) { return main->recordSource()->Fields(QStringLiteral("page")).toInt(); }
+int pageShown(frmMain *main) { return main->place()->row().page; }
 
 } // namespace
 
@@ -133,9 +134,7 @@ private Q_SLOTS:
 
     void scrollBarInAQuerySaysSo()
     {
-        RecordSource *source = main()->recordSource();
-        source->setQuery(QStringLiteral("query"), Criteria::like(BookField::Body, QStringLiteral("*page 5*")));
-        source->Refresh();
+        QVERIFY(main()->place()->takeQuery(Criteria::like(BookField::Body, QStringLiteral("*page 5*"))));
         releaseScrollBarAt(60);
         QCOMPARE(m_reader.platform->messageTexts(),
                  QStringList{QStringLiteral("Please press the UnQuery button to return all the paragraphs back "
@@ -148,7 +147,7 @@ private Q_SLOTS:
         parts::cmbGoto(main())->setCurrentIndex(1);
         Q_EMIT parts::cmbGoto(main())->activated(1);
         QCOMPARE(pageShown(main()), 120);
-        QCOMPARE(main()->recordSource()->Fields(QStringLiteral("roman")).toString(), QStringLiteral("Part Two"));
+        QCOMPARE(main()->place()->row().roman, QStringLiteral("Part Two"));
 
         main()->queryStarted();
         parts::cmbGoto(main())->setCurrentIndex(0);

@@ -1,9 +1,10 @@
 // The note pane: every edit reaches the book file, whatever ends it.
 #include "app/textbox.h"
+#include "bookdb/book.h"
 #include "bookdb/booktiming.h"
-#include "bookdb/recordsource.h"
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "support/booksql.h"
 #include "support/fixturebook.h"
 #include "support/logcapture.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -93,7 +95,8 @@ private Q_SLOTS:
             QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
             break;
         case Ending::Refresh:
-            main->recordSource()->Refresh();
+            // UnQuery: the whole book taken again.
+            parts::cmdQuery(main, 1)->click();
             QCOMPARE(storedNote(1).toString(), QStringLiteral("A note of mine"));
             break;
         case Ending::Close:

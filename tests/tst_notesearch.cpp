@@ -1,10 +1,11 @@
 // The note search window on a real book: criteria, selection, messages.
 #include "app/apptitle.h"
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "notes/frmnotesearch.h"
 #include "notes/notesearch.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "support/fixturebook.h"
 #include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
@@ -55,7 +56,7 @@ private:
         return m_reader.main->findChild<frmNoteSearch *>();
     }
 
-    qint64 current() const { return m_reader.main->recordSource()->currentId(); }
+    qint64 current() const { return m_reader.main->place()->current(); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_reader.setUp()); }
@@ -115,7 +116,7 @@ private Q_SLOTS:
     {
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        main->recordSource()->setBookmark(4);
+        main->place()->show(4, ReadingPlace::Move::Jump);
         frmNoteSearch *search = openSearch();
         QTest::keyClicks(search->txtNoteSearch, "dawn");
         QTest::keyClick(search->txtNoteSearch, Qt::Key_Return);
@@ -151,7 +152,7 @@ private Q_SLOTS:
         QFETCH(QString, selected);
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        main->recordSource()->setBookmark(from);
+        main->place()->show(from, ReadingPlace::Move::Jump);
         frmNoteSearch *search = openSearch();
         search->txtNoteSearch->setText(text);
         search->cmdNoteSearch[button]->click();
@@ -196,7 +197,7 @@ private Q_SLOTS:
     {
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        main->recordSource()->setBookmark(4);
+        main->place()->show(4, ReadingPlace::Move::Jump);
         const QString page = parts::txtMain(main)->text();
         frmNoteSearch *search = openSearch();
         search->txtNoteSearch->setText(QStringLiteral("zebra"));
@@ -217,12 +218,11 @@ private Q_SLOTS:
     {
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
-        source->setQuery(QStringLiteral("query"),
-                         Criteria::like(BookField::Body, QStringLiteral("*Alpha*"))
-                             .orWhere({BookField::Body, Condition::Op::Like, QStringLiteral("*Zeta*")}));
+        ReadingPlace *place = main->place();
+        QVERIFY(place->takeQuery(Criteria::like(BookField::Body, QStringLiteral("*Alpha*"))
+                                     .orWhere({BookField::Body, Condition::Op::Like, QStringLiteral("*Zeta*")})));
         main->queryStarted();
-        source->Refresh();
+        QVERIFY(place->showAt(0, ReadingPlace::Move::Jump));
         frmNoteSearch *search = openSearch();
         search->txtNoteSearch->setText(QStringLiteral("dawn"));
         search->cmdNoteSearch[FindFirst]->click();
@@ -237,7 +237,7 @@ private Q_SLOTS:
     {
         frmMain *main = m_reader.open();
         QVERIFY(main);
-        main->recordSource()->setBookmark(3);
+        main->place()->show(3, ReadingPlace::Move::Jump);
         frmNoteSearch *search = openSearch();
         QVERIFY(QTest::qWaitForWindowActive(search));
         search->cmdNoteSearch[FindNext]->setFocus();

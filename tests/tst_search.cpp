@@ -1,10 +1,11 @@
 // Find, query and the headers index on the real main window and a small book.
 #include "app/apptitle.h"
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "bookdb/sqlite.h"
 #include "notes/frmnotesearch.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "search/frmheaders.h"
 #include "search/frmquery.h"
 #include "search/querybuilder.h"
@@ -47,7 +48,7 @@ QList<BookRow> smallBook()
     };
 }
 
-QList<qint64> shownIds(RecordSource *source) { return source->ids().toList(); }
+QList<qint64> shownIds(const ReadingPlace *place) { return place->sections().toList(); }
 
 } // namespace
 
@@ -117,14 +118,10 @@ private:
     /// Rows of every field, to show that nothing stored has changed.
     QList<BookRow> storedRows()
     {
-        QList<BookRow> rows;
-        RecordSource reader;
+        Book reader;
         reader.setDatabaseName(m_reader.book);
-        if (!reader.Refresh())
-            return rows;
-        for (; reader.hasCurrentRow(); reader.MoveNext())
-            rows.append(reader.currentRow());
-        return rows;
+        const Answer<Keyset> ids = reader.sectionIds();
+        return ids ? reader.readRows(*ids, 0, ids->size()).rows : QList<BookRow>();
     }
 
     /// Makes the book file unreadable beneath the open program.
@@ -184,11 +181,11 @@ private Q_SLOTS:
         QVERIFY(main);
         find(word, 2, wholeWord); // First
         if (found == 0) {
-            QCOMPARE(main->recordSource()->currentId(), qint64(1));
+            QCOMPARE(main->place()->current(), qint64(1));
             QCOMPARE(m_reader.platform->messageTexts().last(), NoMoreParagraphs);
             return;
         }
-        QCOMPARE(main->recordSource()->currentId(), found);
+        QCOMPARE(main->place()->current(), found);
         QVERIFY(m_reader.platform->messages.isEmpty());
         if (selected < 0) {
             QCOMPARE(parts::txtMain(main)->SelLength(), 0);
@@ -204,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(main);
         find(QStringLiteral("  mercy "), 0, true);
         QCOMPARE(parts::txtFind(main)->text(), QStringLiteral(" mercy "));
-        QCOMPARE(main->recordSource()->currentId(), qint64(6));
+        QCOMPARE(main->place()->current(), qint64(6));
         QCOMPARE(parts::txtMain(main)->SelText(), QStringLiteral(" mercy "));
         parts::optFind(main, 1)->setChecked(true);
         parts::cmdFind(main, 2)->click();
@@ -231,38 +228,38 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages.first().style, MsgStyle::Information);
         QCOMPARE(m_reader.platform->messages.first().caption, AppTitle);
         QCOMPARE(parts::txtFind(main)->text(), boxAfter);
-        QCOMPARE(main->recordSource()->currentId(), qint64(1));
+        QCOMPARE(main->place()->current(), qint64(1));
     }
 
     void repeatedNextWalksThePageBeforeMovingOn()
     {
         frmMain *main = openMain(2);
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
+        ReadingPlace *source = main->place();
         // The caret stands at the start of the page: Next goes straight to the
         // next section, although this page holds the text further on.
         QCOMPARE(parts::txtMain(main)->SelStart(), 0);
         find(QStringLiteral("unity"), 0);
-        QCOMPARE(source->currentId(), qint64(2));
+        QCOMPARE(source->current(), qint64(2));
         QVERIFY(parts::txtMain(main)->text().startsWith(QStringLiteral("The light of unity")));
         QCOMPARE(parts::txtMain(main)->SelStart(), 13);
         QCOMPARE(parts::txtMain(main)->SelLength(), 5);
 
         // The second occurrence in the same section: the page stays.
         parts::cmdFind(main, 0)->click();
-        QCOMPARE(source->currentId(), qint64(2));
+        QCOMPARE(source->current(), qint64(2));
         QCOMPARE(parts::txtMain(main)->SelStart(), 31);
         QCOMPARE(parts::txtMain(main)->SelText(), QStringLiteral("unity"));
 
         // None left in the page (the second section has none): on to section 4.
         parts::cmdFind(main, 0)->click();
-        QCOMPARE(source->currentId(), qint64(4));
+        QCOMPARE(source->current(), qint64(4));
         QCOMPARE(parts::txtMain(main)->SelStart(), 6);
 
         // Section 4 is the first of a page whose second section (5) has no
         // unity; the next after it is section 8, the last one.
         parts::cmdFind(main, 0)->click();
-        QCOMPARE(source->currentId(), qint64(8));
+        QCOMPARE(source->current(), qint64(8));
         QCOMPARE(parts::txtMain(main)->SelText(), QStringLiteral("unity"));
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
@@ -271,22 +268,22 @@ private Q_SLOTS:
     {
         frmMain *main = openMain(1);
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
+        ReadingPlace *source = main->place();
         find(QStringLiteral("unity"), 0);
-        QCOMPARE(source->currentId(), qint64(2));
+        QCOMPARE(source->current(), qint64(2));
         QCOMPARE(parts::txtMain(main)->SelStart(), 13);
 
         // Last: the page's second occurrence is not visited.
         parts::cmdFind(main, 3)->click();
-        QCOMPARE(source->currentId(), qint64(8));
+        QCOMPARE(source->current(), qint64(8));
         parts::cmdFind(main, 1)->click(); // Previous
-        QCOMPARE(source->currentId(), qint64(4));
+        QCOMPARE(source->current(), qint64(4));
         parts::cmdFind(main, 1)->click();
-        QCOMPARE(source->currentId(), qint64(2));
+        QCOMPARE(source->current(), qint64(2));
         QCOMPARE(parts::txtMain(main)->SelStart(), 13);
         // First: section 1 begins with "Unity", which is not selected at the page's first character.
         parts::cmdFind(main, 2)->click();
-        QCOMPARE(source->currentId(), qint64(1));
+        QCOMPARE(source->current(), qint64(1));
         QCOMPARE(parts::txtMain(main)->SelLength(), 0);
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
@@ -296,7 +293,7 @@ private Q_SLOTS:
         frmMain *main = openMain(1);
         QVERIFY(main);
         find(QStringLiteral("%"), 0);
-        QCOMPARE(main->recordSource()->currentId(), qint64(7));
+        QCOMPARE(main->place()->current(), qint64(7));
         QCOMPARE(parts::txtMain(main)->SelText(), QStringLiteral("%"));
         QCOMPARE(parts::txtMain(main)->SelStart(), 31);
     }
@@ -319,8 +316,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         frmMain *main = openMain(1);
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
-        source->setBookmark(start);
+        ReadingPlace *source = main->place();
+        source->show(start, ReadingPlace::Move::Jump);
         const QString page = parts::txtMain(main)->text();
         const QString caption = main->windowTitle();
         find(text, button);
@@ -330,7 +327,7 @@ private Q_SLOTS:
             QCOMPARE(message.style, MsgStyle::Information);
             QCOMPARE(message.caption, AppTitle);
         }
-        QCOMPARE(source->currentId(), start);
+        QCOMPARE(source->current(), start);
         QCOMPARE(parts::txtMain(main)->text(), page);
         QCOMPARE(main->windowTitle(), caption);
         QVERIFY(m_reader.answersAsUsual());
@@ -366,7 +363,6 @@ private Q_SLOTS:
             parts::mnuBookMark(main, 3)->trigger();
         }
         QVERIFY(m_reader.platform->messageTexts().contains(NoMoreText));
-        QVERIFY(main->recordSource()->NoMatch());
         m_reader.platform->messages.clear();
 
         QStringList expected;
@@ -394,12 +390,12 @@ private Q_SLOTS:
         parts::txtFind(main)->setFocus();
         QTest::keyClicks(parts::txtFind(main), "unity");
         QTest::keyClick(parts::txtFind(main), Qt::Key_Return);
-        QCOMPARE(main->recordSource()->currentId(), qint64(2));
+        QCOMPARE(main->place()->current(), qint64(2));
         QCOMPARE(parts::txtMain(main)->SelStart(), 13);
         QCOMPARE(parts::txtMain(main)->SelLength(), 0);
         // Next goes on after that occurrence.
         parts::cmdFind(main, 0)->click();
-        QCOMPARE(main->recordSource()->currentId(), qint64(2));
+        QCOMPARE(main->place()->current(), qint64(2));
         QCOMPARE(parts::txtMain(main)->SelStart(), 31);
         QCOMPARE(parts::txtMain(main)->SelLength(), 5);
         // Any key typed into the box collapses the page's selection.
@@ -430,7 +426,7 @@ private Q_SLOTS:
         QVERIFY(main);
         const QList<BookRow> before = storedRows();
         find(text, 0, wholeWord);
-        QCOMPARE(main->recordSource()->currentId(), qint64(7));
+        QCOMPARE(main->place()->current(), qint64(7));
         QVERIFY(m_reader.platform->messages.isEmpty());
         // The page itself is searched for the text as typed.
         QCOMPARE(parts::txtMain(main)->SelText(), selected);
@@ -447,10 +443,9 @@ private Q_SLOTS:
         const ScriptedPlatform::Message last = m_reader.platform->messages.last();
         QCOMPARE(last.style, MsgStyle::OkOnly);
         QCOMPARE(last.caption, AppTitle);
-        QCOMPARE(last.text, main->recordSource()->lastError());
         QVERIFY(!last.text.isEmpty());
         QVERIFY(!m_reader.platform->messageTexts().contains(NoMoreParagraphs));
-        QCOMPARE(main->recordSource()->currentId(), qint64(1));
+        QCOMPARE(main->place()->current(), qint64(1));
     }
 
     void damagedSearchIndexIsSaidAndTheFindStillFinds_data()
@@ -466,25 +461,26 @@ private Q_SLOTS:
         QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("DELETE FROM tblMain_fts_data WHERE id > 10")));
         frmMain *main = openMain(1);
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
+        ReadingPlace *source = main->place();
+        Book *book = main->book();
         if (readOnly) {
-            source->setReadOnly(true);
-            QVERIFY(source->Refresh());
+            book->setReadOnly(true);
+            QVERIFY(source->retake());
         }
-        QVERIFY(source->usesBodyIndex());
+        QVERIFY(book->usesBodyIndex());
         find(QStringLiteral("justice"), 0);
 
-        QCOMPARE(source->currentId(), qint64(3));
+        QCOMPARE(source->current(), qint64(3));
         QCOMPARE(m_reader.platform->messages.size(), 1);
         const ScriptedPlatform::Message message = m_reader.platform->messages.constFirst();
         QCOMPARE(message.style, MsgStyle::Exclamation);
         QVERIFY2(message.text.contains(QStringLiteral("search index is damaged")), qPrintable(message.text));
         QCOMPARE(message.text.contains(QStringLiteral("cannot be mended")), readOnly);
-        QTRY_COMPARE(source->usesBodyIndex(), !readOnly);
+        QTRY_COMPARE(book->usesBodyIndex(), !readOnly);
 
         // Later searches find the same, without a word.
         find(QStringLiteral("justice"), 0);
-        QCOMPARE(source->currentId(), qint64(8));
+        QCOMPARE(source->current(), qint64(8));
         QCOMPARE(m_reader.platform->messages.size(), 1);
     }
 
@@ -542,11 +538,10 @@ private Q_SLOTS:
         fillQuery(query, texts, connectors);
         query->cmdQuery[0]->click();
 
-        RecordSource *source = main->recordSource();
+        ReadingPlace *source = main->place();
         QCOMPARE(shownIds(source), sections);
         QVERIFY(!source->isWholeBook());
-        QVERIFY(source->recordSource().startsWith(QStringLiteral("SELECT * FROM tblMain WHERE body like \"*")));
-        QCOMPARE(source->currentId(), sections.first());
+        QCOMPARE(source->current(), sections.first());
         QCOMPARE(m_reader.platform->messageTexts(), QStringList{numberFoundMessage(int(sections.size()))});
         QCOMPARE(m_reader.platform->messages.first().style, MsgStyle::Information);
         QVERIFY(m_reader.main->queryMode());
@@ -578,7 +573,7 @@ private Q_SLOTS:
         QCOMPARE(keptQueryText(0), QStringLiteral("unity"));
         // Next goes on through the result: section 3 is not in it.
         parts::cmdFind(main, 0)->click();
-        QCOMPARE(main->recordSource()->currentId(), qint64(2));
+        QCOMPARE(main->place()->current(), qint64(2));
         QCOMPARE(parts::txtMain(main)->text(),
                  QStringLiteral("The light of unity shines, and unity endures.\r\n\r\nTheir "
                                 "unity is strength, and patience is a lamp.\r\n\r\n"));
@@ -599,23 +594,23 @@ private Q_SLOTS:
         QCOMPARE(main->queryWindow(), query);
         QCOMPARE(QApplication::focusWidget(), query->txtQuery[0]);
         QVERIFY(!m_reader.main->queryMode());
-        QVERIFY(main->recordSource()->isWholeBook());
+        QVERIFY(main->place()->isWholeBook());
     }
 
     void queryMatchingNothingShowsTheWholeBook()
     {
         frmMain *main = openMain(1);
         QVERIFY(main);
-        main->recordSource()->setBookmark(4);
+        main->place()->show(4, ReadingPlace::Move::Jump);
         frmQuery *query = openQuery();
         QVERIFY(query);
         // A box of blanks counts: no section holds two blanks in a row.
         fillQuery(query, {QStringLiteral("unity"), QStringLiteral("  ")});
         query->cmdQuery[0]->click();
         QCOMPARE(m_reader.platform->messageTexts(), QStringList{NoParagraphs});
-        RecordSource *source = main->recordSource();
+        ReadingPlace *source = main->place();
         QVERIFY(source->isWholeBook());
-        QCOMPARE(source->currentId(), qint64(1));
+        QCOMPARE(source->current(), qint64(1));
         QVERIFY(m_reader.main->queryMode());
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  p.3"));
         QCOMPARE(parts::txtFind(main)->text(), QStringLiteral("unity"));
@@ -633,7 +628,7 @@ private Q_SLOTS:
         query->cmdQuery[2]->click(); // Cancel
         QVERIFY(!main->queryWindow());
         QVERIFY(m_reader.platform->messages.isEmpty());
-        QVERIFY(main->recordSource()->isWholeBook());
+        QVERIFY(main->place()->isWholeBook());
         QVERIFY(!m_reader.main->queryMode());
         QTRY_COMPARE(QApplication::activeWindow(), main);
 
@@ -678,7 +673,7 @@ private Q_SLOTS:
             QCOMPARE(connector->currentText(), QStringLiteral("AND"));
         QVERIFY(!query->chkHeader->isChecked());
         QCOMPARE(keptQueryText(1), QStringLiteral("hope"));
-        QVERIFY(main->recordSource()->isWholeBook());
+        QVERIFY(main->place()->isWholeBook());
         QVERIFY(m_reader.platform->messages.isEmpty());
     }
 
@@ -686,7 +681,7 @@ private Q_SLOTS:
     {
         frmMain *main = openMain(1);
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
+        ReadingPlace *source = main->place();
         frmQuery *query = openQuery();
         QVERIFY(query);
         fillQuery(query, {QStringLiteral("mercy")});
@@ -701,15 +696,15 @@ private Q_SLOTS:
         QCOMPARE(shownIds(source), (QList<qint64>{1, 2, 4, 8}));
         // First and Last search the result only.
         find(QStringLiteral("the"), 3);
-        QCOMPARE(source->currentId(), qint64(8));
+        QCOMPARE(source->current(), qint64(8));
         find(QStringLiteral("justice"), 2);
-        QCOMPARE(source->currentId(), qint64(8));
+        QCOMPARE(source->current(), qint64(8));
 
         parts::cmdQuery(main, 1)->click(); // UnQuery
         QVERIFY(!m_reader.main->queryMode());
         QVERIFY(source->isWholeBook());
-        QCOMPARE(source->RecordCount(), 8);
-        QCOMPARE(source->currentId(), qint64(1));
+        QCOMPARE(source->sections().size(), 8);
+        QCOMPARE(source->current(), qint64(1));
         QCOMPARE(main->windowTitle(), QStringLiteral("The Trevokan - Section: Part One  p.3"));
     }
 
@@ -717,9 +712,9 @@ private Q_SLOTS:
     {
         frmMain *main = openMain(1);
         QVERIFY(main);
-        main->recordSource()->setBookmark(6);
+        main->place()->show(6, ReadingPlace::Move::Jump);
         parts::cmdQuery(main, 1)->click();
-        QCOMPARE(main->recordSource()->currentId(), qint64(1));
+        QCOMPARE(main->place()->current(), qint64(1));
         QVERIFY(parts::txtMain(main)->text().startsWith(QStringLiteral("Unity is the first word.")));
         QVERIFY(!m_reader.main->queryMode());
         QVERIFY(m_reader.platform->messages.isEmpty());
@@ -779,8 +774,8 @@ private Q_SLOTS:
     {
         frmMain *main = openMain(1);
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
-        source->setBookmark(7);
+        ReadingPlace *source = main->place();
+        source->show(7, ReadingPlace::Move::Jump);
         const QString page = parts::txtMain(main)->text();
         const QString caption = main->windowTitle();
         int compositions = 0;
@@ -800,7 +795,7 @@ private Q_SLOTS:
         QVERIFY(headers->lstAll->currentItem()->isSelected());
 
         QCOMPARE(compositions, 0);
-        QCOMPARE(source->currentId(), qint64(7));
+        QCOMPARE(source->current(), qint64(7));
         QCOMPARE(parts::txtMain(main)->text(), page);
         QCOMPARE(main->windowTitle(), caption);
         QVERIFY(m_reader.answersAsUsual());
@@ -808,7 +803,7 @@ private Q_SLOTS:
 
         headers->cmdAll->click(); // Close
         QVERIFY(!main->headersWindow());
-        QCOMPARE(source->currentId(), qint64(7));
+        QCOMPARE(source->current(), qint64(7));
     }
 
     void headersGoToTheChosenSection_data()
@@ -827,8 +822,8 @@ private Q_SLOTS:
         QFETCH(int, row);
         frmMain *main = openMain(2);
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
-        source->setBookmark(3);
+        ReadingPlace *source = main->place();
+        source->show(3, ReadingPlace::Move::Jump);
         parts::cmdGoTo(main)->click();
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
@@ -853,7 +848,7 @@ private Q_SLOTS:
             headers->cmdOk->click();
         }
 
-        QCOMPARE(source->currentId(), chosen);
+        QCOMPARE(source->current(), chosen);
         QCOMPARE(compositions, 1);
         QVERIFY(parts::txtMain(main)->text().startsWith(smallBook()[int(chosen) - 1].body));
         QVERIFY(!main->headersWindow());
@@ -864,7 +859,7 @@ private Q_SLOTS:
     {
         frmMain *main = openMain(1);
         QVERIFY(main);
-        main->recordSource()->setBookmark(5);
+        main->place()->show(5, ReadingPlace::Move::Jump);
         parts::cmdGoTo(main)->click();
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
@@ -872,7 +867,7 @@ private Q_SLOTS:
         headers->lstAll->setCurrentRow(-1);
         headers->cmdOk->click();
         QCOMPARE(main->headersWindow(), headers);
-        QCOMPARE(main->recordSource()->currentId(), qint64(5));
+        QCOMPARE(main->place()->current(), qint64(5));
     }
 
     void activatingTheMainWindowBringsTheHeadersBackWithABeep()
@@ -915,7 +910,7 @@ private Q_SLOTS:
     {
         frmMain *main = openMain(1);
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
+        ReadingPlace *source = main->place();
         frmQuery *query = openQuery();
         QVERIFY(query);
         fillQuery(query, {QStringLiteral("mercy"), QStringLiteral("\"never\""), QStringLiteral("can't")},
@@ -928,22 +923,22 @@ private Q_SLOTS:
         QVERIFY(headers);
         QCOMPARE(headers->windowTitle(), QStringLiteral("Headers from your 'Query' (3 displayed)"));
         QCOMPARE(headers->HeaderIds, (QList<qint64>{6, 7, 8}));
-        QCOMPARE(source->currentId(), qint64(6));
+        QCOMPARE(source->current(), qint64(6));
         QVERIFY(waitActive(headers));
         headers->cmdAll->click();
 
         // Later, from the last section of the result, the index lists the result from its first section again.
-        source->MoveLast();
-        QCOMPARE(source->currentId(), qint64(8));
+        source->showAt(source->sections().size() - 1, ReadingPlace::Move::Step);
+        QCOMPARE(source->current(), qint64(8));
         parts::mnuView(main, 1)->trigger();
         headers = main->headersWindow();
         QVERIFY(headers);
         QCOMPARE(headers->HeaderIds, (QList<qint64>{6, 7, 8}));
         QCOMPARE(headers->windowTitle(), QStringLiteral("Headers from your 'Query' (3 displayed)"));
-        QCOMPARE(source->currentId(), qint64(8));
+        QCOMPARE(source->current(), qint64(8));
         headers->lstAll->setCurrentRow(1);
         headers->cmdOk->click();
-        QCOMPARE(source->currentId(), qint64(7));
+        QCOMPARE(source->current(), qint64(7));
         QVERIFY(m_reader.main->queryMode());
     }
 
@@ -963,7 +958,7 @@ private Q_SLOTS:
         QVERIFY(m_reader.writeBook(rows));
         frmMain *main = openMain(1);
         QVERIFY(main);
-        RecordSource *source = main->recordSource();
+        ReadingPlace *source = main->place();
         if (query) {
             frmQuery *dialog = openQuery();
             QVERIFY(dialog);
@@ -971,7 +966,7 @@ private Q_SLOTS:
             dialog->chkHeader->setChecked(true);
             dialog->cmdQuery[0]->click();
         } else {
-            source->setBookmark(10);
+            source->show(10, ReadingPlace::Move::Jump);
             parts::cmdGoTo(main)->click();
         }
         frmHeaders *headers = main->headersWindow();
@@ -984,21 +979,21 @@ private Q_SLOTS:
         QCOMPARE(headers->windowTitle(),
                  query ? QStringLiteral("Headers from your 'Query' (500 displayed)")
                        : QStringLiteral("All headers from current page onward (500 displayed)"));
-        QCOMPARE(source->currentId(), first);
+        QCOMPARE(source->current(), first);
     }
 
     void unreadableBookKeepsTheHeadersListedSoFar()
     {
         frmMain *main = openMain(1);
         QVERIFY(main);
-        main->recordSource()->setBookmark(3);
+        main->place()->show(3, ReadingPlace::Move::Jump);
         spoilTheBook();
         parts::cmdGoTo(main)->click();
         frmHeaders *headers = main->headersWindow();
         QVERIFY(headers);
         QCOMPARE(headers->windowTitle(), QStringLiteral("All Headers"));
         QCOMPARE(headers->HeaderIds, QList<qint64>{3});
-        QVERIFY(main->recordSource()->isWholeBook());
+        QVERIFY(main->place()->isWholeBook());
         QVERIFY(m_reader.answersAsUsual());
     }
 };

@@ -1,10 +1,12 @@
 // Find, query and headers rules without windows: the find box's text, the
 // search inside a page, the query's terms and text, the headers walk.
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "reader/readingplace.h"
 #include "search/findtext.h"
 #include "search/headerswalk.h"
 #include "search/querybuilder.h"
 #include "support/fixturebook.h"
+#include "support/openbook.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -134,54 +136,13 @@ private Q_SLOTS:
         QFETCH(qint64, found);
         const QByteArray before = fileHash(m_book);
         {
-            RecordSource source;
-            source.setDatabaseName(m_book);
-            QVERIFY(source.Refresh());
-            QVERIFY(source.FindFirst(findCriteria(text)));
-            QCOMPARE(source.NoMatch(), found == 0);
-            QCOMPARE(source.currentId(), found == 0 ? qint64(1) : found);
+            Book book;
+            book.setDatabaseName(m_book);
+            const Answer<std::optional<qint64>> stop = book.find(findCriteria(text), Criteria(), std::nullopt, true);
+            QVERIFY2(stop, qPrintable(stop.error));
+            QCOMPARE(stop.value->value_or(0), found);
         }
         QCOMPARE(fileHash(m_book), before);
-    }
-
-    void querySqlTextNamesEveryFilledBox_data()
-    {
-        QTest::addColumn<QStringList>("texts");
-        QTest::addColumn<QString>("connectors");
-        QTest::addColumn<QString>("sql");
-
-        const QString head = QStringLiteral("SELECT * FROM tblMain WHERE body like ");
-        QTest::addRow("one term") << QStringList{QStringLiteral("unity")} << QStringLiteral("AAAAAA")
-                                  << head + QStringLiteral("\"*unity*\"");
-        QTest::addRow("boxes 0 and 3: the connector beside box 3")
-            << QStringList{QStringLiteral("a"), QString(), QString(), QStringLiteral("d")} << QStringLiteral("AAOAAA")
-            << head + QStringLiteral("\"*a*\" OR BODY LIKE \"*d*\"");
-        QTest::addRow("all seven") << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                                  QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f"),
-                                                  QStringLiteral("g")}
-                                   << QStringLiteral("AOAOAO")
-                                   << head
-                + QStringLiteral("\"*a*\" AND BODY LIKE \"*b*\" OR BODY LIKE \"*c*\" AND BODY LIKE \"*d*\" OR "
-                                 "BODY LIKE \"*e*\" AND BODY LIKE \"*f*\" OR BODY LIKE \"*g*\"");
-        QTest::addRow("blanks are kept, quotes shown as typed")
-            << QStringList{QStringLiteral(" say \"x\" "), QStringLiteral("   ")} << QStringLiteral("AAAAAA")
-            << head + QStringLiteral("\"* say \"x\" *\" AND BODY LIKE \"*   *\"");
-        QTest::addRow("first box empty: no query")
-            << QStringList{QString(), QStringLiteral("b")} << QStringLiteral("AAAAAA") << QString();
-    }
-
-    void querySqlTextNamesEveryFilledBox()
-    {
-        QFETCH(QStringList, texts);
-        QFETCH(QString, connectors);
-        QFETCH(QString, sql);
-        QueryForm form;
-        for (int k = 0; k < texts.size(); ++k)
-            form.texts[size_t(k)] = texts[k];
-        for (int k = 0; k < connectors.size(); ++k)
-            form.connectors[size_t(k)] = connectors[k] == QLatin1Char('O') ? Connector::Or : Connector::And;
-        QCOMPARE(querySqlText(form), sql);
-        QCOMPARE(queryCriteria(form).isEmpty(), sql.isEmpty());
     }
 
     void queryCriteriaBindAndTighterThanOr()
@@ -195,6 +156,9 @@ private Q_SLOTS:
         };
         const QList<QList<Condition>> groups{{like("*a*")}, {like("*b*"), like("*c*"), like("*d*")}};
         QCOMPARE(queryCriteria(form).groups(), groups);
+        // Without text in the first box there is no query, whatever the other boxes hold.
+        form.texts[0].clear();
+        QVERIFY(queryCriteria(form).isEmpty());
     }
 
     void numberFoundMessageReadsAsItAlwaysHas()
@@ -245,39 +209,24 @@ private Q_SLOTS:
         QCOMPARE(headersCaption(true, 500), QStringLiteral("Headers from your 'Query' (500 displayed)"));
     }
 
-    void headersWalkLeavesTheCurrentRecordAndComposesNothing()
+    void headersWalkListsFromWhereItIsAsked()
     {
-        RecordSource source;
-        source.setDatabaseName(m_book);
-        QVERIFY(source.Refresh());
-        source.setBookmark(3);
-        int moves = 0;
-        connect(&source, &RecordSource::Reposition, this, [&] { ++moves; });
+        fixture::OpenBook source;
+        QVERIFY(source.open(m_book));
+        QVERIFY(source.place.show(3, ReadingPlace::Move::Jump));
 
-        const HeaderList list = walkHeaders(source, false);
+        const HeaderList list =
+            walkHeaders(source.book, source.place.sections(), source.place.position(), source.place.row());
         QCOMPARE(list.ids, (QList<qint64>{3, 4, 5}));
         QCOMPARE(list.items.first(), QStringLiteral(" Page: 4  Padded body with blanks at both ends...."));
         QVERIFY(!list.failed);
-        QCOMPARE(source.currentId(), qint64(3));
-        // Nothing moved, so neither a page nor the part list could react.
-        QCOMPARE(moves, 0);
 
-        // From the first record, as in a query.
-        QCOMPARE(walkHeaders(source, true).ids, (QList<qint64>{1, 2, 3, 4, 5}));
-        QCOMPARE(source.currentId(), qint64(3));
-    }
-
-    void headersWalkWithoutACurrentRecordListsNothing()
-    {
-        RecordSource source;
-        source.setDatabaseName(m_book);
-        QVERIFY(source.Refresh());
-        source.MoveLast();
-        source.MoveNext();
-        QVERIFY(source.EOF_());
-        const HeaderList list = walkHeaders(source, false);
-        QVERIFY(list.items.isEmpty());
-        QVERIFY(!list.failed);
+        // From the first section, as in a query.
+        QCOMPARE(walkHeaders(source.book, source.place.sections(), 0, BookRow()).ids, (QList<qint64>{1, 2, 3, 4, 5}));
+        // Past the last one there is nothing to list.
+        const HeaderList none = walkHeaders(source.book, source.place.sections(), 5, BookRow());
+        QVERIFY(none.items.isEmpty());
+        QVERIFY(!none.failed);
     }
 
     void headersWalkStopsAtTheLimit()
@@ -287,15 +236,12 @@ private Q_SLOTS:
             rows.append(fixture::row(id, 3 + id / 10, QStringLiteral("Section %1").arg(id)));
         const QString big = m_dir.filePath(QStringLiteral("big.mdb"));
         QVERIFY(fixture::writeBook(big, rows));
-        RecordSource source;
-        source.setDatabaseName(big);
-        QVERIFY(source.Refresh());
-        source.setBookmark(2);
-        const HeaderList list = walkHeaders(source, false);
+        fixture::OpenBook source;
+        QVERIFY(source.open(big));
+        const HeaderList list = walkHeaders(source.book, source.place.sections(), 1, BookRow());
         QCOMPARE(list.items.size(), HeaderLimit);
         QCOMPARE(list.ids.first(), qint64(2));
         QCOMPARE(list.ids.last(), qint64(HeaderLimit + 1));
-        QCOMPARE(source.currentId(), qint64(2));
     }
 };
 

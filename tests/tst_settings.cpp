@@ -32,21 +32,29 @@ DisplaySettingsRecord defaultDisplay()
 }
 
 /// Outputs filled with leftovers, so a load that forgets to reset one shows.
-struct LoadOutputs {
-    DisplaySettingsRecord display;
-    QString communityName = QStringLiteral("stale");
-    BookmarkSlots bookmarks;
-
+struct LoadOutputs : ReaderSettings {
     LoadOutputs()
     {
-        display.FontName = QStringLiteral("stale");
-        display.FontSize = 99;
-        display.ForeColor = 99;
-        display.NoteVisible = VbTrue;
-        bookmarks.text.fill(QStringLiteral("stale"));
-        bookmarks.ID.fill(QStringLiteral("stale"));
+        DisplaySettings.FontName = QStringLiteral("stale");
+        DisplaySettings.FontSize = 99;
+        DisplaySettings.ForeColor = 99;
+        DisplaySettings.NoteVisible = VbTrue;
+        CommunityName = QStringLiteral("stale");
+        BookmarkSlots.text.fill(QStringLiteral("stale"));
+        BookmarkSlots.ID.fill(QStringLiteral("stale"));
+        Book.LastSectionID = QStringLiteral("stale");
     }
 };
+
+ReaderSettings settingsOf(const DisplaySettingsRecord &display, const QString &communityName,
+                          const BookmarkSlots &bookmarks)
+{
+    ReaderSettings settings;
+    settings.DisplaySettings = display;
+    settings.CommunityName = communityName;
+    settings.BookmarkSlots = bookmarks;
+    return settings;
+}
 
 } // namespace
 
@@ -89,7 +97,7 @@ private:
                 return {QStringLiteral("sync failed")};
         }
         const SettingsStore store(m_path);
-        return LoadSettings(store, out.display, out.communityName, out.bookmarks);
+        return LoadSettings(store, out);
     }
 
 private Q_SLOTS:
@@ -105,16 +113,35 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", m_dir->path().toUtf8());
         const SettingsStore store;
         QCOMPARE(store.fileName(), m_dir->filePath(QStringLiteral("trevok/trevok.conf")));
+        QCOMPARE(SettingsSaver().fileName(), store.fileName());
     }
 
     void firstRunGivesEveryDefault()
     {
         const SettingsStore store(m_path);
         LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
-        QCOMPARE(out.display, defaultDisplay());
-        QCOMPARE(out.communityName, CommunityDefault);
-        QCOMPARE(out.bookmarks, BookmarkSlots{});
+        QCOMPARE(LoadSettings(store, out), QStringList());
+        QCOMPARE(out.DisplaySettings, defaultDisplay());
+        QCOMPARE(out.CommunityName, CommunityDefault);
+        QCOMPARE(out.BookmarkSlots, BookmarkSlots{});
+        QCOMPARE(out.Book, BookState{});
+    }
+
+    void aFirstRunSavesEveryKeyUnderItsWrittenSpelling()
+    {
+        // Every key under the spelling earlier versions wrote, in their order; then the newer one.
+        QByteArray expected = "[Settings]\nFontName=Times New Roman\nFontSize=12\nFontBold=0\nFontItalic=0\n"
+                              "ParagraphsPerPage=4\nForeColor=16777215\nBackColor=16711680\nNoteHeight=500\n"
+                              "ViewNote=True\nOpenAtLastSection=False\nLastSectionID=\nEditionMovesApplied=\n"
+                              "Communityname=\"The Local Spiritual Assembly of the Lumavells of \"\n";
+        for (int n = 0; n < BookmarkSlots::Count; ++n)
+            for (const char *name : {"BookMarkText", "BookMarkSection", "BookMarkPage", "BookMarkID"})
+                expected += name + QByteArray::number(n) + "=\n";
+        expected += "BookCleanStamp=\n";
+        ReaderSettings settings;
+        LoadSettings(SettingsStore(m_path), settings);
+        QVERIFY(SettingsSaver(m_path).SaveSettings(settings));
+        QCOMPARE(rawFile(), expected);
     }
 
     void saveThenLoadRoundTrips()
@@ -130,6 +157,7 @@ private Q_SLOTS:
         display.BackColor = 2147483647;
         display.NoteHeight = 1440;
         display.NoteVisible = VbFalse;
+        display.OpenAtLastSection = VbTrue;
 
         BookmarkSlots bookmarks;
         for (int n = 0; n < BookmarkSlots::Count; ++n) {
@@ -141,35 +169,62 @@ private Q_SLOTS:
         bookmarks.text[9] = QStringLiteral("the tenth, never shown");
         bookmarks.ID[9] = QStringLiteral("9");
 
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, display, CommunityDefault, bookmarks));
-        }
+        ReaderSettings settings = settingsOf(display, CommunityDefault, bookmarks);
+        settings.Book.LastSectionID = QStringLiteral("1234");
+        settings.Book.EditionMovesApplied = QStringLiteral("edition of 2024-05-01, 3");
+        settings.Book.CleanStamp = QStringLiteral("/home/me/My Books, old/trevok.mdb|73728|1714557600000");
+        QVERIFY(SettingsSaver(m_path).SaveSettings(settings));
         const SettingsStore store(m_path);
         LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
-        QCOMPARE(out.display, display);
-        QCOMPARE(out.communityName, CommunityDefault);
-        QCOMPARE(out.bookmarks, bookmarks);
+        QCOMPARE(LoadSettings(store, out), QStringList());
+        QCOMPARE(out.DisplaySettings, display);
+        QCOMPARE(out.CommunityName, CommunityDefault);
+        QCOMPARE(out.BookmarkSlots, bookmarks);
+        QCOMPARE(out.Book, settings.Book);
+    }
+
+    void aSingleWriteChangesOnlyItsKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addRow("community name") << int(SettingKey::CommunityName)
+                                        << QByteArray("[Settings]\nFontSize=14\nCommunityname=New Assembly\n"
+                                                      "BookMarkText0=mine\n");
+        QTest::addRow("book found sound") << int(SettingKey::BookCleanStamp)
+                                          << QByteArray("[Settings]\nFontSize=14\nCommunityname=Old Assembly\n"
+                                                        "BookMarkText0=mine\nBookCleanStamp=/b/trevok.mdb|5|6\n");
+    }
+
+    void aSingleWriteChangesOnlyItsKey()
+    {
+        QFETCH(int, key);
+        QFETCH(QByteArray, after);
+        writeRawFile("[Settings]\nFontSize=14\nCommunityname=Old Assembly\nBookMarkText0=mine\n");
+        ReaderSettings settings;
+        LoadSettings(SettingsStore(m_path), settings);
+        // Changed in memory, to be saved when the reader ends.
+        settings.DisplaySettings.FontSize = 20;
+        settings.BookmarkSlots.text[0] = QStringLiteral("changed in memory");
+        settings.CommunityName = QStringLiteral("New Assembly");
+        settings.Book.CleanStamp = QStringLiteral("/b/trevok.mdb|5|6");
+        QVERIFY(SettingsSaver(m_path).SaveSetting(settings, SettingKey(key)));
+        QCOMPARE(rawFile(), after);
     }
 
     void savedNoteVisibleIsTrueForAnyNonZero()
     {
         DisplaySettingsRecord display = defaultDisplay();
         display.NoteVisible = 1;
-        SettingsStore store(m_path);
-        QVERIFY(SaveSettings(store, display, QString(), BookmarkSlots{}));
-        QCOMPARE(store.read(QStringLiteral("ViewNote"), QString()), QStringLiteral("True"));
+        QVERIFY(SettingsSaver(m_path).SaveSettings(settingsOf(display, QString(), BookmarkSlots{})));
+        QCOMPARE(SettingsStore(m_path).read(QStringLiteral("ViewNote"), QString()), QStringLiteral("True"));
     }
 
     void writtenSpellingsAreFoundByTheLoad()
     {
         DisplaySettingsRecord display = defaultDisplay();
         display.ForeColor = 255;
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, display, QStringLiteral("Our Community"), BookmarkSlots{}));
-        }
+        QVERIFY(
+            SettingsSaver(m_path).SaveSettings(settingsOf(display, QStringLiteral("Our Community"), BookmarkSlots{})));
         const QStringList keys = storedKeys();
         QVERIFY(keys.contains(QStringLiteral("ForeColor")));
         QVERIFY(keys.contains(QStringLiteral("Communityname")));
@@ -178,9 +233,9 @@ private Q_SLOTS:
 
         const SettingsStore store(m_path);
         LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
-        QCOMPARE(out.display.ForeColor, 255);
-        QCOMPARE(out.communityName, QStringLiteral("Our Community"));
+        QCOMPARE(LoadSettings(store, out), QStringList());
+        QCOMPARE(out.DisplaySettings.ForeColor, 255);
+        QCOMPARE(out.CommunityName, QStringLiteral("Our Community"));
     }
 
     void keyInOtherCaseIsFoundAndReplaced()
@@ -390,8 +445,8 @@ private Q_SLOTS:
         LoadOutputs out;
         loadWith(QStringLiteral("ViewNote"), text, out);
         // A text that is no Boolean gives the default: the pane is shown.
-        QCOMPARE(int(out.display.NoteVisible), converts ? expected : int(VbTrue));
-        QCOMPARE(out.communityName, CommunityDefault);
+        QCOMPARE(int(out.DisplaySettings.NoteVisible), converts ? expected : int(VbTrue));
+        QCOMPARE(out.CommunityName, CommunityDefault);
     }
 
     void unusableValueCostsOnlyItself_data()
@@ -448,9 +503,9 @@ private Q_SLOTS:
             marks.page[n] = QString::number(10 + n);
             marks.ID[n] = QString::number(100 + n);
         }
+        QVERIFY(SettingsSaver(m_path).SaveSettings(settingsOf(mine, QStringLiteral("Our Assembly"), marks)));
         {
             SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, mine, QStringLiteral("Our Assembly"), marks));
             store.write(key, text);
             QVERIFY(store.sync());
         }
@@ -461,8 +516,7 @@ private Q_SLOTS:
         const QString readKey = key == QLatin1String("ForeColor") ? QStringLiteral("Forecolor") : key;
         {
             const LogCapture log;
-            QCOMPARE(LoadSettings(SettingsStore(m_path), out.display, out.communityName, out.bookmarks),
-                     QStringList{readKey});
+            QCOMPARE(LoadSettings(SettingsStore(m_path), out), QStringList{readKey});
             QCOMPARE(log.messages().size(), 1);
             const QString logged = log.messages().constFirst();
             QVERIFY2(logged.contains(QLatin1Char('"') + readKey + QLatin1Char('"'))
@@ -482,15 +536,12 @@ private Q_SLOTS:
             {QStringLiteral("ViewNote"), [&] { expected.NoteVisible = defaults.NoteVisible; }},
         };
         takeDefault.value(key)();
-        QCOMPARE(out.display, expected);
-        QCOMPARE(out.communityName, QStringLiteral("Our Assembly"));
-        QCOMPARE(out.bookmarks, marks);
+        QCOMPARE(out.DisplaySettings, expected);
+        QCOMPARE(out.CommunityName, QStringLiteral("Our Assembly"));
+        QCOMPARE(out.BookmarkSlots, marks);
 
         // An exit: the file changes only in that key, which now holds its default.
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, out.display, out.communityName, out.bookmarks));
-        }
+        QVERIFY(SettingsSaver(m_path).SaveSettings(out));
         const QList<QByteArray> linesBefore = before.split('\n');
         const QList<QByteArray> linesAfter = rawFile().split('\n');
         QCOMPARE(linesAfter.size(), linesBefore.size());
@@ -539,10 +590,7 @@ private Q_SLOTS:
             marks.page[n] = QString::number(10 + n);
             marks.ID[n] = QString::number(100 + n);
         }
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, mine, QStringLiteral("Our Assembly"), marks));
-        }
+        QVERIFY(SettingsSaver(m_path).SaveSettings(settingsOf(mine, QStringLiteral("Our Assembly"), marks)));
         // The key's line, and only it, broken as a hand edit or a bad disk leaves it.
         QList<QByteArray> lines = rawFile().split('\n');
         const auto at = std::find_if(lines.begin(), lines.end(),
@@ -556,7 +604,7 @@ private Q_SLOTS:
         LoadOutputs out;
         {
             const LogCapture log;
-            LoadSettings(SettingsStore(m_path), out.display, out.communityName, out.bookmarks);
+            LoadSettings(SettingsStore(m_path), out);
             QCOMPARE(log.messages().size(), unreadable ? 1 : 0);
             if (unreadable)
                 QVERIFY2(log.messages().constFirst().contains(key, Qt::CaseInsensitive),
@@ -571,32 +619,26 @@ private Q_SLOTS:
             community = readAs;
         else
             expectedMarks.text[1] = readAs;
-        QCOMPARE(out.display, expected);
-        QCOMPARE(out.communityName, community);
-        QCOMPARE(out.bookmarks, expectedMarks);
+        QCOMPARE(out.DisplaySettings, expected);
+        QCOMPARE(out.CommunityName, community);
+        QCOMPARE(out.BookmarkSlots, expectedMarks);
 
         // An exit: what could not be read is not written back as if it were
         // the user's choice; the file stays byte for byte as it was.
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, out.display, out.communityName, out.bookmarks));
-        }
+        QVERIFY(SettingsSaver(m_path).SaveSettings(out));
         QCOMPARE(rawFile(), broken);
 
         // A choice the user then makes takes the line's place.
-        out.display.FontSize = 20;
-        out.communityName = QStringLiteral("Chosen");
-        out.bookmarks.text[1] = QStringLiteral("Chosen mark");
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, out.display, out.communityName, out.bookmarks));
-        }
+        out.DisplaySettings.FontSize = 20;
+        out.CommunityName = QStringLiteral("Chosen");
+        out.BookmarkSlots.text[1] = QStringLiteral("Chosen mark");
+        QVERIFY(SettingsSaver(m_path).SaveSettings(out));
         QVERIFY(!rawFile().contains(line));
         LoadOutputs again;
-        LoadSettings(SettingsStore(m_path), again.display, again.communityName, again.bookmarks);
-        QCOMPARE(again.display, out.display);
-        QCOMPARE(again.communityName, out.communityName);
-        QCOMPARE(again.bookmarks, out.bookmarks);
+        LoadSettings(SettingsStore(m_path), again);
+        QCOMPARE(again.DisplaySettings, out.DisplaySettings);
+        QCOMPARE(again.CommunityName, out.CommunityName);
+        QCOMPARE(again.BookmarkSlots, out.BookmarkSlots);
     }
 
     void syncReportsAFailedWrite()
@@ -607,8 +649,10 @@ private Q_SLOTS:
         file.close();
 
         // A regular file where the folder should be: no one can write there.
-        SettingsStore store(plainFile + QStringLiteral("/trevok.conf"));
-        QVERIFY(!SaveSettings(store, defaultDisplay(), CommunityDefault, BookmarkSlots{}));
+        const SettingsSaver saver(plainFile + QStringLiteral("/trevok.conf"));
+        QVERIFY(!saver.SaveSettings(settingsOf(defaultDisplay(), CommunityDefault, BookmarkSlots{})));
+        QVERIFY(!saver.SaveSetting(settingsOf(defaultDisplay(), CommunityDefault, BookmarkSlots{}),
+                                   SettingKey::CommunityName));
     }
 
     void saveOverAMalformedFileSucceeds()
@@ -617,14 +661,11 @@ private Q_SLOTS:
         writeRawFile("[Broken\nx=1\n[Settings]\nFontSize=9\n");
         DisplaySettingsRecord display = defaultDisplay();
         display.FontSize = 20;
-        {
-            SettingsStore store(m_path);
-            QVERIFY(SaveSettings(store, display, CommunityDefault, BookmarkSlots{}));
-        }
+        QVERIFY(SettingsSaver(m_path).SaveSettings(settingsOf(display, CommunityDefault, BookmarkSlots{})));
         const SettingsStore store(m_path);
         LoadOutputs out;
-        QCOMPARE(LoadSettings(store, out.display, out.communityName, out.bookmarks), QStringList());
-        QCOMPARE(out.display, display);
+        QCOMPARE(LoadSettings(store, out), QStringList());
+        QCOMPARE(out.DisplaySettings, display);
     }
 };
 

@@ -1,13 +1,15 @@
 // Startup: where the book is looked for, and the helpers it uses.
 #include "app/fileexists.h"
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "booklocation/bookcandidates.h"
 #include "booklocation/bookplacement.h"
 #include "booklocation/editionupgrade.h"
 #include "bookmarks/bookmarkrules.h"
 #include "feast/feastcalendar.h"
+#include "reader/datacontrol.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "settings/readersettings.h"
 #include "support/booksql.h"
 #include "support/editions.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -132,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(main.LoadDataBase());
         if (expected.startsWith(QLatin1Char('@')))
             expected = place(expected.mid(1));
-        QCOMPARE(main.recordSource()->DatabaseName(), expected);
+        QCOMPARE(main.book()->DatabaseName(), expected);
         QVERIFY(platform.messages.isEmpty());
     }
 
@@ -216,9 +219,8 @@ private Q_SLOTS:
         {
             frmMain main(m_settings);
             QVERIFY(main.Load() && main.OpenBook());
-            RecordSource *source = main.recordSource();
-            QCOMPARE(source->DatabaseName(), installed);
-            QVERIFY(source->isReadOnly());
+            QCOMPARE(main.book()->DatabaseName(), installed);
+            QVERIFY(main.book()->isReadOnly());
             QVERIFY(platform.messages.isEmpty());
             main.checkBookAfterFirstPage();
             QCOMPARE(platform.messages.size(), 1);
@@ -227,7 +229,7 @@ private Q_SLOTS:
             QVERIFY2(told.contains(QStringLiteral("cannot be saved")), qPrintable(told));
             parts::txtNote(&main)->setFocus();
             QTest::keyClicks(parts::txtNote(&main), QStringLiteral("A note typed into the installed book"));
-            source->MoveNext();
+            parts::datMain(&main)->nextButton()->click();
             main.close();
             QCOMPARE(platform.messages.size(), 1);
         }
@@ -263,7 +265,7 @@ private Q_SLOTS:
         s.BookmarkSlots.text[1] = QStringLiteral("Justice");
         s.BookmarkSlots.ID[1] = QStringLiteral("5");
         s.DisplaySettings.OpenAtLastSection = VbTrue;
-        s.DisplaySettings.LastSectionID = QStringLiteral("3");
+        s.Book.LastSectionID = QStringLiteral("3");
         if (cutShort) {
             // The copy was replaced, but the start that did it never told.
             QVERIFY(editionupgrade::upgrade(installed, copy, {2, 5, 3}, QDate::currentDate()).upgraded);
@@ -273,14 +275,13 @@ private Q_SLOTS:
         {
             frmMain main(m_settings);
             QVERIFY(main.Load() && main.OpenBook());
-            RecordSource *source = main.recordSource();
-            QCOMPARE(source->DatabaseName(), copy);
-            QCOMPARE(source->ids().toList(), (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
+            QCOMPARE(main.book()->DatabaseName(), copy);
+            QCOMPARE(main.place()->sections().toList(), (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
             // The bookmarks and the last section read follow their text.
             QCOMPARE(s.BookmarkSlots.ID[0], QStringLiteral("3"));
             QCOMPARE(s.BookmarkSlots.ID[1], bookmarks::NeedsNewPlaceId);
-            QCOMPARE(source->currentId(), qint64(4));
-            QCOMPARE(source->Fields(QStringLiteral("note")).toString(), fixture::firstEdition()[2].note.value());
+            QCOMPARE(main.place()->current(), qint64(4));
+            QCOMPARE(parts::txtNote(&main)->text(), fixture::firstEdition()[2].note.value());
             QVERIFY(platform.messages.isEmpty());
 
             main.checkBookAfterFirstPage();
@@ -352,7 +353,7 @@ private Q_SLOTS:
         {
             frmMain main(m_settings);
             QVERIFY(main.Load(placeNamedBook(built, currentBookPlaces())) && main.OpenBook());
-            QCOMPARE(main.recordSource()->DatabaseName(), copy);
+            QCOMPARE(main.book()->DatabaseName(), copy);
         }
         QVERIFY(fixture::runSql(copy, QStringLiteral("UPDATE tblMain SET note = 'Written in the copy.' WHERE ID = 1")));
         QVERIFY(build(fixture::secondEdition()));
@@ -362,7 +363,7 @@ private Q_SLOTS:
         QList<qint64> ids;
         for (const BookRow &row : fixture::secondEdition())
             ids.append(row.ID);
-        QCOMPARE(main.recordSource()->ids().toList(), ids);
+        QCOMPARE(main.place()->sections().toList(), ids);
         QCOMPARE(fixture::readNote(copy, 1).toString(), QStringLiteral("Written in the copy."));
         QCOMPARE(fixture::readFile(built), builtBytes);
     }

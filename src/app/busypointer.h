@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QGuiApplication>
 
 /// \brief Shows the hourglass pointer for the whole screen for as long as it lives.

@@ -4,33 +4,41 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFutureWatcher>
 #include <QProgressDialog>
+#include <QThreadPool>
+#include <QtConcurrentRun>
 
 #include <atomic>
-#include <thread>
 
 namespace {
 
-/// Runs work on a thread of its own under dialog, until it ends.
+/// Runs work in a pool of its own under dialog, until it ends.
 void runUnder(QProgressDialog &dialog, const std::function<void(const std::function<void(int)> &)> &work)
 {
-    std::atomic<bool> done = false;
-    std::thread worker([&] {
+    // Not Qt's shared pool: the work starts at once however busy that pool is
+    // with searches and checks, and it may itself wait for tasks it starts there.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QFuture<void> done = QtConcurrent::run(&pool, [&work, &dialog] {
+        // Each share as told: the future's own progress reports leave out one
+        // that comes too soon after another, and the dialog would show the
+        // older share as long as the work tells no further one.
         work([&dialog](int percent) {
             QMetaObject::invokeMethod(
                 &dialog, [&dialog, percent] { dialog.setValue(percent); }, Qt::QueuedConnection);
         });
-        done = true;
-        // Wakes the window's thread, which waits for events.
-        QMetaObject::invokeMethod(
-            &dialog, [] {}, Qt::QueuedConnection);
     });
+    // The watcher's report that the work has finished wakes the loop below.
+    QFutureWatcher<void> watcher;
+    watcher.setFuture(done);
     // Events are served here rather than in an event loop of its own, which
     // would return at once once the program was asked to quit, and leave the
     // window unserved until the work is done.
-    while (!done)
+    while (!done.isFinished())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    worker.join();
+    // What the work threw, if anything, is thrown on here.
+    done.waitForFinished();
 }
 
 void prepare(QProgressDialog &dialog)

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-/// \brief Runs work on a thread of its own while the window keeps painting,
+/// \brief Runs work off the window's thread while the window keeps painting,
 /// with a progress dialog that shows itself once the work has run for half a
 /// second. The work is given a function to tell the share done (0 to 100)
 /// from its thread. Returns when the work is done; the user cannot start

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QtGlobal>
 
-/// \brief The IDs of a record source's rows, ascending.
+/// \brief The IDs of sections, ascending: the whole book's, or those a query met.
 ///
 /// A run of consecutive IDs, as a whole book numbered without gaps is, is held
 /// by its first ID and length only: a book of any size opens without reading

@@ -13,7 +13,7 @@
 /// helper thread while the window's connection goes on reading and writing.
 ///
 /// The search is narrowed by the body index while the index matches the
-/// book's text, as the record source's finds are; the sections are the same
+/// book's text, as the book's own finds are; the sections are the same
 /// either way.
 class SectionScan {
 public:

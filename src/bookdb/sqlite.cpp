@@ -86,13 +86,14 @@ bool Statement::step()
 {
     if (!m_stmt)
         return false;
+    // The error is the last step's: a statement used again after a failure
+    // (another program held the book) must not carry it into a read that worked.
     const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
-        m_error = errorText(m_db);
-    else
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
         m_error.clear();
+        return rc == SQLITE_ROW;
+    }
+    m_error = errorText(m_db);
     return false;
 }
 

@@ -2,11 +2,14 @@
 
 #include "bookdb/sqlite.h"
 
-#include <QMetaObject>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QPromise>
 #include <QStringList>
-#include <atomic>
+#include <QtConcurrentRun>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 QString checkStructure(sqlite3 *db, bool *locked)
 {
@@ -25,18 +28,20 @@ QString checkStructure(sqlite3 *db, bool *locked)
 
 namespace {
 
+using Promise = QPromise<QString>;
+
 /// The check waits for another program's lock, in tenths of a second, for up
 /// to a minute, unless its owner stops it meanwhile.
-int waitForTheLock(void *stopped, int attempts)
+int waitForTheLock(void *promise, int attempts)
 {
-    if (static_cast<std::atomic<bool> *>(stopped)->load() || attempts >= 600)
+    if (static_cast<const Promise *>(promise)->isCanceled() || attempts >= 600)
         return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return 1;
 }
 
 /// Opens the book for reading only; the handle is null and *error set when that fails.
-sqlite::DbHandle openForReading(const QString &path, std::atomic<bool> *stopped, QString *error)
+sqlite::DbHandle openForReading(const QString &path, Promise &promise, QString *error)
 {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -46,7 +51,7 @@ sqlite::DbHandle openForReading(const QString &path, std::atomic<bool> *stopped,
         handle.reset();
         return handle;
     }
-    sqlite3_busy_handler(db, waitForTheLock, stopped);
+    sqlite3_busy_handler(db, waitForTheLock, &promise);
     // The check reads every page once: a large cache would only hold memory.
     sqlite::execute(db, "PRAGMA cache_size=-256");
     return handle;
@@ -54,25 +59,26 @@ sqlite::DbHandle openForReading(const QString &path, std::atomic<bool> *stopped,
 
 } // namespace
 
-// What the checking thread and its owner share: the connection, so that stopping
-// can interrupt the engine mid-check, and whether the owner still wants the result.
+// What the check and its owner share: the connection, so that stopping can
+// interrupt the engine mid-check.
 struct StructureCheck::Shared {
     std::mutex lock;
     sqlite3 *db = nullptr;
-    std::atomic<bool> stopped{false};
 };
 
 StructureCheck::StructureCheck(const QString &path, QObject *receiver, Done done)
     : m_shared(std::make_shared<Shared>())
+    , m_watcher(std::make_unique<QFutureWatcher<QString>>())
 {
-    m_thread = std::thread([shared = m_shared, path, receiver, done = std::move(done)]() mutable {
+    m_check = QtConcurrent::run([shared = m_shared, path](Promise &promise) {
         QString problems;
-        sqlite::DbHandle db = openForReading(path, &shared->stopped, &problems);
+        sqlite::DbHandle db = openForReading(path, promise, &problems);
         bool locked = false;
         if (db) {
             {
+                // Stopping cancels first and then interrupts the connection it finds here.
                 const std::lock_guard<std::mutex> guard(shared->lock);
-                if (shared->stopped)
+                if (promise.isCanceled())
                     return;
                 shared->db = db.get();
             }
@@ -81,28 +87,28 @@ StructureCheck::StructureCheck(const QString &path, QObject *receiver, Done done
             shared->db = nullptr;
         }
         // A book locked by another program all the while is not damaged: it is checked at another start.
-        if (shared->stopped || locked)
-            return;
-        // Queued to the receiver, which outlives this object: if it is gone by the time the
-        // event would run, Qt drops the event with it.
-        QMetaObject::invokeMethod(
-            receiver,
-            [shared, done = std::move(done), problems] {
-                if (!shared->stopped)
-                    done(problems);
-            },
-            Qt::QueuedConnection);
+        if (!locked)
+            promise.addResult(problems);
     });
+    // Queued, so that done may drop this check; a check dropped before the call
+    // runs has taken its watcher along.
+    QObject::connect(
+        m_watcher.get(), &QFutureWatcherBase::resultReadyAt, receiver,
+        [watcher = QPointer<QFutureWatcher<QString>>(m_watcher.get()), done = std::move(done)](int index) {
+            if (watcher)
+                done(watcher->resultAt(index));
+        },
+        Qt::QueuedConnection);
+    m_watcher->setFuture(m_check);
 }
 
 StructureCheck::~StructureCheck()
 {
+    m_check.cancel();
     {
         const std::lock_guard<std::mutex> guard(m_shared->lock);
-        m_shared->stopped = true;
         if (m_shared->db)
             sqlite3_interrupt(m_shared->db);
     }
-    if (m_thread.joinable())
-        m_thread.join();
+    m_check.waitForFinished();
 }

@@ -11,13 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <QtConcurrentRun>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace editionupgrade {
@@ -223,16 +223,14 @@ Check check(const QString &installed, const QString &userCopy)
         return unknown(error);
     if (!identity.isEmpty() && copy.recordedOrigin() == identity)
         return result;
-    // The two books are read side by side, each on a thread of its own.
+    // The two books are read side by side, the installed one in Qt's thread pool.
     QString installedError;
-    std::optional<QString> installedText;
-    std::thread readingInstalled([&] {
+    QFuture<std::optional<QString>> readingInstalled = QtConcurrent::run([&installed, &installedError] {
         const editionstore::EditionFile source(installed, false, &installedError);
-        if (source.isOpen())
-            installedText = source.textDigest(&installedError);
+        return source.isOpen() ? source.textDigest(&installedError) : std::nullopt;
     });
     const std::optional<QString> copyText = copy.textDigest(&error);
-    readingInstalled.join();
+    const std::optional<QString> installedText = readingInstalled.takeResult();
     if (!installedText)
         return unknown(QStringLiteral("the installed book could not be read: ") + installedError);
     if (!copyText)
@@ -274,23 +272,20 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     if (!oldCopy.isOpen())
         return result;
     // While the old copy is read, the new edition is read from where it is
-    // installed and copied to the new copy's place, each on a thread of its own:
+    // installed and copied to the new copy's place, both in Qt's thread pool:
     // the copying waits on the disk, the reading on the processor.
     QString copyError;
-    bool copied = false;
-    std::thread copying([&] { copied = copyWhole(installed, staging, &copyError); });
+    QFuture<bool> copying =
+        QtConcurrent::run([&installed, &staging, &copyError] { return copyWhole(installed, staging, &copyError); });
     QString newError;
     editionstore::EditionFile newEdition(installed, false, &newError);
-    std::optional<editionstore::Sections> after;
-    std::thread readingNew([&] {
-        if (newEdition.isOpen())
-            after = newEdition.readSections(&newError);
-    });
+    QFuture<std::optional<editionstore::Sections>> readingNew = QtConcurrent::run(
+        [&newEdition, &newError] { return newEdition.isOpen() ? newEdition.readSections(&newError) : std::nullopt; });
     const std::optional<editionstore::Sections> before = oldCopy.readSections(&result.error, share(progress, 0, 60));
-    readingNew.join();
+    const std::optional<editionstore::Sections> after = readingNew.takeResult();
     if (before)
         step(Step::NotesRead);
-    copying.join();
+    const bool copied = copying.takeResult();
     if (!before)
         return fail();
     if (!after) {

@@ -4,20 +4,16 @@
 #include "app/centerform.h"
 #include "app/platform.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
-#include "bookmarks/bookmarkrules.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-frmAddBookMark::frmAddBookMark(BookmarkSlots &slots, const RecordSource &source, QWidget *parent)
+frmAddBookMark::frmAddBookMark(const QString &caption, QWidget *parent)
     // Owned by the reader: in front of it, no task-bar entry; fixed border without minimise or maximise.
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
-    , m_slots(slots)
-    , m_source(source)
 {
     setObjectName(QStringLiteral("frmAddBookMark"));
     setWindowTitle(QStringLiteral("Add Bookmark"));
@@ -43,15 +39,13 @@ frmAddBookMark::frmAddBookMark(BookmarkSlots &slots, const RecordSource &source,
         cmdAddBookMark.append(button);
     }
     cmdAddBookMark[AddOk]->setDefault(true);
-    Form_Load();
+    Form_Load(caption);
 }
 
-void frmAddBookMark::Form_Load()
+void frmAddBookMark::Form_Load(const QString &caption)
 {
     CenterForm(this);
-    const RecordSource *source = &m_source;
-    setWindowTitle(
-        bookmarks::addDialogCaption(source->Fields(QStringLiteral("roman")), source->Fields(QStringLiteral("page"))));
+    setWindowTitle(caption);
 }
 
 void frmAddBookMark::showEvent(QShowEvent *event)
@@ -73,22 +67,5 @@ void frmAddBookMark::cmdAddBookMark_Click(int index)
         txtAddBookMark->setFocus();
         return;
     }
-    BookmarkSlots &slots = m_slots;
-    const std::optional<int> slot = bookmarks::firstFreeSlot(slots);
-    if (!slot) {
-        platform().MsgBox(
-            QStringLiteral("There are no more free spaces for your bookmarks. Use the BOOKMARK menu to delete one."),
-            MsgStyle::Information, AppTitle);
-        return;
-    }
-    const RecordSource *source = &m_source;
-    // Without a section shown there is nothing to point at.
-    if (!source->hasCurrentRow()) {
-        platform().Beep();
-        return;
-    }
-    bookmarks::fillSlot(slots, *slot, description, source->Fields(QStringLiteral("roman")),
-                        source->Fields(QStringLiteral("page")), source->Fields(QStringLiteral("ID")));
-    Q_EMIT bookmarksChanged();
-    close();
+    Q_EMIT bookmarkWanted(description);
 }

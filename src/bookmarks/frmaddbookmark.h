@@ -6,20 +6,18 @@
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class RecordSource;
-struct BookmarkSlots;
 
 /// \brief The add-bookmark dialog: a description for the section shown.
 ///
-/// The caption names the section current when the dialog opened; the
-/// bookmark is taken from the section current when OK is pressed, as the
-/// reader may move while the dialog stays open.
+/// The caption names the section current when the dialog opened; OK asks
+/// for the bookmark of the section current when it is pressed, as the reader
+/// may move while the dialog stays open, and the reader closes the dialog
+/// once the bookmark is kept.
 class frmAddBookMark : public QDialog {
     Q_OBJECT
 public:
-    /// slots: the reader's bookmarks, which OK fills; source: the reader's
-    /// record source, whose section is the one marked.
-    frmAddBookMark(BookmarkSlots &slots, const RecordSource &source, QWidget *parent);
+    /// \a caption names the section shown (bookmarks::addDialogCaption).
+    frmAddBookMark(const QString &caption, QWidget *parent);
 
     QGroupBox *famAddBookMark = nullptr;
     QLineEdit *txtAddBookMark = nullptr;
@@ -29,15 +27,12 @@ public:
     void cmdAddBookMark_Click(int index);
 
 Q_SIGNALS:
-    /// A bookmark was added: the BookMark menu should list it.
-    void bookmarksChanged();
+    /// OK with a description: a bookmark of the section shown is wanted.
+    void bookmarkWanted(const QString &description);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void Form_Load();
-
-    BookmarkSlots &m_slots;
-    const RecordSource &m_source;
+    void Form_Load(const QString &caption);
 };

@@ -26,12 +26,13 @@ QLabel *plainLabel(const QString &text, QWidget *parent, const QString &name)
 
 } // namespace
 
-frmBookMark::frmBookMark(BookmarkSlots &slots, QWidget *parent)
+frmBookMark::frmBookMark(const BookmarkSlots &slots, QWidget *parent)
     // Owned by the reader: in front of it, no task-bar entry; fixed border without minimise or maximise.
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
-    , m_slots(slots)
+    , m_opened(slots)
+    , m_current(slots)
 {
     setObjectName(QStringLiteral("frmBookMark"));
     setWindowTitle(QStringLiteral("Bookmarks"));
@@ -122,8 +123,7 @@ void frmBookMark::showRow(int k, bool shown)
 
 void frmBookMark::SetupScreen()
 {
-    const BookmarkSlots &slots = m_slots;
-    m_opened = slots;
+    const BookmarkSlots &slots = m_opened;
     bool any = false;
     for (int k = 0; k < bookmarks::Usable; ++k) {
         showRow(k, true);
@@ -150,6 +150,8 @@ void frmBookMark::SetupScreen()
         platform().MsgBox(QStringLiteral(" There are no Bookmarks to edit/remove. Please add at least one."),
                           MsgStyle::Information, AppTitle);
 }
+
+void frmBookMark::setCurrentBookmarks(const BookmarkSlots &slots) { m_current = slots; }
 
 void frmBookMark::showEvent(QShowEvent *event)
 {
@@ -180,8 +182,7 @@ void frmBookMark::cmdBookmark_Click(int index)
         std::array<bookmarks::EditRow, bookmarks::Usable> rows;
         for (int k = 0; k < bookmarks::Usable; ++k)
             rows[k] = {txtBookmark[k]->text(), lblSection[k]->text(), Label1[k]->text(), txtID[k]->text()};
-        m_slots = bookmarks::packRows(m_opened, m_slots, rows);
-        Q_EMIT bookmarksChanged();
+        Q_EMIT bookmarksChanged(bookmarks::packRows(m_opened, m_current, rows));
     }
     close();
 }

@@ -13,14 +13,19 @@ class QPushButton;
 /// \brief The edit dialog of the bookmarks: nine rows of section, page,
 /// description and a Clear button.
 ///
-/// Nothing changes until OK, which keeps the rows that still have a
-/// description, packed from the first slot in their order on screen, and
-/// after them the bookmarks added while the dialog was open.
+/// The dialog works on its own copy of the bookmarks. OK tells the new ones
+/// (bookmarksChanged): the rows that still have a description, packed from the
+/// first slot in their order on screen, and after them the bookmarks added
+/// while the dialog was open.
 class frmBookMark : public QDialog {
     Q_OBJECT
 public:
-    /// slots: the reader's bookmarks, which OK rewrites.
-    frmBookMark(BookmarkSlots &slots, QWidget *parent);
+    /// slots: the reader's bookmarks as the dialog opens.
+    frmBookMark(const BookmarkSlots &slots, QWidget *parent);
+
+    /// \brief The reader's bookmarks as they are now, while the dialog stays
+    /// open: those added meanwhile are kept by OK, after the rows.
+    void setCurrentBookmarks(const BookmarkSlots &slots);
 
     QGroupBox *famBookMark = nullptr;
     /// Column heads: 0 "Section", 1 "Page", 2 "Description:".
@@ -39,8 +44,8 @@ public:
     void cmdBookmark_Click(int index);
 
 Q_SIGNALS:
-    /// The bookmarks were rewritten: the BookMark menu should list them anew.
-    void bookmarksChanged();
+    /// OK: the bookmarks as they now are, for the reader to keep and list anew in the BookMark menu.
+    void bookmarksChanged(const BookmarkSlots &slots);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -50,7 +55,8 @@ private:
     void SetupScreen();
     void showRow(int k, bool shown);
 
-    BookmarkSlots &m_slots;
     /// The bookmarks as they were when the dialog opened.
     BookmarkSlots m_opened;
+    /// The reader's bookmarks as last told: those added since the opening are kept.
+    BookmarkSlots m_current;
 };

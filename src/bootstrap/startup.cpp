@@ -59,7 +59,7 @@ int runProgram(const QString &namedBook)
     useInterfaceFont();
     // A value that cannot be used takes its default; nothing here stops the start.
     ReaderSettings settings;
-    LoadSettings(SettingsStore(), settings.DisplaySettings, settings.CommunityName, settings.BookmarkSlots);
+    LoadSettings(SettingsStore(), settings);
 
     // The book is found, and whether another program has it asked, before
     // any window is built: a start that hands over shows nothing.

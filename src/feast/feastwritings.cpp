@@ -53,11 +53,6 @@ Criteria topicCriteria(const QString &topic)
     return Criteria::like(BookField::Body, QLatin1Char('*') + topic + QLatin1Char('*'));
 }
 
-QString topicQueryText(const QString &topic)
-{
-    return QStringLiteral("select * from tblMain where body like '*") + topic + QStringLiteral("*'");
-}
-
 QString shortfallQuestion(int found, int requested)
 {
     // Each number stands after a blank of its own, hence the two blanks before the second.

@@ -27,8 +27,6 @@ int preselectedIndex(const FeastCalendarTable &calendar, const QDate &today);
 /// \brief The sections whose body holds the topic anywhere. The topic is a
 /// bound value: its own wildcards keep their meaning.
 Criteria topicCriteria(const QString &topic);
-/// \brief The query text naming that search.
-QString topicQueryText(const QString &topic);
 
 /// \brief The question asked when fewer sections were found than requested:
 /// "Only 3 Writtings were found, while you requested  5", an empty line, "Continue on?".

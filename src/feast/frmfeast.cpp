@@ -9,15 +9,13 @@
 #include "app/textbox.h"
 #include "app/trimblanks.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "feast/feastwritings.h"
 #include "feast/frmfeastselect.h"
 #include "output/ansifile.h"
 #include "output/chosenfile.h"
 #include "output/commondialog.h"
 #include "output/printjob.h"
-#include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -51,7 +49,7 @@ constexpr int ButtonHeight = 330;
 
 } // namespace
 
-frmFeast::frmFeast(const QString &bookPath, QString &communityName, CommonDialog &dialogs, QWidget *parent)
+frmFeast::frmFeast(const QString &bookPath, const QString &communityName, CommonDialog &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_bookPath(bookPath)
     , m_communityName(communityName)
@@ -173,17 +171,15 @@ void frmFeast::createControls()
     connect(cmdPreview, &QPushButton::clicked, this, [this] { PreviewSheets(this, m_dialogs, FeastLines.mid(1)); });
     connect(cmdcancel, &QPushButton::clicked, this, &frmFeast::cmdcancel_Click);
 
-    datFeast = new RecordSource(this);
+    datFeast = new Book(this);
     datFeast->setObjectName(QStringLiteral("datFeast"));
 }
 
 void frmFeast::Load()
 {
     datFeast->setDatabaseName(m_bookPath);
-    datFeast->setWholeBook();
-    if (!datFeast->Refresh())
-        platform().MsgBox(QStringLiteral("The book could not be opened for the wizard:\r\n\r\n")
-                              + datFeast->lastError(),
+    if (const Done opened = datFeast->open(); !opened)
+        platform().MsgBox(QStringLiteral("The book could not be opened for the wizard:\r\n\r\n") + opened.error,
                           MsgStyle::Exclamation, AppTitle);
 
     txtCommunityName->setText(m_communityName);
@@ -229,22 +225,12 @@ void frmFeast::goToStep(int step)
     SetStep();
 }
 
-void frmFeast::storeCommunityName()
-{
-    m_communityName = txtCommunityName->text();
-    SettingsStore store;
-    if (!SaveCommunityName(store, m_communityName))
-        platform().MsgBox(
-            QStringLiteral("The community name could not be stored in ") + store.fileName()
-                + QStringLiteral(".\r\n\r\nIt is kept while the program runs, and stored again when it ends."),
-            MsgStyle::Exclamation, AppTitle);
-}
-
 void frmFeast::cmdNext_Click(int index)
 {
     switch (index) {
     case 0:
-        storeCommunityName();
+        m_communityName = txtCommunityName->text();
+        Q_EMIT communityNameChosen(m_communityName);
         goToStep(2);
         cmbFeastname->setFocus();
         break;
@@ -282,28 +268,25 @@ void frmFeast::cmdPrevious_Click(int index) { goToStep(index + 1); }
 bool frmFeast::FindFeastWrittings()
 {
     const QString topic = trimBlanks(txtConcept->text());
-    bool searched = false;
+    Answer<Keyset> sections;
     {
         BusyPointer busy;
-        datFeast->setQuery(feast::topicQueryText(topic), feast::topicCriteria(topic));
-        searched = datFeast->Refresh();
+        sections = datFeast->sectionIds(feast::topicCriteria(topic));
     }
-    if (!searched) {
-        platform().MsgBox(QStringLiteral("The book could not be searched:\r\n\r\n") + datFeast->lastError(),
+    if (!sections) {
+        platform().MsgBox(QStringLiteral("The book could not be searched:\r\n\r\n") + sections.error,
                           MsgStyle::Exclamation, AppTitle);
         txtConcept->setFocus();
         return false;
     }
-    if (datFeast->EOF_() && datFeast->BOF()) {
+    FeastSections = *sections;
+    if (FeastSections.isEmpty()) {
         platform().MsgBox(QStringLiteral("Sorry, there were no sections containing your text."), MsgStyle::Information,
                           AppTitle);
-        datFeast->setWholeBook();
-        datFeast->Refresh();
         txtConcept->setFocus();
         return false;
     }
-    datFeast->MoveLast();
-    const int found = datFeast->RecordCount();
+    const int found = int(FeastSections.size());
     const int requested = cmbNumber->currentIndex() + 1;
     if (found < requested
         && platform().MsgBox(feast::shortfallQuestion(found, requested), MsgStyle::Question | MsgStyle::YesNo, AppTitle)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bookdb/keyset.h"
+
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -10,7 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class RecordSource;
+class Book;
 class TextBox;
 class frmFeastSelect;
 class CommonDialog;
@@ -19,22 +21,23 @@ class CommonDialog;
 /// and topic lead to a search of the book, a choice of the sections found
 /// (frmFeastSelect), and a printout or a text file of the chosen writings.
 ///
-/// One frame per step stands in view at a time; the wizard searches the book
-/// through a record source of its own, so the reader's page never moves.
+/// One frame per step stands in view at a time; the wizard asks the book
+/// through a connection of its own, so the reader's place never moves.
 class frmFeast : public QWidget {
     Q_OBJECT
 public:
-    /// The window's Load: opens the book at bookPath with a record source of
-    /// its own and prepares every step. communityName: the reader's setting,
-    /// which step 1 starts from and stores; dialogs: the printer and file
-    /// dialogs it shares with the reader.
-    frmFeast(const QString &bookPath, QString &communityName, CommonDialog &dialogs, QWidget *parent);
+    /// The window's Load: opens the book at bookPath on a connection of its
+    /// own and prepares every step. communityName: the reader's setting,
+    /// which step 1 starts from (the name chosen there is told by
+    /// communityNameChosen); dialogs: the printer and file dialogs it shares
+    /// with the reader.
+    frmFeast(const QString &bookPath, const QString &communityName, CommonDialog &dialogs, QWidget *parent);
     ~frmFeast() override;
 
     /// Shows step CurrentStep: its frame alone, and the step counter.
     void SetStep();
     /// Searches the book for the topic; true when sections were found and the
-    /// user goes on with them. The result stays in datFeast.
+    /// user goes on with them. The sections found stay in FeastSections.
     bool FindFeastWrittings();
     /// Saves the chosen writings to a text file the user names.
     void savetofile();
@@ -57,13 +60,21 @@ public:
     QPushButton *cmdcancel = nullptr;
     /// The print preview of the chosen writings, one sheet each.
     QPushButton *cmdPreview = nullptr;
-    RecordSource *datFeast = nullptr;
+    /// The wizard's own reading of the book.
+    Book *datFeast = nullptr;
+    /// The sections the last topic search found, in reading order.
+    Keyset FeastSections;
     /// The chosen writings, one finished block each after an empty first
     /// line; filled by the selection window's OK.
     QStringList FeastLines;
 
     /// The selection window opened by the last search, while it is open.
     frmFeastSelect *selectionWindow() const;
+
+Q_SIGNALS:
+    /// Step 1 was left with Next: the community name as the user confirmed it
+    /// (any text, an empty one too), for the reader to keep and store at once.
+    void communityNameChosen(const QString &communityName);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -72,7 +83,6 @@ private:
     void createControls();
     void Load();
     void goToStep(int step);
-    void storeCommunityName();
     void cmdNext_Click(int index);
     void cmdPrevious_Click(int index);
     void cmdOutput_Click(int index);
@@ -80,7 +90,7 @@ private:
     void printWritings();
 
     QString m_bookPath;
-    QString &m_communityName;
+    QString m_communityName;
     CommonDialog &m_dialogs;
     QPointer<frmFeastSelect> m_select;
     bool m_placed = false;

@@ -6,7 +6,7 @@
 #include "app/platform.h"
 #include "app/textbox.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "feast/feastwritings.h"
 #include "feast/frmfeast.h"
 
@@ -88,20 +88,20 @@ void frmFeastSelect::keyPressEvent(QKeyEvent *event)
 
 void frmFeastSelect::SetupFeastSelect()
 {
-    const RecordSource *source = m_wizard->datFeast;
+    const Book *source = m_wizard->datFeast;
+    const Keyset &sections = m_wizard->FeastSections;
     lstFeast->clear();
     FeastItemIDs.clear();
     RowsRead read;
     {
         BusyPointer busy;
-        // Read in one piece, without moving the wizard's record source.
-        read = source->readRows(0, MaxLines);
+        read = source->readRows(sections, 0, MaxLines);
     }
     for (const BookRow &row : std::as_const(read.rows)) {
         lstFeast->addItem(feast::listLine(row.page, row.body));
         FeastItemIDs.append(row.ID);
     }
-    if (source->RecordCount() >= MaxLines)
+    if (sections.size() >= MaxLines)
         setWindowTitle(QStringLiteral("Only 500 headers can be shown"));
     if (!read.error.isEmpty())
         platform().MsgBox(QStringLiteral("Not every section found could be read:\r\n\r\n") + read.error,
@@ -126,20 +126,23 @@ void frmFeastSelect::cmdFeastSelect_Click(int index)
         return;
     }
 
-    RecordSource *source = m_wizard->datFeast;
+    const Book *source = m_wizard->datFeast;
     const QString community = m_wizard->txtCommunityName->text();
     const QString feastItem = m_wizard->cmbFeastname->currentText();
     for (int i : std::as_const(chosen)) {
-        if (!source->FindFirst(Criteria::equals(BookField::ID, FeastItemIDs[i])) || source->NoMatch()) {
+        Keyset one;
+        one.setIds({FeastItemIDs[i]});
+        const RowsRead read = source->readRows(one, 0, 1);
+        if (read.rows.size() != 1) {
             lines = QStringList{QString()};
             platform().MsgBox(QStringLiteral("The section of line ") + QString::number(i + 1)
-                                  + QStringLiteral(" could not be read:\r\n\r\n") + source->lastError(),
+                                  + QStringLiteral(" could not be read:\r\n\r\n") + read.error,
                               MsgStyle::Exclamation, AppTitle);
             return;
         }
-        lines.append(feast::writingBlock(community, feastItem, source->Fields(QStringLiteral("roman")),
-                                         source->Fields(QStringLiteral("body")).toString(),
-                                         source->Fields(QStringLiteral("page"))));
+        const BookRow &row = read.rows.constFirst();
+        lines.append(feast::writingBlock(community, feastItem, row.roman ? QVariant(*row.roman) : QVariant(), row.body,
+                                         row.page));
     }
     m_wizard->CurrentStep = 5;
     m_wizard->SetStep();

@@ -22,7 +22,7 @@ public:
     explicit frmFeastSelect(frmFeast *wizard);
     ~frmFeastSelect() override;
 
-    /// Fills lstFeast and FeastItemIDs from the wizard's record source.
+    /// Fills lstFeast and FeastItemIDs from the sections the wizard's search found.
     void SetupFeastSelect();
 
     QGroupBox *famFeastSelect = nullptr;

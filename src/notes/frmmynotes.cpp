@@ -4,7 +4,8 @@
 #include "app/busypointer.h"
 #include "app/platform.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "bookdb/sectionscope.h"
 #include "notes/notesmodel.h"
 
 #include <QGroupBox>
@@ -18,11 +19,12 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-frmMyNotes::frmMyNotes(RecordSource &source, QWidget *parent)
+frmMyNotes::frmMyNotes(const Book &book, const SectionScope &scope, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::WindowMinMaxButtonsHint)
-    , m_source(source)
+    , m_book(book)
+    , m_scopeWholeBook(scope.isWholeBook())
 {
     setObjectName(QStringLiteral("frmMyNotes"));
     setWindowTitle(QStringLiteral("My Notes"));
@@ -30,9 +32,7 @@ frmMyNotes::frmMyNotes(RecordSource &source, QWidget *parent)
     createControls();
     {
         const BusyPointer busy;
-        // The note being typed is one of the notes.
-        m_source.flushNote();
-        notes = new NotesModel(m_source, this);
+        notes = new NotesModel(m_book, scope, this);
     }
     lstNotes->setModel(notes);
     lstNotes->setColumnWidth(NotesModel::PageColumn, twips::toPixels(720));
@@ -50,9 +50,8 @@ frmMyNotes::frmMyNotes(RecordSource &source, QWidget *parent)
     m_refresh->setSingleShot(true);
     m_refresh->setInterval(0);
     connect(m_refresh, &QTimer::timeout, this, &frmMyNotes::refresh);
-    connect(&m_source, &RecordSource::notesChanged, m_refresh, qOverload<>(&QTimer::start));
-    connect(&m_source, &RecordSource::rowsChanged, m_refresh, qOverload<>(&QTimer::start));
-    connect(&m_source, &RecordSource::highlightsChanged, m_refresh, qOverload<>(&QTimer::start));
+    connect(&m_book, &Book::notesChanged, m_refresh, qOverload<>(&QTimer::start));
+    connect(&m_book, &Book::highlightsChanged, m_refresh, qOverload<>(&QTimer::start));
 
     // Beside the page, at the right of the screen, until the reader moves it.
     resize(twips::toPixels(9135), twips::toPixels(5655));
@@ -107,6 +106,13 @@ void frmMyNotes::createControls()
     layout->addLayout(buttons);
 }
 
+void frmMyNotes::setScope(const SectionScope &scope)
+{
+    m_scopeWholeBook = scope.isWholeBook();
+    notes->setScope(scope);
+    m_refresh->start();
+}
+
 void frmMyNotes::refresh()
 {
     const QModelIndex current = lstNotes->currentIndex();
@@ -134,7 +140,7 @@ void frmMyNotes::showCount()
     const auto highlightsCount = [&](int n) {
         return count(n, QStringLiteral("highlight"), QStringLiteral("highlights"));
     };
-    const bool query = shown < total || shownHighlights < highlights || !m_source.isWholeBook();
+    const bool query = shown < total || shownHighlights < highlights || !m_scopeWholeBook;
     // "3 of 12 notes": what the list shows of what the book holds, while a query hides some.
     const auto part = [query](int shownPart, const QString &totalText) {
         return query ? QStringLiteral("%1 of %2").arg(shownPart).arg(totalText) : totalText;

@@ -8,21 +8,27 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QTreeView;
-class RecordSource;
+class Book;
+struct SectionScope;
 
-/// \brief "My Notes": every section that has a note, with its page, the
-/// beginning of its text and the beginning of its note, as a window a reader
-/// keeps open beside the page.
+/// \brief "My Notes": every note with its page, the beginning of its
+/// section's text and the beginning of the note, and every highlight with its
+/// page, the words highlighted (in their colour) and its note, as a window a
+/// reader keeps open beside the page.
 ///
-/// It follows the book as it changes: a note stored, cleared or imported, a
-/// query made or lifted. It says how many notes it shows (and that a query
-/// hides others), sorts by page (reading order) or by either text, and keeps
-/// its place and size while the program runs. Double-click, Enter or "Go to
+/// It follows the book as it changes: a note or highlight stored, cleared or
+/// imported, a query made or lifted. It says how many notes it shows (and
+/// that a query hides others), sorts by page (reading order) or by either
+/// text, and keeps its place and size while the program runs. Double-click, Enter or "Go to
 /// this section" asks for the chosen section (sectionChosen); the window stays open.
 class frmMyNotes : public QDialog {
     Q_OBJECT
 public:
-    frmMyNotes(RecordSource &source, QWidget *parent);
+    /// The notes of \a book in \a scope; the reader has stored what was typed before it opens.
+    frmMyNotes(const Book &book, const SectionScope &scope, QWidget *parent);
+
+    /// The reader made a query or lifted it: the list follows.
+    void setScope(const SectionScope &scope);
 
     QGroupBox *famNotes = nullptr;
     /// What the list shows: "12 notes", "3 of 12 notes (query active)", or how to add one.
@@ -47,7 +53,9 @@ private:
     void showCount();
     void goToSelected();
 
-    RecordSource &m_source;
+    const Book &m_book;
+    /// The list shows the whole book's notes, not a query's.
+    bool m_scopeWholeBook = true;
     /// Gathers the changes of one moment into one reading of the list.
     QTimer *m_refresh = nullptr;
 };

@@ -4,8 +4,6 @@
 #include "app/platform.h"
 #include "app/textbox.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
-#include "notes/notesearch.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,11 +11,10 @@
 #include <QPushButton>
 #include <QScreen>
 
-frmNoteSearch::frmNoteSearch(RecordSource &source, QWidget *parent)
+frmNoteSearch::frmNoteSearch(QWidget *parent)
     // Owned by the reader, so it stays in front of it and has no task-bar entry of its own;
     // a fixed border with a title only, without minimise, maximise or close box.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_source(source)
 {
     setObjectName(QStringLiteral("frmNoteSearch"));
     setWindowTitle(QStringLiteral("Search Notes"));
@@ -87,36 +84,5 @@ void frmNoteSearch::cmdNoteSearch_Click(int index)
         return;
     }
 
-    RecordSource *source = &m_source;
-    const RecordSource::Bookmark_t saved = source->Bookmark();
-    // The text is a bound value: an apostrophe in it is searched for like any other character.
-    const Criteria criteria = notesearch::criteria(text);
-    bool ran = false;
-    switch (index) {
-    case NoteFindFirst:
-        ran = source->FindFirst(criteria);
-        break;
-    case NoteFindNext:
-        ran = source->FindNext(criteria);
-        break;
-    case NoteFindPrevious:
-        ran = source->FindPrevious(criteria);
-        break;
-    default:
-        return;
-    }
-    // A search the book's engine could not run ends the search window, without a message of its own.
-    if (!ran) {
-        close();
-        return;
-    }
-
-    if (!source->NoMatch()) {
-        // The reader composed the page from the found section; its note is in the note pane.
-        Q_EMIT noteFound(text);
-    } else {
-        platform().MsgBox(QStringLiteral("No more notes contain the text: \n\n") + text, MsgStyle::Information,
-                          AppTitle);
-        source->setBookmark(saved);
-    }
+    Q_EMIT searchWanted(text, index);
 }

@@ -6,10 +6,9 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class RecordSource;
 
-/// \brief The note search window: finds the sections whose note holds a
-/// text, first, next or previous, and moves the reader to them.
+/// \brief The note search window: asks for the sections whose note holds a
+/// text, first, next or previous, to be shown.
 ///
 /// It opens in the top right corner of the screen, stays beside the reader
 /// across any number of searches and keeps nothing but the text of its box.
@@ -17,8 +16,7 @@ class RecordSource;
 class frmNoteSearch : public QDialog {
     Q_OBJECT
 public:
-    /// source: the reader's record source, moved to the sections found.
-    frmNoteSearch(RecordSource &source, QWidget *parent);
+    explicit frmNoteSearch(QWidget *parent);
 
     QLabel *lblNoteSearch = nullptr;
     QLineEdit *txtNoteSearch = nullptr;
@@ -28,8 +26,9 @@ public:
     void cmdNoteSearch_Click(int index);
 
 Q_SIGNALS:
-    /// A section whose note holds text is shown: the note pane should select it.
-    void noteFound(const QString &text);
+    /// \brief The reader asked for the first, next or previous section
+    /// (NoteSearchButton) whose note holds \a text, among those in reach.
+    void searchWanted(const QString &text, int button);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -37,6 +36,5 @@ protected:
 private:
     void placeTopRight();
 
-    RecordSource &m_source;
     bool m_placed = false;
 };

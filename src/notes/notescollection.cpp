@@ -1,7 +1,7 @@
 #include "notes/notescollection.h"
 
+#include "bookdb/book.h"
 #include "bookdb/bookschema.h"
-#include "bookdb/recordsource.h"
 #include "bookdb/sectionalignment.h"
 #include "search/headerswalk.h"
 
@@ -58,10 +58,10 @@ QString heading(const Entry &entry)
 
 } // namespace
 
-Read readNotes(const RecordSource &source)
+Read readNotes(const Book &book)
 {
-    const booknotes::PlacedNotes placed = source.placedNotes();
-    const bookhighlights::PlacedRead highlights = source.placedHighlights();
+    const booknotes::PlacedNotes placed = book.placedNotes();
+    const bookhighlights::PlacedRead highlights = book.placedHighlights();
     Read read;
     read.error = !placed.error.isEmpty() ? placed.error : highlights.error;
     if (!read.error.isEmpty())

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class RecordSource;
+class Book;
 
 /// \brief The reader's notes taken together: listed, written to a file, read
 /// back from one and merged into the book.
@@ -63,7 +63,7 @@ struct Read {
 /// order, whatever query is shown, each with the place of its text. A note
 /// counts when it holds anything but blanks (a cleared note is kept as one
 /// blank); a section with highlights alone has an empty note.
-Read readNotes(const RecordSource &source);
+Read readNotes(const Book &book);
 
 /// \brief A note's first line that holds more than blanks, at most \a length characters, for a list.
 QString noteStart(const QString &note, int length = 70);

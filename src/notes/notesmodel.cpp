@@ -1,6 +1,6 @@
 #include "notes/notesmodel.h"
 
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "notes/notescollection.h"
 
 #include <QCollator>
@@ -46,9 +46,10 @@ QString listedSection(const QString &opening, int length)
     return cutAtWord(lines.join(QStringLiteral(" \u2014 ")), length);
 }
 
-NotesModel::NotesModel(const RecordSource &source, QObject *parent)
+NotesModel::NotesModel(const Book &book, const SectionScope &scope, QObject *parent)
     : QAbstractTableModel(parent)
-    , m_source(source)
+    , m_book(book)
+    , m_scope(scope)
 {
     reload();
 }
@@ -61,15 +62,14 @@ void NotesModel::reload()
     m_highlights.clear();
     m_highlightColours.clear();
     m_highlightsShown = 0;
-    const booknotes::NoteIds listed = m_source.noteIds();
+    const booknotes::NoteIds listed = m_book.noteIds();
     m_error = listed.error;
     m_total = int(listed.ids.size());
-    const bool whole = m_source.isWholeBook();
-    const auto shown = [&](qint64 id) { return whole || m_source.ids().indexOf(id) >= 0; };
+    const auto shown = [this](qint64 id) { return m_scope.contains(id); };
     for (const qint64 id : listed.ids)
         if (shown(id))
             m_keys.append({id, 0, 0});
-    const bookhighlights::PlacedRead highlights = m_source.placedHighlights(false);
+    const bookhighlights::PlacedRead highlights = m_book.placedHighlights(false);
     if (m_error.isEmpty())
         m_error = highlights.error;
     int order = 0;
@@ -167,7 +167,7 @@ void NotesModel::readRows(const QList<qint64> &ids) const
             unread.append(id);
     if (unread.isEmpty())
         return;
-    const QHash<qint64, booknotes::Listed> read = m_source.listedNotes(unread, OpeningLength);
+    const QHash<qint64, booknotes::Listed> read = m_book.listedNotes(unread, OpeningLength);
     for (auto listed = read.cbegin(); listed != read.cend(); ++listed) {
         Row row;
         row.page = QString::number(listed->page);

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 
-class RecordSource;
+#include "bookdb/sectionscope.h"
+
+class Book;
 
 /// \brief The sections that have a note, as a table of page, the section's
 /// first words and the note's first words, and the reader's highlights, as
@@ -23,8 +25,11 @@ class NotesModel : public QAbstractTableModel {
 public:
     enum Column { PageColumn, SectionColumn, NoteColumn, ColumnCount };
 
-    /// The notes of the record source's sections: those of the query shown, or of the whole book.
-    explicit NotesModel(const RecordSource &source, QObject *parent = nullptr);
+    /// The notes of the book's sections in \a scope: those of the query shown, or of the whole book.
+    NotesModel(const Book &book, const SectionScope &scope, QObject *parent = nullptr);
+
+    /// The sections listed are those of \a scope from now on (read at the next reload).
+    void setScope(const SectionScope &scope) { m_scope = scope; }
 
     /// Reads the list anew from the book, in the order chosen last.
     void reload();
@@ -75,7 +80,8 @@ private:
     /// Puts m_ids in the order chosen.
     void applyOrder();
 
-    const RecordSource &m_source;
+    const Book &m_book;
+    SectionScope m_scope;
     QList<Key> m_keys;
     QList<qint64> m_ids;
     /// Every highlight of the book, by its row ID, with its listed row and colour.

@@ -1,7 +1,6 @@
 #include "reader/datacontrol.h"
 
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -84,7 +83,6 @@ QToolButton *makeButton(QWidget *parent, const char *name, Arrow arrow, const QS
 
 DataControl::DataControl(const QString &caption, QWidget *parent)
     : QWidget(parent)
-    , m_source(new RecordSource(this))
 {
     m_first = makeButton(this, "datMain_first", Arrow::First, tr("First section"));
     m_previous = makeButton(this, "datMain_previous", Arrow::Previous, tr("Previous section"));
@@ -99,40 +97,13 @@ DataControl::DataControl(const QString &caption, QWidget *parent)
     m_caption->setAutoFillBackground(true);
     setAccessibleName(caption);
 
-    const auto step = [this](auto move) {
-        return [this, move] {
-            Q_EMIT stepping(true);
-            move();
-            Q_EMIT stepping(false);
-        };
-    };
-    connect(m_first, &QToolButton::clicked, this, step([this] { m_source->MoveFirst(); }));
-    connect(m_previous, &QToolButton::clicked, this, step([this] { movePrevious(); }));
-    connect(m_next, &QToolButton::clicked, this, step([this] { moveNext(); }));
-    connect(m_last, &QToolButton::clicked, this, step([this] { m_source->MoveLast(); }));
+    connect(m_first, &QToolButton::clicked, this, [this] { Q_EMIT stepWanted(Step::First); });
+    connect(m_previous, &QToolButton::clicked, this, [this] { Q_EMIT stepWanted(Step::Previous); });
+    connect(m_next, &QToolButton::clicked, this, [this] { Q_EMIT stepWanted(Step::Next); });
+    connect(m_last, &QToolButton::clicked, this, [this] { Q_EMIT stepWanted(Step::Last); });
 }
 
 QString DataControl::caption() const { return m_caption->text(); }
-
-void DataControl::movePrevious()
-{
-    // At either end the control stays on the end row rather than leaving the
-    // reader without a current section; the page is still composed again.
-    const auto &ids = m_source->ids();
-    if (ids.isEmpty() || m_source->currentId() == ids.first() || m_source->BOF())
-        m_source->MoveFirst();
-    else
-        m_source->MovePrevious();
-}
-
-void DataControl::moveNext()
-{
-    const auto &ids = m_source->ids();
-    if (ids.isEmpty() || m_source->currentId() == ids.last() || m_source->EOF_())
-        m_source->MoveLast();
-    else
-        m_source->MoveNext();
-}
 
 void DataControl::resizeEvent(QResizeEvent *)
 {

@@ -4,17 +4,15 @@
 
 class QLabel;
 class QToolButton;
-class RecordSource;
 
-/// \brief The record source's own control: first, previous, next and last
-/// buttons around its caption, moving the current record one section at a time
-/// or to either end.
+/// \brief The reader's own record buttons: first, previous, next and last
+/// around a caption, asking to move the page one section at a time or to
+/// either end of the sections in reach.
 class DataControl : public QWidget {
     Q_OBJECT
 public:
     explicit DataControl(const QString &caption, QWidget *parent = nullptr);
 
-    RecordSource *Recordset() const { return m_source; }
     QString caption() const;
 
     QToolButton *firstButton() const { return m_first; }
@@ -22,18 +20,16 @@ public:
     QToolButton *nextButton() const { return m_next; }
     QToolButton *lastButton() const { return m_last; }
 
+    /// Which button was pressed.
+    enum class Step { First, Previous, Next, Last };
+
 Q_SIGNALS:
-    /// Around each move of the four buttons: a step through the book, not a jump to another place in it.
-    void stepping(bool on);
+    void stepWanted(DataControl::Step step);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void movePrevious();
-    void moveNext();
-
-    RecordSource *m_source;
     QToolButton *m_first;
     QToolButton *m_previous;
     QLabel *m_caption;

@@ -6,10 +6,16 @@
 #include "app/platform.h"
 #include "app/textbox.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "bookdb/structurecheck.h"
-#include "notes/notebinding.h"
+#include "notes/notepane.h"
 #include "reader/datacontrol.h"
+#include "reader/findframe.h"
+#include "reader/navigationframe.h"
+#include "reader/pagepane.h"
+#include "reader/partframe.h"
+#include "reader/queryframe.h"
+#include "reader/readinghistory.h"
 #include "settings/readersettings.h"
 
 #include <QAction>
@@ -18,23 +24,12 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
-
-namespace {
-
-QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int left, int width)
-{
-    auto *box = named(new QGroupBox(caption, parent), QLatin1String(name));
-    // The four bottom frames keep their design left edge, width and height; the layout moves them vertically.
-    twips::setGeometry(box, left, 0, width, 1095);
-    return box;
-}
-
-} // namespace
+#include <algorithm>
 
 frmMain::frmMain(ReaderSettings &settings, QWidget *parent)
     : QMainWindow(parent)
@@ -42,143 +37,187 @@ frmMain::frmMain(ReaderSettings &settings, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Kestrune Product"));
-    createControls();
+    m_book = new Book(this);
+    m_place = new ReadingPlace(*m_book, this);
+    m_history = new ReadingHistory(
+        *m_place, [this] { return int(m_settings.DisplaySettings.SectionsPerPage); }, this);
+    createParts();
     createMenus();
     createKeys();
-    connectControls();
-    connectNavigation();
-    connectSearch();
-    connectNotes();
+    connectParts();
 }
 
 frmMain::~frmMain()
 {
     m_structureCheck.reset();
-    disconnectNotes();
-    recordSource()->bindNote(nullptr);
+    m_note->stop();
 }
 
-RecordSource *frmMain::recordSource() const { return datMain->Recordset(); }
+bool frmMain::queryMode() const { return m_place->queryMode(); }
 
-void frmMain::createControls()
+void frmMain::queryStarted() { m_place->setQueryMode(true); }
+
+void frmMain::createParts()
 {
     auto *form = named(new QWidget(this), QStringLiteral("frmMainClient"));
     setCentralWidget(form);
 
     famHidden = named(new QWidget(form), QStringLiteral("famHidden"));
-
-    txtMain = named(new TextBox(famHidden), QStringLiteral("txtMain"));
-    txtMain->setText(QStringLiteral("Text1"));
-    txtMain->setReadOnly(true);
-    txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtMain->setAccessibleName(tr("Page text"));
-
+    m_page = new PagePane(*m_book, *m_place, famHidden);
     cmdBar = named(new QPushButton(QStringLiteral("Enter note here"), famHidden), QStringLiteral("cmdBar"));
     cmdBar->setCursor(Qt::SizeVerCursor);
     cmdBar->setFocusPolicy(Qt::NoFocus);
     twips::setGeometry(cmdBar, 50, 0, 1000, 195);
-
-    txtNote = named(new TextBox(famHidden), QStringLiteral("txtNote"));
+    auto *txtNote = named(new TextBox(famHidden), QStringLiteral("txtNote"));
     txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNote->setAccessibleName(tr("Note"));
-    m_noteBinding = std::make_unique<NoteBinding>(txtNote);
+    m_note = new NotePane(*m_book, txtNote, this);
 
-    const QFont small = interfaceFont(CompactInterfacePoints);
-
-    famTextToLookFor = frame(form, "famTextToLookFor", QStringLiteral("Text to look for"), 0, 3510);
-    famTextToLookFor->setFont(small);
-    txtFind = named(new QLineEdit(famTextToLookFor), QStringLiteral("txtFind"));
-    txtFind->setAccessibleName(QStringLiteral("Text to look for"));
-    twips::setGeometry(txtFind, 105, 270, 1935, 330);
-    const QStringList optCaptions{QStringLiteral("Whole Word"), QStringLiteral("Any Part")};
-    for (int i = 0; i < optCaptions.size(); ++i) {
-        auto *option = named(new QRadioButton(optCaptions[i], famTextToLookFor), QStringLiteral("optFind_%1").arg(i));
-        // Both circles inside the frame, under its top border and clear of the buttons.
-        twips::setGeometry(option, 2130, 270 + i * 225, 1320, 210);
-        optFind.append(option);
-    }
-    optFind[AnyPartOption]->setChecked(true);
-    const QStringList findCaptions{QStringLiteral("&Next"), QStringLiteral("&Previous"), QStringLiteral("&First"),
-                                   QStringLiteral("&Last")};
-    for (int i = 0; i < findCaptions.size(); ++i) {
-        auto *button = named(new QPushButton(findCaptions[i], famTextToLookFor), QStringLiteral("cmdFind_%1").arg(i));
-        twips::setGeometry(button, 105 + i * 840, 720, 810, 330);
-        cmdFind.append(button);
-    }
-
-    famMove = frame(form, "famMove", QStringLiteral("Moving between pages"), 3570, 3045);
-    famMove->setFont(small);
-    hsbMain = named(new QScrollBar(Qt::Horizontal, famMove), QStringLiteral("hsbMain"));
-    hsbMain->setRange(1, 165);
-    hsbMain->setSingleStep(1);
-    hsbMain->setPageStep(5);
-    hsbMain->setAccessibleName(tr("Page"));
-    // Reachable from the keyboard: the arrow keys turn the pages.
-    hsbMain->setFocusPolicy(Qt::StrongFocus);
-    twips::setGeometry(hsbMain, 105, 270, 2835, 255);
-    datMain = named(new DataControl(QStringLiteral("Click to move around"), famMove), QStringLiteral("datMain"));
-    twips::setGeometry(datMain, 105, 630, 2835, 345);
-
-    famQuery = frame(form, "famQuery", QStringLiteral("Query"), 6720, 1110);
-    famQuery->setFont(small);
-    const QStringList queryCaptions{QStringLiteral("&Query"), QStringLiteral("&UnQuery")};
-    for (int i = 0; i < queryCaptions.size(); ++i) {
-        auto *button = named(new QPushButton(queryCaptions[i], famQuery), QStringLiteral("cmdQuery_%1").arg(i));
-        twips::setGeometry(button, 105, 270 + i * 375, 900, 330);
-        cmdQuery.append(button);
-    }
-
-    famGoTo = frame(form, "famGoTo", QStringLiteral("To Section..."), 7920, 1215);
-    famGoTo->setFont(small);
-    cmbGoto = named(new QComboBox(famGoTo), QStringLiteral("cmbGoto"));
-    cmbGoto->setEditable(false);
-    cmbGoto->setAccessibleName(tr("Go to part"));
-    twips::setGeometry(cmbGoto, 105, 270, 1005, 330);
-    cmdGoTo = named(new QPushButton(QStringLiteral("&Headers"), famGoTo), QStringLiteral("cmdGoTo"));
-    twips::setGeometry(cmdGoTo, 105, 645, 1005, 330);
-
-    cmdLocate = named(new QPushButton(QStringLiteral("LOCATE"), form), QStringLiteral("cmdLocate"));
-    cmdLocate->setFocusPolicy(Qt::NoFocus);
-    twips::setGeometry(cmdLocate, 0, 0, 1215, 255);
-    cmdLocate->hide();
+    m_find = new FindFrame(*m_book, *m_place, *m_page, form);
+    m_navigation = new NavigationFrame(*m_book, *m_place, form);
+    m_queryFrame = new QueryFrame(form);
+    m_part = new PartFrame(*m_book, *m_place, form);
+    placeFrames();
 
     // Tab moves between controls, as in every box of the program, in reading order.
+    TextBox *txtMain = m_page->box();
     txtMain->setTabChangesFocus(true);
     txtNote->setTabChangesFocus(true);
-    QList<QWidget *> order{txtMain, txtNote, txtFind, optFind[WholeWordOption], optFind[AnyPartOption]};
-    for (QPushButton *button : std::as_const(cmdFind))
+    QList<QWidget *> order{txtMain, txtNote, m_find->box(), m_find->options()[FindFrame::WholeWordOption],
+                           m_find->options()[FindFrame::AnyPartOption]};
+    for (QPushButton *button : m_find->buttons())
         order.append(button);
-    order << hsbMain << datMain->firstButton() << datMain->previousButton() << datMain->nextButton()
-          << datMain->lastButton() << cmdQuery[QueryButtonIndex] << cmdQuery[UnQueryButtonIndex] << cmbGoto << cmdGoTo;
+    DataControl *datMain = m_navigation->recordButtons();
+    order << m_navigation->scrollBar() << datMain->firstButton() << datMain->previousButton() << datMain->nextButton()
+          << datMain->lastButton() << m_queryFrame->buttons()[QueryFrame::QueryButtonIndex]
+          << m_queryFrame->buttons()[QueryFrame::UnQueryButtonIndex] << m_part->partList() << m_part->headersButton();
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
     txtMain->setFocus();
 
     // Window-wide shortcuts (Ctrl+C copies the page's selection, Ctrl+X ends
     // the program) must win over the text boxes' own editing keys.
-    for (QWidget *box : std::initializer_list<QWidget *>{txtMain, txtNote, txtFind, cmbGoto})
+    for (QWidget *box : std::initializer_list<QWidget *>{txtMain, txtNote, m_find->box(), m_part->partList()})
         box->installEventFilter(this);
+    // The pointer moving over the bar without a button shows its sizing arrow
+    // again after a drag put the pointer back to the default.
+    cmdBar->setMouseTracking(true);
+    cmdBar->installEventFilter(this);
 }
 
-void frmMain::connectControls()
+void frmMain::placeFrames()
 {
-    RecordSource *source = recordSource();
-    connect(source, &RecordSource::Reposition, this, &frmMain::onReposition);
-    connect(source, &RecordSource::noteWriteFailed, this, &frmMain::onNoteWriteFailed);
-    connect(source, &RecordSource::bodyIndexDamaged, this, &frmMain::bodyIndexDamaged);
-    // A move, find or refresh the book could not answer changed nothing; the user is told why.
-    connect(source, &RecordSource::operationFailed, this,
-            [](const QString &reason) { platform().MsgBox(reason, MsgStyle::OkOnly, AppTitle); });
-    source->bindNote(m_noteBinding.get());
+    // The four bottom frames keep their design left edge, width and height;
+    // the layout moves them vertically. Their captions are small.
+    const QFont small = interfaceFont(CompactInterfacePoints);
+    const struct {
+        QGroupBox *frame;
+        int left;
+        int width;
+    } frames[] = {{m_find->frame(), 0, 3510},
+                  {m_navigation->frame(), 3570, 3045},
+                  {m_queryFrame->frame(), 6720, 1110},
+                  {m_part->frame(), 7920, 1215}};
+    for (const auto &placed : frames) {
+        twips::setGeometry(placed.frame, placed.left, 0, placed.width, 1095);
+        placed.frame->setFont(small);
+    }
+}
+
+void frmMain::connectParts()
+{
+    // Every pane asks for a place; the window shows it.
+    connect(m_find, &FindFrame::showWanted, this, &frmMain::showPlace);
+    connect(m_find, &FindFrame::missed, this, &frmMain::findMissed);
+    connect(m_navigation, &NavigationFrame::showWanted, this, &frmMain::showPlace);
+    connect(m_part, &PartFrame::showWanted, this, &frmMain::showPlace);
+    connect(m_part, &PartFrame::missed, this, &frmMain::findMissed);
+    connect(m_part, &PartFrame::headersWanted, this, &frmMain::showHeadersIndex);
+    connect(m_queryFrame, &QueryFrame::queryDialogWanted, this, &frmMain::showQueryDialog);
+    connect(m_queryFrame, &QueryFrame::wholeBookWanted, this, [this] {
+        // UnQuery: the query is over, and the whole book is shown from its first page.
+        m_place->setQueryMode(false);
+        showWholeBook();
+    });
+
+    // The place alone tells what the page shows.
+    connect(m_place, &ReadingPlace::leaving, m_note, &NotePane::storeNow);
+    connect(m_place, &ReadingPlace::shown, this, &frmMain::placeShown);
+    connect(m_place, &ReadingPlace::sectionsTaken, this, &frmMain::tellScope);
+    connect(m_history, &ReadingHistory::changed, this, &frmMain::updateHistoryItems);
+
+    m_page->setFindText([this] { return m_find->text(); });
+    connect(m_page, &PagePane::captionChanged, this, &QWidget::setWindowTitle);
+    connect(m_page, &PagePane::highlightStateChanged, this, &frmMain::updateHighlightItems);
+    connect(m_page, &PagePane::fontStepWanted, this, &frmMain::stepFontSize);
+    connect(m_page, &PagePane::backWanted, this, [this] { returnAlongHistory(true); });
+    connect(m_page, &PagePane::forwardWanted, this, [this] { returnAlongHistory(false); });
+
+    connect(m_note, &NotePane::readOnlyBookRefused, this, &frmMain::announceReadOnly);
+    // A note stored by other means (an import) for the section shown shows at once.
+    connect(m_book, &Book::notesChanged, this, [this](const QList<qint64> &ids) {
+        if (!ids.contains(m_note->section()))
+            return;
+        const RowsRead read = m_book->readRows(m_place->sections(), m_place->position(), 1);
+        if (read.rows.size() == 1 && read.rows.constFirst().ID == m_note->section())
+            m_note->storedElsewhere(m_note->section(), read.rows.constFirst().note);
+    });
+    connect(m_book, &Book::bodyIndexDamaged, this, &frmMain::bodyIndexDamaged);
+}
+
+bool frmMain::showPlace(qint64 id, ReadingPlace::Move how)
+{
+    const Done shown = m_place->show(id, how);
+    if (!shown)
+        platform().MsgBox(shown.error, MsgStyle::OkOnly, AppTitle);
+    return shown.ok();
+}
+
+void frmMain::placeShown()
+{
+    const BookRow &row = m_place->row();
+    m_note->show(m_place->current(), row.ID != 0 ? row.note : std::nullopt, m_place->noteKnown() && row.ID != 0);
+    WriteTextToScreen();
+}
+
+void frmMain::findMissed()
+{
+    platform().MsgBox(QStringLiteral("No more text found with your attributes."), MsgStyle::Information, AppTitle);
+    WriteTextToScreen();
+}
+
+void frmMain::WriteTextToScreen() { m_page->WriteTextToScreen(m_settings.DisplaySettings.SectionsPerPage); }
+
+void frmMain::ApplyDisplaySettings()
+{
+    applyFontAndColours(m_page->box());
+    applyFontAndColours(m_note->box());
+    WriteTextToScreen();
+}
+
+void frmMain::returnAlongHistory(bool backwards)
+{
+    const std::optional<NavigationHistory::Place> place = backwards ? m_history->back() : m_history->forward();
+    if (!place)
+        return;
+    if (place->perPage >= 1 && place->perPage <= 10 && place->perPage != m_settings.DisplaySettings.SectionsPerPage) {
+        for (int i = 1; i <= 10; ++i)
+            mnuPara[i]->setChecked(i == place->perPage);
+        m_settings.DisplaySettings.SectionsPerPage = qint16(place->perPage);
+    }
+    showPlace(place->id, ReadingPlace::Move::Return);
+}
+
+void frmMain::updateHistoryItems()
+{
+    mnuViewBack->setEnabled(m_history->canGoBack());
+    mnuViewForward->setEnabled(m_history->canGoForward());
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cmdBar && barEvent(event))
-        return true;
-    if (watched == txtMain->viewport() && (pageWheel(event) || pageHistoryButtons(event) || highlightTip(event)))
         return true;
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -228,15 +267,18 @@ void frmMain::MainFormResize()
     const int innerWidth = twips::fromPixels(form->width());
     const int innerHeight = twips::fromPixels(form->height());
     const DisplaySettingsRecord &settings = m_settings.DisplaySettings;
+    QGroupBox *famTextToLookFor = m_find->frame();
+    TextBox *txtMain = m_page->box();
+    TextBox *txtNote = m_note->box();
 
     twips::setTop(famTextToLookFor, innerHeight - twips::height(famTextToLookFor) - 50);
-    twips::setTop(famMove, twips::top(famTextToLookFor));
+    twips::setTop(m_navigation->frame(), twips::top(famTextToLookFor));
     twips::setLeft(famHidden, 0);
     twips::setTop(famHidden, 0);
     twips::setWidth(famHidden, innerWidth);
     twips::setHeight(famHidden, innerHeight - twips::height(famTextToLookFor) - 100);
-    twips::setTop(famQuery, twips::top(famMove));
-    twips::setTop(famGoTo, twips::top(famMove));
+    twips::setTop(m_queryFrame->frame(), twips::top(m_navigation->frame()));
+    twips::setTop(m_part->frame(), twips::top(m_navigation->frame()));
     twips::setLeft(txtMain, 50);
     twips::setWidth(txtMain, twips::width(famHidden) - 100);
     twips::setTop(txtMain, 150);
@@ -254,7 +296,7 @@ void frmMain::MainFormResize()
         twips::setTop(cmdBar, twips::top(txtNote) - twips::height(cmdBar));
     } else {
         twips::setHeight(txtMain, int(twips::height(famHidden) - 1.5 * twips::top(txtMain)));
-        // Moved out of sight, not hidden: the note stays bound and can still take the focus.
+        // Moved out of sight, not hidden: the note stays shown to the pane and can still take the focus.
         twips::setLeft(txtNote, -20000);
         twips::setLeft(cmdBar, -20000);
     }
@@ -264,4 +306,54 @@ void frmMain::applyFontAndColours(TextBox *pane)
 {
     pane->setFont(displayFont(m_settings.DisplaySettings, pane->font()));
     pane->setPalette(displayPalette(m_settings.DisplaySettings, pane->palette()));
+}
+
+void frmMain::cmdBar_MouseMove(Qt::MouseButtons buttons, int y)
+{
+    cmdBar->setCursor(Qt::SizeVerCursor);
+    if (buttons != Qt::LeftButton)
+        return;
+    // Drawn over both panes while it moves.
+    m_page->box()->lower();
+    m_note->box()->lower();
+    cmdBar->raise();
+    twips::setTop(cmdBar, twips::top(cmdBar) + y);
+    const int height = twips::height(famHidden) - twips::top(m_page->box()) - twips::top(cmdBar);
+    m_settings.DisplaySettings.NoteHeight = qint16(std::clamp(height, -32768, 32767));
+    cmdBar->setCursor(Qt::SizeVerCursor);
+}
+
+void frmMain::cmdBar_MouseUp(Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton) {
+        qint16 &noteHeight = m_settings.DisplaySettings.NoteHeight;
+        if (noteHeight < 500)
+            noteHeight = 500;
+        const int upper = twips::height(famHidden) - 500;
+        if (noteHeight > upper)
+            noteHeight = qint16(std::clamp(upper, -32768, 32767));
+        cmdBar->unsetCursor();
+        resizeHandling();
+    }
+    m_note->box()->setFocus();
+}
+
+bool frmMain::barEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        cmdBar_MouseMove(mouse->buttons(), twips::fromPixels(int(mouse->position().y())));
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        cmdBar_MouseUp(static_cast<QMouseEvent *>(event)->button());
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // The bar is a handle, not a button to press.
+        return true;
+    default:
+        return false;
+    }
 }

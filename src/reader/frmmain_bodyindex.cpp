@@ -2,7 +2,7 @@
 
 #include "app/apptitle.h"
 #include "app/platform.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 
 #include <QProgressDialog>
 
@@ -32,8 +32,7 @@ void frmMain::showIndexProgress(qint64 done, qint64 total)
 
 void frmMain::bodyIndexDamaged()
 {
-    RecordSource *source = recordSource();
-    if (source->isReadOnly()) {
+    if (m_book->isReadOnly()) {
         platform().MsgBox(QStringLiteral("The book's search index is damaged. Searches read the whole book instead, "
                                          "which takes longer; the index cannot be mended in a book that can only "
                                          "be read."),
@@ -45,5 +44,5 @@ void frmMain::bodyIndexDamaged()
                       MsgStyle::Exclamation, AppTitle);
     // After the search that found the damage has shown its result.
     QMetaObject::invokeMethod(
-        this, [this] { recordSource()->rebuildBodyIndex(); }, Qt::QueuedConnection);
+        this, [this] { m_book->rebuildBodyIndex(); }, Qt::QueuedConnection);
 }

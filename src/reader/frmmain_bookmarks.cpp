@@ -4,7 +4,7 @@
 #include "app/apptitle.h"
 #include "app/platform.h"
 #include "app/showorraise.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "bookmarks/bookmarkrules.h"
 #include "bookmarks/frmaddbookmark.h"
 #include "bookmarks/frmbookmark.h"
@@ -34,22 +34,62 @@ void frmMain::followBookmark(int slot)
                           MsgStyle::Information, AppTitle);
         return;
     }
-    // No check of its own: a section outside the rows shown is a find without a match.
-    recordSource()->FindFirst(bookmarks::sectionCriteria(m_settings.BookmarkSlots.ID[slot]));
+    // No check of its own: a section outside those in reach is a find without a match.
+    const Answer<std::optional<qint64>> found = m_book->find(
+        bookmarks::sectionCriteria(m_settings.BookmarkSlots.ID[slot]), m_place->filter(), std::nullopt, true);
+    if (!found) {
+        platform().MsgBox(found.error, MsgStyle::OkOnly, AppTitle);
+        return;
+    }
+    if (*found.value)
+        showPlace(**found.value, ReadingPlace::Move::Jump);
+    else
+        findMissed();
 }
 
 void frmMain::showAddBookmark()
 {
     const auto prepare = [this](frmAddBookMark *add) {
-        connect(add, &frmAddBookMark::bookmarksChanged, this, &frmMain::CreateMenu);
+        connect(add, &frmAddBookMark::bookmarkWanted, this, &frmMain::addBookmark);
     };
-    showOrRaiseWith(m_addBookmark, prepare, m_settings.BookmarkSlots, *recordSource(), this);
+    const BookRow &row = m_place->row();
+    const QVariant roman = row.ID != 0 && row.roman ? QVariant(*row.roman) : QVariant();
+    const QVariant page = row.ID != 0 ? QVariant(row.page) : QVariant();
+    showOrRaiseWith(m_addBookmark, prepare, bookmarks::addDialogCaption(roman, page), this);
+}
+
+void frmMain::addBookmark(const QString &description)
+{
+    BookmarkSlots &slots = m_settings.BookmarkSlots;
+    const std::optional<int> slot = bookmarks::firstFreeSlot(slots);
+    if (!slot) {
+        platform().MsgBox(
+            QStringLiteral("There are no more free spaces for your bookmarks. Use the BOOKMARK menu to delete one."),
+            MsgStyle::Information, AppTitle);
+        return;
+    }
+    // The section shown when OK is pressed; without one there is nothing to point at.
+    const BookRow &row = m_place->row();
+    if (!m_place->hasCurrent() || row.ID == 0) {
+        platform().Beep();
+        return;
+    }
+    bookmarks::fillSlot(slots, *slot, description, row.roman ? QVariant(*row.roman) : QVariant(), row.page, row.ID);
+    CreateMenu();
+    // An edit dialog left open keeps the bookmark added when its OK packs the rest.
+    if (m_editBookmarks)
+        m_editBookmarks->setCurrentBookmarks(slots);
+    if (m_addBookmark)
+        m_addBookmark->close();
 }
 
 void frmMain::showEditBookmarks()
 {
     const auto prepare = [this](frmBookMark *edit) {
-        connect(edit, &frmBookMark::bookmarksChanged, this, &frmMain::CreateMenu);
+        connect(edit, &frmBookMark::bookmarksChanged, this, [this](const BookmarkSlots &edited) {
+            m_settings.BookmarkSlots = edited;
+            CreateMenu();
+        });
     };
     showOrRaiseWith(m_editBookmarks, prepare, m_settings.BookmarkSlots, this);
 }

@@ -5,12 +5,11 @@
 #include "app/apptitle.h"
 #include "app/platform.h"
 #include "app/workwithprogress.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "booklocation/editionupgrade.h"
 #include "bookmarks/bookmarkrules.h"
 #include "settings/readersettings.h"
 #include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 
 #include <QDate>
 
@@ -19,14 +18,14 @@ void frmMain::takeNewEdition()
     if (!m_editionToCompare)
         return;
     m_editionToCompare = false;
-    const QString copy = recordSource()->DatabaseName();
+    const QString copy = m_book->DatabaseName();
     // The sections kept by ID follow their text into the new edition.
     ReaderSettings &s = m_settings;
     QList<qint64> kept;
     for (const QString &id : s.BookmarkSlots.ID)
         if (const qint64 number = bookmarks::numericValue(id); number > 0)
             kept.append(number);
-    if (const qint64 last = bookmarks::numericValue(s.DisplaySettings.LastSectionID); last > 0)
+    if (const qint64 last = bookmarks::numericValue(s.Book.LastSectionID); last > 0)
         kept.append(last);
 
     editionupgrade::Check checked;
@@ -49,23 +48,22 @@ void frmMain::readEditionNews()
     if (m_installedBook.isEmpty())
         return;
     {
-        const editionstore::EditionFile copy(recordSource()->DatabaseName(), false, nullptr);
+        const editionstore::EditionFile copy(m_book->DatabaseName(), false, nullptr);
         m_editionNews = copy.isOpen() ? copy.readNews() : std::nullopt;
     }
     if (!m_editionNews)
         return;
     ReaderSettings &s = m_settings;
-    DisplaySettingsRecord &display = s.DisplaySettings;
+    BookState &book = s.Book;
     // Moved once, whatever start tells the news: the settings remember the edition they follow.
-    if (display.EditionMovesApplied == m_editionNews->token)
+    if (book.EditionMovesApplied == m_editionNews->token)
         return;
     bookmarks::followEdition(s.BookmarkSlots, m_editionNews->moves);
-    const auto last = m_editionNews->moves.constFind(bookmarks::numericValue(display.LastSectionID));
+    const auto last = m_editionNews->moves.constFind(bookmarks::numericValue(book.LastSectionID));
     if (last != m_editionNews->moves.cend())
-        display.LastSectionID = *last > 0 ? QString::number(*last) : QString();
-    display.EditionMovesApplied = m_editionNews->token;
-    SettingsStore store;
-    SaveSettings(store, display, s.CommunityName, s.BookmarkSlots);
+        book.LastSectionID = *last > 0 ? QString::number(*last) : QString();
+    book.EditionMovesApplied = m_editionNews->token;
+    SettingsSaver().SaveSettings(s);
     CreateMenu();
 }
 
@@ -89,7 +87,7 @@ void frmMain::tellEditionNews()
     if (platform().MsgBox(text, MsgStyle::YesNo + MsgStyle::Information, AppTitle) == MsgAnswer::Yes)
         platform().openFolder(news.folder);
     // Told: the next start says nothing more of it.
-    editionstore::EditionFile copy(recordSource()->DatabaseName(), true, nullptr);
+    editionstore::EditionFile copy(m_book->DatabaseName(), true, nullptr);
     if (copy.isOpen())
         copy.clearNews(nullptr);
 }

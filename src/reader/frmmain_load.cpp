@@ -4,23 +4,23 @@
 #include "app/apptitle.h"
 #include "app/fileexists.h"
 #include "app/platform.h"
-#include "app/scopedflag.h"
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "bookdb/structurecheck.h"
 #include "booklocation/bookcandidates.h"
 #include "booklocation/bookplacement.h"
 #include "booklocation/editionupgrade.h"
-#include "reader/datacontrol.h"
+#include "notes/notepane.h"
+#include "reader/navigationframe.h"
 #include "reader/pagenavigation.h"
+#include "reader/pagepane.h"
+#include "reader/partframe.h"
 #include "settings/readersettings.h"
 #include "settings/settingsio.h"
-#include "settings/settingsstore.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -50,14 +50,10 @@ bool frmMain::prepareControls()
     // shown; a copy that may take a new edition first opens when that is
     // settled, and a copy still to be made once it is made.
     if (!m_editionToCompare && !m_placement.has_value())
-        recordSource()->openInBackground();
+        m_book->openInBackground();
 
-    cmbGoto->addItem(PartNames[0]);
-    cmbGoto->addItem(PartNames[1]);
-    {
-        const ScopedFlag quiet(m_suppressPartCombo);
-        cmbGoto->setCurrentIndex(0);
-    }
+    // Selecting the first part moves nothing.
+    m_part->fill({PartNames[0], PartNames[1]});
 
     // The note pane always starts at this height; the stored one is only written back.
     s.DisplaySettings.NoteHeight = 700;
@@ -65,8 +61,8 @@ bool frmMain::prepareControls()
     CreateMenu();
     {
         // Setting the range moves the value; that is no request for a page.
-        const QSignalBlocker quiet(hsbMain);
-        hsbMain->setRange(FirstPage, LastPage);
+        const QSignalBlocker quiet(m_navigation->scrollBar());
+        m_navigation->scrollBar()->setRange(FirstPage, LastPage);
     }
 
     const int perPage = s.DisplaySettings.SectionsPerPage;
@@ -79,8 +75,8 @@ bool frmMain::prepareControls()
         placeWindow();
     }
 
-    applyFontAndColours(txtMain);
-    applyFontAndColours(txtNote);
+    applyFontAndColours(m_page->box());
+    applyFontAndColours(m_note->box());
     return true;
 }
 
@@ -101,8 +97,8 @@ void frmMain::usePlacement(const BookPlacement &placement)
     // notes can be written. The copy is made only once this program holds
     // the book's lock (placeBook), so that two first starts make one copy
     // and one window.
-    recordSource()->setDatabaseName(placement.path);
-    recordSource()->setReadOnly(placement.readOnly);
+    m_book->setDatabaseName(placement.path);
+    m_book->setReadOnly(placement.readOnly);
     if (!placement.copyFrom.isEmpty()) {
         m_placement = placement;
         return;
@@ -117,9 +113,8 @@ void frmMain::placeBook()
         return;
     BookPlacement placement = *std::exchange(m_placement, std::nullopt);
     makeCopy(placement);
-    RecordSource *source = recordSource();
-    source->setDatabaseName(placement.path);
-    source->setReadOnly(placement.readOnly);
+    m_book->setDatabaseName(placement.path);
+    m_book->setReadOnly(placement.readOnly);
     // Told once the first page is shown, in place of the plain read-only notice.
     m_copyProblem = placement.error;
     followInstalledBook(placement);
@@ -140,21 +135,22 @@ void frmMain::followInstalledBook(const BookPlacement &placement)
 bool frmMain::OpenBook()
 {
     placeBook();
-    RecordSource *source = recordSource();
     // Before the book is opened: its file is replaced whole, or not at all.
     takeNewEdition();
     readEditionNews();
-    source->setWholeBook();
-    source->setIndexProgress([this](qint64 done, qint64 total) { showIndexProgress(done, total); });
-    const RecordSource::CallerReports reported(*source);
-    if (source->Refresh()) {
+    m_book->setIndexProgress([this](qint64 done, qint64 total) { showIndexProgress(done, total); });
+    const Answer<qsizetype> taken = m_place->takeWholeBook();
+    Done shown = taken ? Done() : Done::failed(taken.error, taken.locked);
+    if (shown && *taken > 0)
+        shown = m_place->showAt(0, ReadingPlace::Move::Start);
+    if (shown) {
         openAtLastSection();
         // The structure check and the read-only notice wait until the first page is shown.
-        runAfterFirstPaint(txtMain->viewport(), [this] { checkBookAfterFirstPage(); });
+        runAfterFirstPaint(m_page->box()->viewport(), [this] { checkBookAfterFirstPage(); });
         return true;
     }
-    platform().MsgBox(QStringLiteral("Unable to open the book ") + source->DatabaseName() + QStringLiteral(":\r\n\r\n")
-                          + source->lastError(),
+    platform().MsgBox(QStringLiteral("Unable to open the book ") + m_book->DatabaseName() + QStringLiteral(":\r\n\r\n")
+                          + shown.error,
                       MsgStyle::Critical, AppTitle);
     return false;
 }
@@ -165,13 +161,11 @@ void frmMain::openAtLastSection()
     if (settings.OpenAtLastSection != VbTrue)
         return;
     bool number = false;
-    const qint64 id = settings.LastSectionID.toLongLong(&number);
-    // A section that is gone leaves the reader on the first page, without a word.
-    RecordSource *source = recordSource();
-    // Where the reader starts is no jump to come back from.
-    const ScopedFlag starting(m_historyMove);
-    if (number && source->ids().indexOf(id) >= 0)
-        source->setBookmark(id);
+    const qint64 id = m_settings.Book.LastSectionID.toLongLong(&number);
+    // A section that is gone leaves the reader on the first page, without a
+    // word; where the reader starts is no jump to come back from.
+    if (number && m_place->sections().indexOf(id) >= 0)
+        m_place->show(id, ReadingPlace::Move::Start);
 }
 
 void frmMain::placeWindow()
@@ -197,7 +191,7 @@ void frmMain::showEvent(QShowEvent *event)
 void frmMain::closeEvent(QCloseEvent *event)
 {
     // A note that cannot be stored keeps the window open unless the user lets it go.
-    if (!m_unloaded && !notesStoredBeforeClosing()) {
+    if (!m_unloaded && !m_note->storedBeforeClosing()) {
         event->ignore();
         return;
     }
@@ -214,17 +208,19 @@ void frmMain::Unload()
     m_structureCheck.reset();
     ReaderSettings &s = m_settings;
     // Where the reader was, for a start that opens there again.
-    if (recordSource()->hasCurrentRow())
-        s.DisplaySettings.LastSectionID = QString::number(recordSource()->currentId());
+    if (m_place->hasCurrent())
+        s.Book.LastSectionID = QString::number(m_place->current());
     // The note being typed is stored before anything else.
-    const bool readOnly = recordSource()->isReadOnly();
-    recordSource()->close();
+    m_note->storeNow();
+    m_note->stop();
+    const bool readOnly = m_book->isReadOnly();
+    m_book->close();
     // The book as this session leaves it is as sound as it was found: no check is needed next time.
     if (m_bookCheckedClean && !readOnly)
         rememberCleanBook();
-    SettingsStore store;
-    if (!SaveSettings(store, s.DisplaySettings, s.CommunityName, s.BookmarkSlots))
-        platform().MsgBox(QStringLiteral("Your settings could not be saved to ") + store.fileName()
+    const SettingsSaver saver;
+    if (!saver.SaveSettings(s))
+        platform().MsgBox(QStringLiteral("Your settings could not be saved to ") + saver.fileName()
                               + QStringLiteral(".\r\n\r\nThe folder may be full or write-protected."),
                           MsgStyle::Exclamation, AppTitle);
     QCoreApplication::processEvents();

@@ -1,55 +1,59 @@
+// The menu bar and the keys in no menu, all built one way: a table of items
+// for each menu, each item named, and the items of a menu array kept in it at
+// their place (a separator keeps its index like any other item).
 #include "reader/frmmain.h"
 
 #include "app/apptitle.h"
 #include "app/platform.h"
 #include "app/showorraise.h"
 #include "app/textbox.h"
+#include "bookdb/bookhighlights.h"
 #include "options/frmabout.h"
-#include "options/frmoptions.h"
+#include "reader/findframe.h"
 #include "reader/fontsizesteps.h"
-#include "reader/frmgoto.h"
+#include "reader/pagepane.h"
 #include "settings/readersettings.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
-namespace {
+QAction *frmMain::addMenuItem(QMenu *menu, const MenuItem &item)
+{
+    auto *action = new QAction(item.caption == QLatin1String("-") ? QString() : item.caption, this);
+    // A separator draws as a line; a caption on it would show as a heading.
+    action->setSeparator(item.caption == QLatin1String("-"));
+    if (!item.name.isEmpty())
+        action->setObjectName(item.name);
+    if (!action->isSeparator()) {
+        action->setShortcut(item.key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        if (item.run)
+            connect(action, &QAction::triggered, this, item.run);
+    }
+    if (menu)
+        menu->addAction(action);
+    else
+        addAction(action);
+    if (item.array) {
+        // An index without an item (mnuTools_0, mnuPara_0) holds nullptr.
+        while (item.array->size() < item.index)
+            item.array->append(nullptr);
+        item.array->append(action);
+    }
+    return action;
+}
 
-/// One row of a menu table: caption ("-" for a separator) and shortcut.
-struct Item {
-    const char *caption;
-    QKeySequence shortcut = {};
-};
-
-} // namespace
+void frmMain::addMenuItems(QMenu *menu, const QList<MenuItem> &items)
+{
+    for (const MenuItem &item : items)
+        addMenuItem(menu, item);
+}
 
 void frmMain::createMenus()
 {
-    // Builds one menu array: each item's index is its place in the table, and
-    // a separator keeps its index like any other item.
-    const auto build = [this](QMenu *menu, const char *arrayName, const QList<Item> &items, int firstIndex,
-                              QList<QAction *> &array, void (frmMain::*handler)(int)) {
-        for (int i = 0; i < firstIndex; ++i)
-            array.append(nullptr);
-        for (const Item &item : items) {
-            const int index = int(array.size());
-            auto *action = new QAction(QString::fromUtf8(item.caption), this);
-            action->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(arrayName)).arg(index));
-            if (QByteArray(item.caption) == "-") {
-                // A separator draws as a line; a caption on it would show as a heading.
-                action->setText(QString());
-                action->setSeparator(true);
-            } else {
-                action->setShortcut(item.shortcut);
-                action->setShortcutContext(Qt::WindowShortcut);
-                connect(action, &QAction::triggered, this, [this, handler, index] { (this->*handler)(index); });
-            }
-            menu->addAction(action);
-            array.append(action);
-        }
-    };
-
     const QStringList titles{QStringLiteral("&File"),  QStringLiteral("&Edit"),     QStringLiteral("&View"),
                              QStringLiteral("&Tools"), QStringLiteral("&BookMark"), QStringLiteral("&Help")};
     for (int i = 0; i < titles.size(); ++i) {
@@ -57,29 +61,68 @@ void frmMain::createMenus()
         menu->setObjectName(QStringLiteral("mnuMain_%1").arg(i));
         mnuMain.append(menu);
     }
+    // An item of a menu array: named after the array and its place in it, its handler told the place.
+    const auto of = [](QList<QAction *> &array, const char *arrayName, int index, const char *caption, auto handler,
+                       QKeySequence key = {}) {
+        return MenuItem{QString::fromUtf8(caption),
+                        QStringLiteral("%1_%2").arg(QLatin1String(arrayName)).arg(index),
+                        key,
+                        [handler, index] { handler(index); },
+                        &array,
+                        index};
+    };
+    const auto file = [this](int i) { mnuFile_Click(i); };
+    addMenuItems(
+        mnuMain[FileMenu],
+        {of(mnuFile, "mnuFile", 0, "&Print", file, QKeySequence(Qt::CTRL | Qt::Key_P)),
+         {QStringLiteral("Print Pre&view"), QStringLiteral("mnuFilePreview"), {}, [this] { PrintPreview(); }},
+         of(mnuFile, "mnuFile", 1, "-", file),
+         of(mnuFile, "mnuFile", 2, "&Export to Text File", file, QKeySequence(Qt::CTRL | Qt::Key_T)),
+         {QStringLiteral("Export All Notes as &Text..."),
+          QStringLiteral("mnuFileExportNotesText"),
+          {},
+          [this] { exportNotes(false); }},
+         {QStringLiteral("Export All Notes as &Web Page..."),
+          QStringLiteral("mnuFileExportNotesHtml"),
+          {},
+          [this] { exportNotes(true); }},
+         {QStringLiteral("&Import Notes..."), QStringLiteral("mnuFileImportNotes"), {}, [this] { importNotes(); }},
+         of(mnuFile, "mnuFile", 3, "-", file),
+         of(mnuFile, "mnuFile", 4, "E&xit", file, QKeySequence(Qt::CTRL | Qt::Key_X))});
 
-    build(mnuMain[FileMenu], "mnuFile",
-          {{"&Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
-           {"-"},
-           {"&Export to Text File", QKeySequence(Qt::CTRL | Qt::Key_T)},
-           {"-"},
-           {"E&xit", QKeySequence(Qt::CTRL | Qt::Key_X)}},
-          0, mnuFile, &frmMain::mnuFile_Click);
-    mnuFilePreview = new QAction(QStringLiteral("Print Pre&view"), this);
-    mnuFilePreview->setObjectName(QStringLiteral("mnuFilePreview"));
-    connect(mnuFilePreview, &QAction::triggered, this, &frmMain::PrintPreview);
-    mnuMain[FileMenu]->insertAction(mnuFile[FilePrint + 1], mnuFilePreview);
-    build(mnuMain[EditMenu], "mnuEdit", {{"&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}}, 0, mnuEdit,
-          &frmMain::mnuEdit_Click);
-    build(mnuMain[ViewMenu], "mnuView",
-          {{"&This text in new window...", QKeySequence(Qt::CTRL | Qt::Key_N)},
-           {"&Headers Index...", QKeySequence(Qt::CTRL | Qt::Key_H)},
-           {"&Note Window"},
-           {"-"}},
-          0, mnuView, &frmMain::mnuView_Click);
+    addMenuItems(
+        mnuMain[EditMenu],
+        {of(
+             mnuEdit, "mnuEdit", 0, "&Copy", [this](int i) { mnuEdit_Click(i); }, QKeySequence(Qt::CTRL | Qt::Key_C)),
+         {QStringLiteral("-")}});
+    // The highlights: the colours for the selection, and the highlight at the caret.
+    mnuEditHighlight = mnuMain[EditMenu]->addMenu(QStringLiteral("&Highlight"));
+    mnuEditHighlight->setObjectName(QStringLiteral("mnuEditHighlight"));
+    for (int i = 0; i < bookhighlights::ColourCount; ++i)
+        addMenuItem(mnuEditHighlight,
+                    {QLatin1Char('&') + bookhighlights::colourName(bookhighlights::Colour(i)),
+                     QStringLiteral("mnuEditHighlight_%1").arg(i),
+                     {},
+                     [this, i] { m_page->highlightSelection(i); }});
+    mnuEditRemoveHighlight = addMenuItem(
+        mnuMain[EditMenu], {QStringLiteral("&Remove Highlight"), QStringLiteral("mnuEditRemoveHighlight"), {}, [this] {
+                                if (const auto shown = m_page->highlightAtCaret())
+                                    m_page->removeHighlight(shown->highlight.rowId);
+                            }});
+    mnuEditHighlightNote = addMenuItem(
+        mnuMain[EditMenu], {QStringLiteral("Highlight &Note..."), QStringLiteral("mnuEditHighlightNote"), {}, [this] {
+                                if (const auto shown = m_page->highlightAtCaret())
+                                    m_page->editHighlightNote(shown->highlight.rowId);
+                            }});
+    connect(mnuMain[EditMenu], &QMenu::aboutToShow, this, &frmMain::updateHighlightItems);
+
+    const auto view = [this](int i) { mnuView_Click(i); };
+    addMenuItems(mnuMain[ViewMenu],
+                 {of(mnuView, "mnuView", 0, "&This text in new window...", view, QKeySequence(Qt::CTRL | Qt::Key_N)),
+                  of(mnuView, "mnuView", 1, "&Headers Index...", view, QKeySequence(Qt::CTRL | Qt::Key_H)),
+                  of(mnuView, "mnuView", 2, "&Note Window", view), of(mnuView, "mnuView", 3, "-", view)});
     mnuView[ViewNoteWindow]->setCheckable(true);
     mnuView[ViewNoteWindow]->setChecked(true);
-
     // Sections per page and Font Size are submenus standing as items 4 and 5 of the View menu.
     QMenu *para = mnuMain[ViewMenu]->addMenu(QStringLiteral("&Sections per page"));
     para->setObjectName(QStringLiteral("mnuView_4"));
@@ -87,47 +130,108 @@ void frmMain::createMenus()
     QMenu *fontSize = mnuMain[ViewMenu]->addMenu(QStringLiteral("&Font Size"));
     fontSize->setObjectName(QStringLiteral("mnuView_5"));
     mnuView.append(fontSize->menuAction());
+    addMenuItems(mnuMain[ViewMenu],
+                 {{QStringLiteral("-")},
+                  {QStringLiteral("&My Notes..."), QStringLiteral("mnuViewMyNotes"), {}, [this] { showMyNotes(); }},
+                  {QStringLiteral("-")}});
+    mnuViewBack = addMenuItem(mnuMain[ViewMenu],
+                              {QStringLiteral("&Back"), QStringLiteral("mnuViewBack"),
+                               QKeySequence(Qt::ALT | Qt::Key_Left), [this] { returnAlongHistory(true); }});
+    mnuViewForward = addMenuItem(mnuMain[ViewMenu],
+                                 {QStringLiteral("F&orward"), QStringLiteral("mnuViewForward"),
+                                  QKeySequence(Qt::ALT | Qt::Key_Right), [this] { returnAlongHistory(false); }});
+    mnuViewBack->setEnabled(false);
+    mnuViewForward->setEnabled(false);
 
-    QList<Item> paraItems;
-    static const QByteArray paraCaptions[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    // Items 1 to 10; Shift+F10 belongs to the context menu, so ten sections take Shift+F11.
+    static const char *const paraCaptions[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
     for (int i = 1; i <= 10; ++i) {
-        // Shift+F10 belongs to the context menu, so ten sections take Shift+F11.
         const int key = i <= 9 ? Qt::Key_F1 + (i - 1) : Qt::Key_F11;
-        paraItems.append({paraCaptions[i - 1].constData(), QKeySequence(Qt::SHIFT | Qt::Key(key))});
+        addMenuItem(para,
+                    of(
+                        mnuPara, "mnuPara", i, paraCaptions[i - 1], [this](int n) { mnuPara_Click(n); },
+                        QKeySequence(Qt::SHIFT | Qt::Key(key))))
+            ->setCheckable(true);
     }
-    build(para, "mnuPara", paraItems, 1, mnuPara, &frmMain::mnuPara_Click);
-    for (QAction *item : std::as_const(mnuPara))
-        if (item)
-            item->setCheckable(true);
+    const char *const fontCaptions[] = {"&Small", "&Medium", "&Large", "&Extra Large", "&Really too large"};
+    for (int i = 0; i < 5; ++i)
+        addMenuItem(fontSize, of(mnuFont, "mnuFont", i, fontCaptions[i], [this](int n) { mnuFont_Click(n); }))
+            ->setCheckable(true);
 
-    build(fontSize, "mnuFont", {{"&Small"}, {"&Medium"}, {"&Large"}, {"&Extra Large"}, {"&Really too large"}}, 0,
-          mnuFont, &frmMain::mnuFont_Click);
-    for (QAction *item : std::as_const(mnuFont))
-        item->setCheckable(true);
+    const auto tools = [this](int i) { mnuTools_Click(i); };
+    addMenuItems(mnuMain[ToolsMenu],
+                 {of(mnuTools, "mnuTools", 1, "&Options...", tools, QKeySequence(Qt::CTRL | Qt::Key_O)),
+                  of(mnuTools, "mnuTools", 2, "-", tools),
+                  of(mnuTools, "mnuTools", 3, "&Find Your Note...", tools, QKeySequence(Qt::CTRL | Qt::Key_Y)),
+                  of(mnuTools, "mnuTools", 4, "&Goto Page...", tools, QKeySequence(Qt::Key_F5)),
+                  of(mnuTools, "mnuTools", 5, "-", tools),
+                  of(mnuTools, "mnuTools", 6, "&Feast Preparation Wizard...", tools),
+                  {QStringLiteral("-")},
+                  {QStringLiteral("Find &All..."), QStringLiteral("mnuToolsFindAll"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [this] { showFindAll(); }}});
 
-    build(mnuMain[ToolsMenu], "mnuTools",
-          {{"&Options...", QKeySequence(Qt::CTRL | Qt::Key_O)},
-           {"-"},
-           {"&Find Your Note...", QKeySequence(Qt::CTRL | Qt::Key_Y)},
-           {"&Goto Page...", QKeySequence(Qt::Key_F5)},
-           {"-"},
-           {"&Feast Preparation Wizard..."}},
-          1, mnuTools, &frmMain::mnuTools_Click);
-
-    QList<Item> bookmarkItems{{"&Add Bookmark", QKeySequence(Qt::CTRL | Qt::Key_A)}, {"&Edit/Remove BookMarks"}, {"-"}};
+    const auto bookmark = [this](int i) { mnuBookMark_Click(i); };
+    QList<MenuItem> bookmarkItems{
+        of(mnuBookMark, "mnuBookMark", 0, "&Add Bookmark", bookmark, QKeySequence(Qt::CTRL | Qt::Key_A)),
+        of(mnuBookMark, "mnuBookMark", 1, "&Edit/Remove BookMarks", bookmark),
+        of(mnuBookMark, "mnuBookMark", 2, "-", bookmark)};
     for (int i = FirstBookmarkItem; i <= LastBookmarkItem; ++i)
-        bookmarkItems.append({""});
-    build(mnuMain[BookMarkMenu], "mnuBookMark", bookmarkItems, 0, mnuBookMark, &frmMain::mnuBookMark_Click);
+        bookmarkItems.append(of(mnuBookMark, "mnuBookMark", i, "", bookmark));
+    addMenuItems(mnuMain[BookMarkMenu], bookmarkItems);
     for (int i = FirstBookmarkItem; i <= LastBookmarkItem; ++i)
         mnuBookMark[i]->setVisible(false);
 
-    createNotesItems();
-    createHighlightItems();
-    createHistoryItems();
-    createFindAllItems();
+    const auto help = [this](int i) { mnuHelp_Click(i); };
+    addMenuItems(mnuMain[HelpMenu],
+                 {of(mnuHelp, "mnuHelp", 0, "Other Lumavell Software you can get!", help),
+                  of(mnuHelp, "mnuHelp", 1, "-", help), of(mnuHelp, "mnuHelp", 2, "&About...", help)});
+}
 
-    build(mnuMain[HelpMenu], "mnuHelp", {{"Other Lumavell Software you can get!"}, {"-"}, {"&About..."}}, 0, mnuHelp,
-          &frmMain::mnuHelp_Click);
+// Keys that readers of other programs try first: finding (Ctrl+F, F3 and
+// Ctrl+G, Ctrl+Shift+G) and the size of the text (Ctrl with =, +, - and 0, or
+// the wheel over the page). Shift+F3 is not among them: it is the Sections per
+// page menu's item 3, as Shift+F1 to Shift+F9 are its items 1 to 9.
+void frmMain::createKeys()
+{
+    const auto key = [this](const char *name, const QList<QKeySequence> &keys, std::function<void()> run) {
+        QAction *action = addMenuItem(nullptr, {QString(), QLatin1String(name), {}, std::move(run)});
+        action->setShortcuts(keys);
+    };
+    key("keyFind", {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] {
+        m_find->box()->setFocus(Qt::ShortcutFocusReason);
+        m_find->box()->selectAll();
+    });
+    key("keyFindNext", {QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_G)},
+        [this] { m_find->buttons()[FindFrame::FindNextButton]->click(); });
+    key("keyFindPrevious", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
+        [this] { m_find->buttons()[FindFrame::FindPreviousButton]->click(); });
+    key("keyFontLarger", {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        [this] { stepFontSize(true); });
+    key("keyFontSmaller", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { stepFontSize(false); });
+    key("keyFontUsual", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] {
+        for (QAction *item : std::as_const(mnuFont))
+            item->setChecked(false);
+        m_settings.DisplaySettings.FontSize = UsualFontSize;
+        ApplyDisplaySettings();
+    });
+}
+
+void frmMain::stepFontSize(bool larger)
+{
+    // Each step is the Font Size item it leads to, check mark and all.
+    if (const std::optional<int> item = fontSizeStep(m_settings.DisplaySettings.FontSize, larger))
+        mnuFont_Click(*item);
+}
+
+void frmMain::updateHighlightItems()
+{
+    if (!mnuEditHighlight)
+        return;
+    // The items say what they would act on: the selection, the highlight at the caret.
+    const bool onHighlight = m_page->highlightAtCaret().has_value();
+    mnuEditHighlight->setEnabled(m_page->box()->SelLength() > 0);
+    mnuEditRemoveHighlight->setEnabled(onHighlight);
+    mnuEditHighlightNote->setEnabled(onHighlight);
 }
 
 void frmMain::mnuFile_Click(int index)
@@ -151,7 +255,7 @@ void frmMain::mnuEdit_Click(int index)
 {
     if (index != EditCopy)
         return;
-    const QString selected = txtMain->SelText();
+    const QString selected = m_page->box()->SelText();
     if (selected.size() < 2) {
         platform().MsgBox(QStringLiteral("Please highlight some text first"), MsgStyle::Information, AppTitle);
         return;
@@ -215,16 +319,10 @@ void frmMain::mnuTools_Click(int index)
 {
     switch (index) {
     case ToolsOptions:
-        showOrRaiseWith(
-            m_options,
-            [this](frmoptions *options) {
-                connect(options, &frmoptions::applied, this, &frmMain::takeDisplaySettings);
-            },
-            m_settings.DisplaySettings, this);
+        showOptions();
         break;
     case ToolsGoto:
-        showOrRaiseWith(
-            m_goto, [this](frmGoto *go) { connect(go, &frmGoto::pageChosen, this, &frmMain::goToPage); }, this);
+        showGoto();
         break;
     case ToolsFindNote:
         // The search shows notes, so the note pane is shown first.

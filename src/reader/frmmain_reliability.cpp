@@ -3,9 +3,11 @@
 
 #include "app/apptitle.h"
 #include "app/platform.h"
-#include "bookdb/cleancheckrecord.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "bookdb/bookfilestamp.h"
 #include "bookdb/structurecheck.h"
+#include "settings/readersettings.h"
+#include "settings/settingsio.h"
 
 void frmMain::announceReadOnly()
 {
@@ -16,24 +18,24 @@ void frmMain::announceReadOnly()
         // The book is only read because no copy of it could be made: the cause is what the user can act on.
         platform().MsgBox(QStringLiteral("Your own copy of the book, where notes are written, could not be made:"
                                          "\r\n\r\n")
-                              + m_copyProblem + QStringLiteral("\r\n\r\nThe book ") + recordSource()->DatabaseName()
+                              + m_copyProblem + QStringLiteral("\r\n\r\nThe book ") + m_book->DatabaseName()
                               + QStringLiteral(" is opened for reading only: notes are shown, but what you type "
                                                "in a note cannot be saved."),
                           MsgStyle::Exclamation, AppTitle);
         return;
     }
-    platform().MsgBox(QStringLiteral("The book ") + recordSource()->DatabaseName()
+    platform().MsgBox(QStringLiteral("The book ") + m_book->DatabaseName()
                           + QStringLiteral(" can only be read here (read-only media or a write-protected "
                                            "file or folder).\r\n\r\nNotes are shown, but what you type in a "
                                            "note cannot be saved."),
                       MsgStyle::Information, AppTitle);
 }
 
-void frmMain::rememberCleanBook() { cleancheckrecord::rememberClean(recordSource()->DatabaseName()); }
+void frmMain::rememberCleanBook() { m_settings.Book.CleanStamp = bookFileStamp(m_book->DatabaseName()); }
 
 void frmMain::checkBookAfterFirstPage()
 {
-    RecordSource *source = recordSource();
+    Book *source = m_book;
     if (m_unloaded || !source->isOpen())
         return;
     tellEditionNews();
@@ -41,7 +43,7 @@ void frmMain::checkBookAfterFirstPage()
         announceReadOnly();
         return;
     }
-    if (cleancheckrecord::isRecordedClean(source->DatabaseName())) {
+    if (m_settings.Book.recordedClean(bookFileStamp(source->DatabaseName()))) {
         m_bookCheckedClean = true;
         return;
     }
@@ -52,12 +54,14 @@ void frmMain::checkBookAfterFirstPage()
 void frmMain::structureChecked(const QString &problems)
 {
     m_structureCheck.reset();
-    RecordSource *source = recordSource();
+    Book *source = m_book;
     if (m_unloaded || !source->isOpen() || source->isReadOnly())
         return;
     if (problems.isEmpty()) {
         m_bookCheckedClean = true;
         rememberCleanBook();
+        // Stored at once: a run that never reaches its save at the end need not check the book again.
+        SettingsSaver().SaveSetting(m_settings, SettingKey::BookCleanStamp);
         return;
     }
     const int answer = platform().MsgBox(
@@ -69,9 +73,11 @@ void frmMain::structureChecked(const QString &problems)
         close();
         return;
     }
-    const RecordSource::Bookmark_t place = source->Bookmark();
+    // The book is opened again for reading only, at the page it showed.
     source->setReadOnly(true);
-    source->Refresh();
-    source->setBookmark(place);
+    if (const Answer<qsizetype> retaken = m_place->retake(); !retaken)
+        platform().MsgBox(retaken.error, MsgStyle::OkOnly, AppTitle);
+    else if (const Done shown = m_place->showAgain(ReadingPlace::Move::Start); !shown)
+        platform().MsgBox(shown.error, MsgStyle::OkOnly, AppTitle);
     announceReadOnly();
 }

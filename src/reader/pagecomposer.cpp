@@ -2,7 +2,8 @@
 
 #include "app/apptitle.h"
 #include "app/logging.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
+#include "reader/readingplace.h"
 
 #include <QHash>
 #include <QStringList>
@@ -12,18 +13,18 @@ const QString TruncationWarning = QStringLiteral(
     "\r\n\r\n-----------------\r\nWARNING: You requested more than 32,000 characters, which is more than can be "
     "displayed. This output has been truncated to 31500 characters.");
 
-ComposedPage composePage(const RecordSource &source, int sectionsPerPage)
+ComposedPage composePage(const Book &book, const ReadingPlace &place, int sectionsPerPage)
 {
     ComposedPage page;
-    if (!source.hasCurrentRow())
+    if (!place.hasCurrent())
         return page;
-    const Keyset &ids = source.ids();
-    const qsizetype start = source.position();
+    const Keyset &ids = place.sections();
+    const qsizetype start = place.position();
     const qsizetype shownEnd = std::min(ids.size(), start + sectionsPerPage);
     // The caption's second page is that of the section after the last one
     // shown (where the next page begins), or of the book's last section.
     const qsizetype toPosition = std::min(ids.size() - 1, start + qsizetype(sectionsPerPage));
-    const RowsRead read = source.readRows(start, toPosition - start + 1);
+    const RowsRead read = book.readRows(ids, start, toPosition - start + 1);
     page.error = read.error;
     if (read.locked) {
         page.locked = true;
@@ -49,12 +50,13 @@ ComposedPage composePage(const RecordSource &source, int sectionsPerPage)
     for (const PageSection &section : std::as_const(page.sections))
         shownIds.append(section.id);
     // A page is still worth showing without its highlights; the failure goes to the log.
-    const bookhighlights::Read highlights = source.highlightsIn(shownIds);
+    const bookhighlights::Read highlights = book.highlightsIn(shownIds);
     if (!highlights.error.isEmpty())
         qCWarning(lcTrevok) << "highlights not read:" << highlights.error;
     page.highlights = highlights.highlights;
-    page.fromPage = source.Fields(QStringLiteral("page")).toInt();
-    page.roman = source.Fields(QStringLiteral("roman"));
+    const BookRow &first = place.row();
+    page.fromPage = first.ID != 0 ? first.page : 0;
+    page.roman = first.ID != 0 && first.roman ? QVariant(*first.roman) : QVariant();
     const BookRow *last = byId.value(ids.at(toPosition));
     if (!last && !read.rows.isEmpty())
         last = &read.rows.constLast();

@@ -7,7 +7,8 @@
 #include <QVariant>
 #include <optional>
 
-class RecordSource;
+class Book;
+class ReadingPlace;
 
 /// The longest page text shown whole.
 constexpr int PageTextLimit = 31500;
@@ -40,12 +41,11 @@ struct ComposedPage {
     QList<bookhighlights::Highlight> highlights;
 };
 
-/// \brief Composes the page that starts at the current record.
+/// \brief Composes the page that starts at the reader's place.
 ///
-/// Takes the body of up to sectionsPerPage consecutive sections, each followed
-/// by CR LF CR LF, read in one piece without moving the current record, with
-/// the reader's highlights in them.
-ComposedPage composePage(const RecordSource &source, int sectionsPerPage);
+/// Takes the body of up to sectionsPerPage consecutive sections in reach, each
+/// followed by CR LF CR LF, read in one piece, with the reader's highlights in them.
+ComposedPage composePage(const Book &book, const ReadingPlace &place, int sectionsPerPage);
 
 /// \brief What the reader says of sections left out of a page because they
 /// could not be read: the pages they stand on (a page that could not be read

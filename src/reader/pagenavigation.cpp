@@ -1,6 +1,6 @@
 #include "reader/pagenavigation.h"
 
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 
 QString pageIndicatorCaption(int page)
 {
@@ -8,21 +8,28 @@ QString pageIndicatorCaption(int page)
     return QStringLiteral("Page  ") + QString::number(page);
 }
 
-std::optional<qint64> findPageOrFollowing(RecordSource &source, qint64 page, bool searchPageItself)
+Answer<std::optional<PageFound>> findPageOrFollowing(Book &book, const Criteria &within, qint64 page,
+                                                     bool searchPageItself, bool lastFindMatched)
 {
+    using Reached = Answer<std::optional<PageFound>>;
+    const auto firstOf = [&](qint64 number) {
+        return book.find(Criteria::equals(BookField::Page, number), within, std::nullopt, true);
+    };
     if (searchPageItself) {
-        if (!source.FindFirst(Criteria::equals(BookField::Page, page)))
-            return std::nullopt;
-        if (!source.NoMatch())
-            return page;
-    } else if (!source.NoMatch()) {
-        return std::nullopt;
+        const Answer<std::optional<qint64>> found = firstOf(page);
+        if (!found)
+            return Reached::failed(found.error, found.locked);
+        if (*found.value)
+            return Reached::of(PageFound{page, **found.value});
+    } else if (lastFindMatched) {
+        return Reached::of(std::nullopt);
     }
     for (int k = 1; k <= FollowingPagesTried; ++k) {
-        if (!source.FindFirst(Criteria::equals(BookField::Page, page + k)))
-            return std::nullopt;
-        if (!source.NoMatch())
-            return page + k;
+        const Answer<std::optional<qint64>> found = firstOf(page + k);
+        if (!found)
+            return Reached::failed(found.error, found.locked);
+        if (*found.value)
+            return Reached::of(PageFound{page + k, **found.value});
     }
-    return std::nullopt;
+    return Reached::of(std::nullopt);
 }

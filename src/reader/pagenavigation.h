@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/leadingnumber.h"
+#include "bookdb/answer.h"
 
 #include <QString>
 #include <optional>
 
-class RecordSource;
+class Book;
+class Criteria;
 
 /// Page numbers the reader offers.
 constexpr int FirstPage = 3;
@@ -16,12 +18,20 @@ constexpr int FollowingPagesTried = 10;
 /// The page indicator's caption while the scroll bar is dragged: "Page  40".
 QString pageIndicatorCaption(int page);
 
-/// \brief Makes the first section of page current, or of the first of the
-/// FollowingPagesTried pages after it that has one.
+/// A page a search reached: its first section.
+struct PageFound {
+    qint64 page = 0;
+    qint64 section = 0;
+};
+
+/// \brief The first section of \a page, or of the first of the
+/// FollowingPagesTried pages after it that has one, among the sections that
+/// meet \a within.
 ///
-/// The caller sets SilentFind around it, so that the misses say nothing. With
-/// searchPageItself false (a query is shown) the page itself is not looked
-/// for, and the following ones only when the last find missed.
-/// \return the page whose first section is now current; nothing when none of
-/// them has a section, or the book could not be searched (nothing moved then).
-std::optional<qint64> findPageOrFollowing(RecordSource &source, qint64 page, bool searchPageItself);
+/// With \a searchPageItself false (a query is shown) the page itself is not
+/// looked for, and the following ones only when \a lastFindMatched is false
+/// (the last place asked for was a page that has no section).
+/// \return the page reached and its first section; nothing when none of the
+/// pages has a section; the book's reason when it could not be searched.
+Answer<std::optional<PageFound>> findPageOrFollowing(Book &book, const Criteria &within, qint64 page,
+                                                     bool searchPageItself, bool lastFindMatched);

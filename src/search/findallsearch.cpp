@@ -4,11 +4,11 @@
 #include "search/findtext.h"
 
 #include <QElapsedTimer>
-#include <QMetaObject>
+#include <QPromise>
+#include <QScopeGuard>
+#include <QtConcurrentRun>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -22,7 +22,6 @@ constexpr int LongestReadSections = 4096;
 constexpr qint64 ReportEveryMs = 100;
 
 struct Request {
-    quint64 serial = 0;
     QString path;
     QString findText;
     std::optional<Keyset> scope;
@@ -30,53 +29,25 @@ struct Request {
 
 } // namespace
 
+/// What the searches share: the connection, kept open from one search to the next.
 struct FindAllSearch::Shared {
-    std::mutex lock;
-    std::condition_variable wake;
-    std::optional<Request> waiting;
-    std::atomic<bool> quit{false};
-    /// The book may have been replaced: the next search opens it anew.
-    std::atomic<bool> reopen{false};
-    /// The latest search asked for; an older one stops when it sees this change.
-    std::atomic<quint64> latest{0};
-    /// The search the thread runs now (the thread's own).
-    quint64 current = 0;
-    std::thread thread;
-
-    void run(FindAllSearch *owner);
-    void search(const Request &request, SectionScan &scan, QString &openPath, FindAllSearch *owner);
-};
-
-void FindAllSearch::Shared::run(FindAllSearch *owner)
-{
+    /// Held by the search that reads through the connection. A search waits
+    /// here only for one cancelled before it, which lets go within a step of
+    /// the engine; so pool threads one after another use the connection, never
+    /// two at once.
+    std::mutex reading;
     SectionScan scan;
     QString openPath;
-    for (;;) {
-        Request request;
-        {
-            std::unique_lock<std::mutex> held(lock);
-            wake.wait(held, [this] { return quit || waiting.has_value(); });
-            if (quit)
-                return;
-            request = std::move(*waiting);
-            waiting.reset();
-        }
-        search(request, scan, openPath, owner);
-    }
-}
+    /// The book may have been replaced: the next search opens it anew.
+    std::atomic<bool> reopen{false};
 
-void FindAllSearch::Shared::search(const Request &request, SectionScan &scan, QString &openPath, FindAllSearch *owner)
+    void search(QPromise<Batch> &promise, const Request &request);
+};
+
+void FindAllSearch::Shared::search(QPromise<Batch> &promise, const Request &request)
 {
-    const quint64 serial = request.serial;
-    current = serial;
-    const auto stale = [this] { return latest.load() != current || quit.load(); };
-    const auto send = [&](Batch batch) {
-        if (stale())
-            return;
-        QMetaObject::invokeMethod(
-            owner, [owner, serial, batch = std::move(batch)]() mutable { owner->deliver(serial, std::move(batch)); },
-            Qt::QueuedConnection);
-    };
+    // A batch added once the search is cancelled is dropped by the promise.
+    const auto send = [&promise](Batch batch) { promise.addResult(std::move(batch)); };
 
     Batch batch;
     if (request.findText.isEmpty()) {
@@ -84,6 +55,11 @@ void FindAllSearch::Shared::search(const Request &request, SectionScan &scan, QS
         send(std::move(batch));
         return;
     }
+    const std::lock_guard<std::mutex> held(reading);
+    if (promise.isCanceled())
+        return;
+    scan.setStopWhen([&promise] { return promise.isCanceled(); });
+    const auto forgetPromise = qScopeGuard([this] { scan.setStopWhen({}); });
     if (reopen.exchange(false))
         scan.close();
     if (!scan.isOpen() || openPath != request.path) {
@@ -96,7 +72,6 @@ void FindAllSearch::Shared::search(const Request &request, SectionScan &scan, QS
             return;
         }
         openPath = request.path;
-        scan.setStopWhen(stale);
     }
 
     const LikePattern pattern(request.findText);
@@ -108,10 +83,10 @@ void FindAllSearch::Shared::search(const Request &request, SectionScan &scan, QS
     QElapsedTimer sinceSent;
     sinceSent.start();
     for (;;) {
-        if (stale())
+        if (promise.isCanceled())
             return;
         const SectionScan::Batch read = scan.next(criteria, after, readCount);
-        if (stale())
+        if (promise.isCanceled())
             return;
         if (!read.ok) {
             batch.error = read.error;
@@ -154,28 +129,25 @@ FindAllSearch::FindAllSearch(QObject *parent)
     : QObject(parent)
     , m_shared(std::make_shared<Shared>())
 {
-    m_shared->thread = std::thread([shared = m_shared, owner = this] { shared->run(owner); });
+    connect(&m_watcher, &QFutureWatcherBase::resultsReadyAt, this, &FindAllSearch::takeBatches);
 }
 
 FindAllSearch::~FindAllSearch()
 {
-    {
-        const std::lock_guard<std::mutex> held(m_shared->lock);
-        m_shared->quit = true;
-    }
-    m_shared->wake.notify_all();
-    m_shared->thread.join();
+    // No search outlives the object that started it; a cancelled one stops
+    // within a step of the engine, and one not begun yet is not begun at all.
+    dropSearch();
+    for (QFuture<Batch> &search : m_stopping)
+        search.waitForFinished();
 }
 
 void FindAllSearch::start(const QString &path, const QString &findText, const std::optional<Keyset> &scope)
 {
     m_running = true;
-    {
-        const std::lock_guard<std::mutex> held(m_shared->lock);
-        m_shared->latest = ++m_serial;
-        m_shared->waiting = Request{m_serial, path, findText, scope};
-    }
-    m_shared->wake.notify_all();
+    dropSearch();
+    m_search = QtConcurrent::run([shared = m_shared, request = Request{path, findText, scope}](
+                                     QPromise<Batch> &promise) { shared->search(promise, request); });
+    m_watcher.setFuture(m_search);
 }
 
 void FindAllSearch::reopenBook() { m_shared->reopen = true; }
@@ -183,16 +155,28 @@ void FindAllSearch::reopenBook() { m_shared->reopen = true; }
 void FindAllSearch::cancel()
 {
     m_running = false;
-    const std::lock_guard<std::mutex> held(m_shared->lock);
-    m_shared->latest = ++m_serial;
-    m_shared->waiting.reset();
+    dropSearch();
 }
 
-void FindAllSearch::deliver(quint64 serial, Batch batch)
+void FindAllSearch::dropSearch()
 {
-    if (serial != m_serial)
+    ++m_serial;
+    // Batches the watcher still holds for the search are dropped with it.
+    m_watcher.setFuture(QFuture<Batch>());
+    m_stopping.removeIf([](const QFuture<Batch> &search) { return search.isFinished(); });
+    if (!m_search.isValid() || m_search.isFinished())
         return;
-    if (batch.finished)
-        m_running = false;
-    Q_EMIT batchFound(batch);
+    m_search.cancel();
+    m_stopping.append(m_search);
+}
+
+void FindAllSearch::takeBatches(int begin, int end)
+{
+    const quint64 serial = m_serial;
+    for (int index = begin; index < end && serial == m_serial; ++index) {
+        const Batch batch = m_search.resultAt(index);
+        if (batch.finished)
+            m_running = false;
+        Q_EMIT batchFound(batch);
+    }
 }

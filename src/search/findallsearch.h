@@ -3,18 +3,22 @@
 #include "bookdb/keyset.h"
 #include "search/findall.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QList>
 #include <QObject>
 #include <memory>
 #include <optional>
 
-/// \brief Find All's search, run on a thread of its own with a read-only
+/// \brief Find All's search, run in Qt's thread pool with a read-only
 /// connection to the book, so the window goes on painting and taking keys.
 ///
-/// Each start() drops the search before it: its thread stops it at the next
-/// section or step of the engine, and whatever it still sends is thrown away
-/// here, so a stale result never reaches the window. A search reports in
-/// batches, the first as soon as a screenful of places is found, then about
-/// every tenth of a second, and once more when it is done.
+/// Each start() cancels the search before it: the engine stops it at its next
+/// section or step, and whatever it still reports is thrown away, so a stale
+/// result never reaches the window. A search reports in batches, the first as
+/// soon as a screenful of places is found, then about every tenth of a second,
+/// and once more when it is done. The connection stays open from one search
+/// to the next; one search at a time reads through it.
 class FindAllSearch : public QObject {
     Q_OBJECT
 public:
@@ -47,14 +51,24 @@ public:
     bool isRunning() const { return m_running; }
 
 Q_SIGNALS:
-    /// Places of the latest search only.
+    /// Places of the latest search only. A slot may start or cancel a search;
+    /// to drop this object it calls deleteLater().
     void batchFound(const FindAllSearch::Batch &batch);
 
 private:
     struct Shared;
-    void deliver(quint64 serial, Batch batch);
+    /// Cancels the latest search and keeps it until it has stopped.
+    void dropSearch();
+    void takeBatches(int begin, int end);
 
     std::shared_ptr<Shared> m_shared;
+    /// The latest search, whose batches the watcher hands on.
+    QFuture<Batch> m_search;
+    QFutureWatcher<Batch> m_watcher;
+    /// Searches cancelled that may not have stopped yet: the destructor waits for them.
+    QList<QFuture<Batch>> m_stopping;
+    /// Counts the searches dropped: once a slot taking a batch has started or
+    /// cancelled a search, the older search's batches are handed on no more.
     quint64 m_serial = 0;
     bool m_running = false;
 };

@@ -2,7 +2,7 @@
 
 #include "app/platform.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -130,11 +130,12 @@ QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 
 } // namespace
 
-frmFindAll::frmFindAll(RecordSource &source, QWidget *parent)
+frmFindAll::frmFindAll(const Book &book, const SectionScope &scope, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::WindowMinMaxButtonsHint)
-    , m_source(source)
+    , m_book(book)
+    , m_scope(scope)
 {
     setObjectName(QStringLiteral("frmFindAll"));
     setWindowTitle(QStringLiteral("Find All"));
@@ -152,7 +153,6 @@ frmFindAll::frmFindAll(RecordSource &source, QWidget *parent)
         m_search->reopenBook();
         search();
     });
-    connect(&m_source, &RecordSource::rowsChanged, m_scopeChanged, qOverload<>(&QTimer::start));
 
     resize(twips::toPixels(10500), twips::toPixels(6000));
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
@@ -227,6 +227,12 @@ void frmFindAll::createControls()
     connect(txtFind, &QLineEdit::returnPressed, this, &frmFindAll::goToCurrent);
 }
 
+void frmFindAll::setScope(const SectionScope &scope)
+{
+    m_scope = scope;
+    m_scopeChanged->start();
+}
+
 void frmFindAll::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -242,11 +248,10 @@ void frmFindAll::search()
     m_summary = {};
     m_summary.boxText = txtFind->text();
     m_summary.wholeWord = chkWholeWord->isChecked();
-    m_summary.queryOnly = !m_source.isWholeBook();
+    m_summary.queryOnly = !m_scope.isWholeBook();
     m_places->clear();
     const QString findText = findall::findText(m_summary.boxText, m_summary.wholeWord);
-    m_search->start(m_source.DatabaseName(), findText,
-                    m_summary.queryOnly ? std::optional<Keyset>(m_source.ids()) : std::nullopt);
+    m_search->start(m_book.DatabaseName(), findText, m_scope.query);
     lblCount->setText(findText.isEmpty() ? QStringLiteral("Type a word or phrase to see every place it stands.")
                                          : QStringLiteral("Looking..."));
     cmdExport->setEnabled(false);
@@ -285,12 +290,11 @@ void frmFindAll::takeBatch(const FindAllSearch::Batch &batch)
 
 void frmFindAll::showScope()
 {
-    lblScope->setText(m_source.isWholeBook()
+    lblScope->setText(m_scope.isWholeBook()
                           ? QStringLiteral("Looking in the whole book.")
                           : QStringLiteral("A query is shown: looking only in its %1.")
-                                .arg(m_source.RecordCount() == 1
-                                         ? QStringLiteral("1 section")
-                                         : QStringLiteral("%1 sections").arg(m_source.RecordCount())));
+                                .arg(m_scope.size() == 1 ? QStringLiteral("1 section")
+                                                         : QStringLiteral("%1 sections").arg(m_scope.size())));
 }
 
 QString frmFindAll::listText() const { return findall::listText(m_summary, m_places->places()); }

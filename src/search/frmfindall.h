@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bookdb/sectionscope.h"
+
 #include "search/findall.h"
 #include "search/findallsearch.h"
 
@@ -11,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class QTreeView;
-class RecordSource;
+class Book;
 class FindAllPlaces;
 
 /// \brief "Find All": every place where a word or phrase stands, in the
@@ -19,16 +21,20 @@ class FindAllPlaces;
 /// row each with its page and its context, as a window a reader keeps open
 /// beside the page.
 ///
-/// The list follows the box as the reader types (the search runs on a
-/// thread of its own, see FindAllSearch) and follows the record source when a
-/// query is made or lifted. Enter or double-click on a row asks the main
+/// The list follows the box as the reader types (the search runs off the
+/// window's thread, see FindAllSearch) and follows the sections in reach
+/// when a query is made or lifted. Enter or double-click on a row asks the main
 /// window to show the place (placeChosen); the window stays open. The list
 /// can be saved as a text file or printed: the window hands the text to
 /// whoever does that (exportAsked, printAsked).
 class frmFindAll : public QDialog {
     Q_OBJECT
 public:
-    frmFindAll(RecordSource &source, QWidget *parent);
+    /// Every place in \a book, or in the query's sections of \a scope.
+    frmFindAll(const Book &book, const SectionScope &scope, QWidget *parent);
+
+    /// The reader made a query or lifted it, or the book was opened again: the list follows.
+    void setScope(const SectionScope &scope);
 
     /// The list's columns.
     enum Column { PageColumn, PlaceColumn };
@@ -74,7 +80,8 @@ private:
     void showScope();
     void goToCurrent();
 
-    RecordSource &m_source;
+    const Book &m_book;
+    SectionScope m_scope;
     FindAllSearch *m_search = nullptr;
     FindAllPlaces *m_places = nullptr;
     findall::Summary m_summary;

@@ -6,7 +6,6 @@
 #include "app/deactivatewatch.h"
 #include "app/platform.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
 #include "search/headerswalk.h"
 
 #include <QCloseEvent>
@@ -15,9 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-frmHeaders::frmHeaders(RecordSource &source, bool queryMode, QWidget *parent)
+frmHeaders::frmHeaders(const HeaderList &list, bool queryMode, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_source(source)
     , m_queryMode(queryMode)
 {
     setObjectName(QStringLiteral("frmHeaders"));
@@ -31,7 +29,7 @@ frmHeaders::frmHeaders(RecordSource &source, bool queryMode, QWidget *parent)
                 activateWindow();
                 platform().Beep();
             });
-    Load();
+    Load(list);
 }
 
 void frmHeaders::createControls()
@@ -64,17 +62,16 @@ void frmHeaders::createControls()
     connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
 }
 
-void frmHeaders::Load()
+void frmHeaders::Load(const HeaderList &list)
 {
     BusyPointer busy;
-    SetupScreen();
+    SetupScreen(list);
 }
 
-void frmHeaders::SetupScreen()
+void frmHeaders::SetupScreen(const HeaderList &list)
 {
     CenterForm(this);
     const bool queryMode = m_queryMode;
-    const HeaderList list = walkHeaders(m_source, queryMode);
     lstAll->addItems(list.items);
     HeaderIds = list.ids;
     // The book is locked by another program just now: the window opens empty and says why.
@@ -115,7 +112,7 @@ void frmHeaders::goToSelected()
     if (index < 0 || index >= HeaderIds.size() || lstAll->selectedItems().isEmpty())
         return;
     m_gone = true;
-    m_source.FindFirst(Criteria::equals(BookField::ID, HeaderIds[index]));
+    Q_EMIT sectionChosen(HeaderIds[index]);
     close();
 }
 

@@ -6,7 +6,7 @@
 class QGroupBox;
 class QListWidget;
 class QPushButton;
-class RecordSource;
+struct HeaderList;
 
 /// \brief The headers index: the beginnings of consecutive sections, to pick
 /// one and go to it.
@@ -19,12 +19,12 @@ class RecordSource;
 class frmHeaders : public QDialog {
     Q_OBJECT
 public:
-    /// source: the reader's record source; queryMode: it holds a query's
-    /// sections rather than the whole book.
-    frmHeaders(RecordSource &source, bool queryMode, QWidget *parent);
+    /// \a list: the sections to list (search/headerswalk.h); \a queryMode: they
+    /// are a query's rather than the whole book's from the page shown on.
+    frmHeaders(const HeaderList &list, bool queryMode, QWidget *parent);
 
-    /// Builds the list from the record source.
-    void SetupScreen();
+    /// Shows the list.
+    void SetupScreen(const HeaderList &list);
 
     QGroupBox *famHidden = nullptr;
     QListWidget *lstAll = nullptr;
@@ -32,6 +32,10 @@ public:
     QPushButton *cmdAll = nullptr;
     /// The ID of the section of each item of lstAll.
     QList<qint64> HeaderIds;
+
+Q_SIGNALS:
+    /// The reader chose a section: the page is to begin with it.
+    void sectionChosen(qint64 id);
 
 public Q_SLOTS:
     /// Escape is the Close button.
@@ -43,12 +47,11 @@ protected:
 
 private:
     void createControls();
-    void Load();
+    void Load(const HeaderList &list);
     /// Goes to the section of the selected item and closes the window.
     void goToSelected();
     void cmdAll_Click();
 
-    RecordSource &m_source;
     bool m_queryMode;
     bool m_gone = false;
     bool m_enterDown = false;

@@ -1,12 +1,10 @@
 #include "search/frmquery.h"
 
 #include "app/apptitle.h"
-#include "app/busypointer.h"
 #include "app/centerform.h"
 #include "app/deactivatewatch.h"
 #include "app/platform.h"
 #include "app/twips.h"
-#include "bookdb/recordsource.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,9 +24,8 @@ constexpr int BoxWidth = 4215;
 
 } // namespace
 
-frmQuery::frmQuery(RecordSource &source, SavedTexts &savedTexts, QWidget *parent)
+frmQuery::frmQuery(const SavedTexts &savedTexts, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_source(source)
     , m_savedTexts(savedTexts)
 {
     setObjectName(QStringLiteral("frmQuery"));
@@ -115,9 +112,9 @@ void frmQuery::Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    SavedTexts &saved = m_savedTexts;
     for (int k = 0; k < QueryForm::Boxes; ++k)
-        saved[size_t(k)] = txtQuery[k]->text();
+        m_savedTexts[size_t(k)] = txtQuery[k]->text();
+    Q_EMIT textsKept(m_savedTexts);
 }
 
 void frmQuery::reloadInPlace()
@@ -182,68 +179,23 @@ void frmQuery::cmdQuery_Click(int index)
     }
 }
 
-QString frmQuery::MakeSQLString()
+bool frmQuery::MakeSQLString()
 {
-    const QueryForm query = form();
-    if (!query.isRunnable()) {
+    if (!form().isRunnable()) {
         platform().MsgBox(QStringLiteral("Please enter some text to look for in at least the first text box."),
                           MsgStyle::Information, AppTitle);
         txtQuery[0]->setFocus();
-        return QString();
+        return false;
     }
-    return querySqlText(query);
+    return true;
 }
 
 void frmQuery::DisplaySQLResults()
 {
-    const QString sql = MakeSQLString();
-    if (sql.isEmpty())
+    if (!MakeSQLString())
         return;
-    const QueryForm query = form();
-    RecordSource *source = &m_source;
     // The query's own messages and the headers index it opens must not reload the dialog.
     m_running = true;
-    Q_EMIT queryStarting();
-    BusyPointer busy;
-
-    source->setQuery(sql, queryCriteria(query));
-    bool refreshed = false;
-    {
-        const RecordSource::CallerReports reported(*source);
-        refreshed = source->Refresh();
-    }
-    if (!refreshed) {
-        const QString error = source->lastError();
-        busy.restore();
-        platform().MsgBox(QStringLiteral("Error in Displaying Query: \n\n") + error, MsgStyle::OkOnly, AppTitle);
-        m_running = false;
-        return;
-    }
-
-    Q_EMIT findTextChosen(query.texts[0]);
-    if (chkHeader->isChecked()) {
-        ShowNumberFound(QStringLiteral("Clear"));
-        Q_EMIT headersIndexWanted();
-    } else {
-        source->MoveLast();
-        busy.restore();
-        ShowNumberFound(QString());
-    }
-
-    if (source->isWholeBook()) {
-        // Nothing matched and the whole book is back: show it with the first text highlighted.
-        Q_EMIT findTextChosen(query.texts[0]);
-        Q_EMIT wholeBookBack();
-    }
-    source->MoveFirst();
+    Q_EMIT queryWanted(form(), chkHeader->isChecked());
     m_running = false;
-    close();
-}
-
-void frmQuery::ShowNumberFound(const QString &choice)
-{
-    const RecordSource *source = &m_source;
-    if (source->isWholeBook() || choice == QStringLiteral("Clear"))
-        return;
-    platform().MsgBox(numberFoundMessage(source->RecordCount()), MsgStyle::Information, AppTitle);
 }

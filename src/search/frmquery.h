@@ -11,13 +11,12 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class RecordSource;
 
 /// \brief The query dialog: up to seven texts joined by AND or OR restrict the
 /// reader to the sections whose body holds them.
 ///
 /// The dialog lives while it is open: closing it keeps its texts for the next
-/// opening, in the texts its opener keeps. While it is open the user leaves it only by OK
+/// opening: it tells them to its opener (textsKept). While it is open the user leaves it only by OK
 /// or Cancel: when another window of the program becomes active, the dialog
 /// loads again in place and comes back to the front.
 class frmQuery : public QDialog {
@@ -26,16 +25,15 @@ public:
     /// The texts of the dialog's boxes, kept from one opening to the next.
     using SavedTexts = std::array<QString, 7>;
 
-    /// source: the reader's record source, which the query restricts.
-    frmQuery(RecordSource &source, SavedTexts &savedTexts, QWidget *parent);
+    /// \a savedTexts: the texts of the last opening.
+    frmQuery(const SavedTexts &savedTexts, QWidget *parent);
 
-    /// The SQL text of the query as the record source names it; empty (after
-    /// the message) when the first box is empty.
-    QString MakeSQLString();
-    /// Runs the query on the main window's record source.
+    /// Whether the form can be run; false (after the message) when the first box is empty.
+    bool MakeSQLString();
+    /// Asks for the query of the form to be run (queryWanted); the reader
+    /// closes the dialog when it ran, and leaves it open with its entries when
+    /// it failed.
     void DisplaySQLResults();
-    /// Tells how many sections the query found; "Clear" tells nothing.
-    void ShowNumberFound(const QString &choice);
 
     /// The texts and connectors as the form holds them.
     QueryForm form() const;
@@ -48,14 +46,10 @@ public:
     enum QueryButton { QueryOk, QueryClear, QueryCancel };
 
 Q_SIGNALS:
-    /// A query is about to replace the whole book.
-    void queryStarting();
-    /// The query's first text, for the find box.
-    void findTextChosen(const QString &text);
-    /// The query asks for the headers index of its sections.
-    void headersIndexWanted();
-    /// Nothing matched and the whole book is back: the page should be composed again.
-    void wholeBookBack();
+    /// The reader asked for the query of \a form; with \a headers, for its headers index in place of the count.
+    void queryWanted(const QueryForm &form, bool headers);
+    /// The texts of the boxes as the dialog closes, for the next opening.
+    void textsKept(const frmQuery::SavedTexts &texts);
 
 public Q_SLOTS:
     /// Escape is the Cancel button.
@@ -72,8 +66,7 @@ private:
     void reloadInPlace();
     void cmdQuery_Click(int index);
 
-    RecordSource &m_source;
-    SavedTexts &m_savedTexts;
+    SavedTexts m_savedTexts;
     /// The query is running: its own windows and messages do not reload the dialog.
     bool m_running = false;
     bool m_unloaded = false;

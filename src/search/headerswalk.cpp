@@ -1,7 +1,7 @@
 #include "search/headerswalk.h"
 
 #include "app/trimblanks.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "search/findtext.h"
 
 #include <algorithm>
@@ -44,38 +44,29 @@ QString headerItem(int page, const QString &body)
         + QStringLiteral("...");
 }
 
-HeaderList walkHeaders(RecordSource &source, bool fromFirst)
+HeaderList walkHeaders(const Book &book, const Keyset &sections, qsizetype from, const BookRow &first)
 {
     HeaderList list;
-    const qsizetype start = fromFirst ? 0 : source.position();
-    if (start < 0 || start >= source.RecordCount())
+    if (from < 0 || from >= sections.size())
         return list;
-    // From the current record on, the first section is the one the page shows, read already.
     QList<BookRow> rows;
-    if (!fromFirst && source.currentRow().ID != 0)
-        rows.append(source.currentRow());
-    const RowsRead read = source.readRows(start + rows.size(), HeaderLimit - rows.size());
+    if (first.ID != 0 && first.ID == sections.at(from))
+        rows.append(first);
+    const RowsRead read = book.readRows(sections, from + rows.size(), HeaderLimit - rows.size());
     list.error = read.error;
     if (read.locked) {
         list.locked = true;
         return list;
     }
     rows += read.rows;
-    const Keyset &ids = source.ids();
     for (const BookRow &row : std::as_const(rows)) {
         // Rows come in reading order; the first one missing from the book is where the list ends.
-        if (row.ID != ids.at(start + list.ids.size()))
+        if (row.ID != sections.at(from + list.ids.size()))
             break;
         list.items.append(headerItem(row.page, row.body));
         list.ids.append(row.ID);
     }
-    if (list.ids.size() < std::min<qsizetype>(HeaderLimit, source.RecordCount() - start)) {
-        // A section in the result cannot be read: the book is damaged or went
-        // away beneath us. Show the whole book again from its start.
-        list.failed = true;
-        source.setWholeBook();
-        source.Refresh();
-    }
+    list.failed = list.ids.size() < std::min<qsizetype>(HeaderLimit, sections.size() - from);
     return list;
 }
 

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-class RecordSource;
+class Book;
+class Keyset;
+struct BookRow;
 
 /// The most sections the headers index lists.
 constexpr int HeaderLimit = 500;
@@ -20,13 +22,13 @@ QString sectionBeginning(const QString &body);
 /// "..." whatever the body's length.
 QString headerItem(int page, const QString &body);
 
-/// \brief What a walk of the record source found for the headers index.
+/// \brief What a walk of the sections in reach found for the headers index.
 struct HeaderList {
     QStringList items;
     /// The ID of the section of each item, in the same order.
     QList<qint64> ids;
-    /// A section could not be read: the list holds what came before it, and
-    /// the record source has been returned to the whole book.
+    /// A section could not be read (the book is damaged, or went away beneath
+    /// the reader): the list holds what came before it.
     bool failed = false;
     /// Another program holds the book locked: nothing could be listed, and nothing changed.
     bool locked = false;
@@ -34,14 +36,13 @@ struct HeaderList {
     QString error;
 };
 
-/// \brief Lists the sections from the current record onward, or from the first
-/// record when \a fromFirst, up to HeaderLimit of them.
+/// \brief Lists the sections in reach from position \a from onward, up to
+/// HeaderLimit of them; \a first is the section at \a from when it was read
+/// already (the page's first), ID 0 otherwise.
 ///
-/// The sections are read in one piece without moving the current record, so
-/// the page shown stays as it was. When a section cannot be read (a damaged
-/// book), the list ends before it and the record source is returned to the
-/// whole book at its first section.
-HeaderList walkHeaders(RecordSource &source, bool fromFirst);
+/// The sections are read in one piece. When a section cannot be read (a
+/// damaged book), the list ends before it.
+HeaderList walkHeaders(const Book &book, const Keyset &sections, qsizetype from, const BookRow &first);
 
 /// \brief The caption of the headers index for a list of \a count items.
 QString headersCaption(bool queryMode, int count);

@@ -4,11 +4,6 @@ namespace {
 
 QString pattern(const QString &text) { return QLatin1Char('*') + text + QLatin1Char('*'); }
 
-QString connectorText(Connector connector)
-{
-    return connector == Connector::And ? QStringLiteral("AND") : QStringLiteral("OR");
-}
-
 } // namespace
 
 Criteria queryCriteria(const QueryForm &form)
@@ -27,21 +22,6 @@ Criteria queryCriteria(const QueryForm &form)
             criteria.orWhere(term);
     }
     return criteria;
-}
-
-QString querySqlText(const QueryForm &form)
-{
-    if (!form.isRunnable())
-        return QString();
-    const QChar quote(QLatin1Char('"'));
-    QString sql = QStringLiteral("SELECT * FROM tblMain WHERE body like ") + quote + pattern(form.texts[0]) + quote;
-    for (int k = 1; k < QueryForm::Boxes; ++k) {
-        if (form.texts[k].isEmpty())
-            continue;
-        sql += QLatin1Char(' ') + connectorText(form.connectors[k - 1]) + QStringLiteral(" BODY LIKE ") + quote
-            + pattern(form.texts[k]) + quote;
-    }
-    return sql;
 }
 
 QString numberFoundMessage(int count)

@@ -30,13 +30,5 @@ struct QueryForm {
 /// Empty criteria when the form is not runnable.
 Criteria queryCriteria(const QueryForm &form);
 
-/// \brief The query as its SQL reads to the user, the name the record source
-/// shows while the query is in force.
-///
-/// "SELECT * FROM tblMain WHERE body like "*first*" AND BODY LIKE "*second*"".
-/// It names the query only; the search itself runs from queryCriteria.
-/// Empty when the form is not runnable.
-QString querySqlText(const QueryForm &form);
-
 /// \brief The message that tells how many sections a query found.
 QString numberFoundMessage(int count);

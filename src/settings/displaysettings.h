@@ -20,11 +20,6 @@ struct DisplaySettingsRecord {
     qint16 NoteVisible = 0;
     /// The reader starts on the section that was current when it last ended.
     qint16 OpenAtLastSection = 0;
-    /// The ID of the section current when the reader last ended (empty before any).
-    QString LastSectionID;
-    /// The last new edition whose moves of the bookmarks and the last section
-    /// were applied, so that a start cut short never applies them twice.
-    QString EditionMovesApplied;
 
     friend bool operator==(const DisplaySettingsRecord &, const DisplaySettingsRecord &) = default;
 };

@@ -5,6 +5,25 @@
 
 #include <QString>
 
+/// \brief What the reader keeps of the book from one run to the next: where
+/// it was, which new edition's moves it has followed, and which file the
+/// structure check last found sound.
+struct BookState {
+    /// The ID of the section current when the reader last ended (empty before any).
+    QString LastSectionID;
+    /// The last new edition whose moves of the bookmarks and the last section
+    /// were applied, so that a start cut short never applies them twice.
+    QString EditionMovesApplied;
+    /// The identity (path, size, time of change) of the book file last found
+    /// sound by the structure check, or kept sound by a session; empty before any.
+    QString CleanStamp;
+
+    /// Whether the book file of this identity is the one last found sound: it needs no check.
+    bool recordedClean(const QString &bookStamp) const { return !bookStamp.isEmpty() && bookStamp == CleanStamp; }
+
+    friend bool operator==(const BookState &, const BookState &) = default;
+};
+
 /// \brief The reader's own settings while the program runs: read from the
 /// settings file at the start, written back when it ends. Start-up owns the
 /// one instance and hands it to the windows that read or change it.
@@ -13,4 +32,5 @@ struct ReaderSettings {
     /// The community the feast wizard last prepared readings for.
     QString CommunityName;
     ::BookmarkSlots BookmarkSlots;
+    BookState Book;
 };

@@ -4,7 +4,10 @@
 #include "settings/settingsstore.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -86,110 +89,194 @@ std::optional<Int> textToInteger(const QString &text)
 }
 
 using Display = DisplaySettingsRecord;
+using Settings = ReaderSettings;
 
-template<QString Display::*Field>
-bool loadText(Display &display, const QString &text)
-{
-    display.*Field = text;
-    return true;
-}
-
-template<QString Display::*Field>
-QString savedText(const Display &display)
-{
-    return display.*Field;
-}
-
-/// A 16-bit value, used only within the range the reader can show.
-template<qint16 Display::*Field, int Minimum = -32768, int Maximum = 32767>
-bool loadInt16(Display &display, const QString &text)
-{
-    const std::optional<qint16> value = textToInt16(text);
-    if (!value || *value < Minimum || *value > Maximum)
-        return false;
-    display.*Field = *value;
-    return true;
-}
-
-template<qint16 Display::*Field>
-QString savedInt16(const Display &display)
-{
-    return QString::number(display.*Field);
-}
-
-template<qint32 Display::*Field>
-bool loadInt32(Display &display, const QString &text)
-{
-    const std::optional<qint32> value = textToInt32(text);
-    if (!value)
-        return false;
-    display.*Field = *value;
-    return true;
-}
-
-template<qint32 Display::*Field>
-QString savedInt32(const Display &display)
-{
-    return QString::number(display.*Field);
-}
-
-template<qint16 Display::*Field>
-bool loadBoolean(Display &display, const QString &text)
-{
-    const std::optional<bool> value = textToBoolean(text);
-    if (!value)
-        return false;
-    display.*Field = *value ? VbTrue : VbFalse;
-    return true;
-}
-
-template<qint16 Display::*Field>
-QString savedBoolean(const Display &display)
-{
-    return display.*Field != VbFalse ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-/// \brief One display setting as the store holds it.
-struct DisplayKey {
+/// \brief One key of the settings file, and the setting it holds.
+struct StoredKey {
     /// The key as the load reads it.
-    const char *read;
-    /// The key as the save writes it. Both name one entry: the store matches keys without regard to case.
-    const char *written;
+    QString read;
+    /// The key as a save writes it. Both name one entry: the store matches keys without regard to case.
+    QString written;
     /// The text a missing key, or one whose value cannot be used, stands for.
-    const char *defaultText;
-    /// Puts the stored text into its field; false when it is no value of the field's type and range.
-    bool (*load)(Display &, const QString &);
-    QString (*save)(const Display &);
+    QString defaultText;
+    /// Puts the stored text into its setting; false when it is no value of the setting's type and range.
+    std::function<bool(Settings &, const QString &)> load;
+    /// The setting in its stored form.
+    std::function<QString(const Settings &)> save;
+    /// The name a write of this key alone asks for it by; none for a key written only with all the others.
+    std::optional<SettingKey> single;
 };
 
-/// Every display setting, in the order the load reads them.
-const DisplayKey DisplayKeys[] = {
-    {"FontName", "FontName", "Times New Roman", loadText<&Display::FontName>, savedText<&Display::FontName>},
-    {"FontSize", "FontSize", "12", loadInt16<&Display::FontSize, 1, 200>, savedInt16<&Display::FontSize>},
-    {"FontBold", "FontBold", "0", loadInt16<&Display::FontBold>, savedInt16<&Display::FontBold>},
-    {"FontItalic", "FontItalic", "0", loadInt16<&Display::FontItalic>, savedInt16<&Display::FontItalic>},
-    // The default is written with the blank of a number's sign position; it reads as 4.
-    {"ParagraphsPerPage", "ParagraphsPerPage", " 4", loadInt16<&Display::SectionsPerPage, 1, 10>,
-     savedInt16<&Display::SectionsPerPage>},
-    // Read as "Forecolor", written as "ForeColor", as the program always has.
-    {"Forecolor", "ForeColor", "16777215", loadInt32<&Display::ForeColor>, savedInt32<&Display::ForeColor>},
-    {"BackColor", "BackColor", "16711680", loadInt32<&Display::BackColor>, savedInt32<&Display::BackColor>},
-    {"NoteHeight", "NoteHeight", "500", loadInt16<&Display::NoteHeight, 0>, savedInt16<&Display::NoteHeight>},
-    {"ViewNote", "ViewNote", "True", loadBoolean<&Display::NoteVisible>, savedBoolean<&Display::NoteVisible>},
-    // Off unless chosen: the reader opens at the first page, as it always has.
-    {"OpenAtLastSection", "OpenAtLastSection", "False", loadBoolean<&Display::OpenAtLastSection>,
-     savedBoolean<&Display::OpenAtLastSection>},
-    {"LastSectionID", "LastSectionID", "", loadText<&Display::LastSectionID>, savedText<&Display::LastSectionID>},
-    {"EditionMovesApplied", "EditionMovesApplied", "", loadText<&Display::EditionMovesApplied>,
-     savedText<&Display::EditionMovesApplied>},
-};
+/// \brief A setting as a key reaches it, in the settings to be loaded or in
+/// those to be saved: a field of one of the parts of the reader's settings.
+template<typename Part, typename Value>
+auto fieldOf(Part Settings::*part, Value Part::*field)
+{
+    return [ part, field ](auto &settings) -> auto & { return (settings.*part).*field; };
+}
 
-// Read as "CommunityName", written as "Communityname", as the program always has.
-const QLatin1String CommunityNameRead("CommunityName");
-const QLatin1String CommunityNameWritten("Communityname");
-const QLatin1String CommunityNameDefault("The Local Spiritual Assembly of the Lumavells of ");
+template<typename Value>
+auto readerField(Value Settings::*field)
+{
+    return [field](auto &settings) -> auto & { return settings.*field; };
+}
 
-QString bookmarkKey(const char *name, int slot) { return QLatin1String(name) + QString::number(slot); }
+template<typename Value>
+auto displayField(Value Display::*field)
+{
+    return fieldOf(&Settings::DisplaySettings, field);
+}
+
+/// Entry n of one of the bookmarks' four arrays.
+auto bookmarkField(std::array<QString, BookmarkSlots::Count> BookmarkSlots::*array, int n)
+{
+    return [ array, n ](auto &settings) -> auto & { return (settings.BookmarkSlots.*array)[size_t(n)]; };
+}
+
+/// A text, stored unchanged.
+template<typename Field>
+StoredKey textKey(const QString &read, const QString &written, const QString &defaultText, Field field,
+                  std::optional<SettingKey> single = std::nullopt)
+{
+    return {read,
+            written,
+            defaultText,
+            [field](Settings &settings, const QString &text) {
+                field(settings) = text;
+                return true;
+            },
+            [field](const Settings &settings) { return field(settings); },
+            single};
+}
+
+/// A 16-bit value in decimal, used only within the range the reader can show.
+template<typename Field>
+StoredKey int16Key(const char *name, const char *defaultText, Field field, int minimum = -32768, int maximum = 32767)
+{
+    return {QLatin1String(name),
+            QLatin1String(name),
+            QLatin1String(defaultText),
+            [field, minimum, maximum](Settings &settings, const QString &text) {
+                const std::optional<qint16> value = textToInt16(text);
+                if (!value || *value < minimum || *value > maximum)
+                    return false;
+                field(settings) = *value;
+                return true;
+            },
+            [field](const Settings &settings) { return QString::number(field(settings)); },
+            std::nullopt};
+}
+
+/// A 32-bit value (a colour) in decimal.
+template<typename Field>
+StoredKey int32Key(const char *read, const char *written, const char *defaultText, Field field)
+{
+    return {QLatin1String(read),
+            QLatin1String(written),
+            QLatin1String(defaultText),
+            [field](Settings &settings, const QString &text) {
+                const std::optional<qint32> value = textToInt32(text);
+                if (!value)
+                    return false;
+                field(settings) = *value;
+                return true;
+            },
+            [field](const Settings &settings) { return QString::number(field(settings)); },
+            std::nullopt};
+}
+
+/// A Boolean held in a 16-bit integer, stored as "True" or "False".
+template<typename Field>
+StoredKey booleanKey(const char *name, const char *defaultText, Field field)
+{
+    return {QLatin1String(name),
+            QLatin1String(name),
+            QLatin1String(defaultText),
+            [field](Settings &settings, const QString &text) {
+                const std::optional<bool> value = textToBoolean(text);
+                if (!value)
+                    return false;
+                field(settings) = *value ? VbTrue : VbFalse;
+                return true;
+            },
+            [field](const Settings &settings) {
+                return field(settings) != VbFalse ? QStringLiteral("True") : QStringLiteral("False");
+            },
+            std::nullopt};
+}
+
+/// \brief Every key the reader stores, in the order the load reads them and a
+/// save writes them (a key new to the file is added after those before it).
+QList<StoredKey> makeStoredKeys()
+{
+    QList<StoredKey> keys{
+        textKey(QStringLiteral("FontName"), QStringLiteral("FontName"), QStringLiteral("Times New Roman"),
+                displayField(&Display::FontName)),
+        int16Key("FontSize", "12", displayField(&Display::FontSize), 1, 200),
+        int16Key("FontBold", "0", displayField(&Display::FontBold)),
+        int16Key("FontItalic", "0", displayField(&Display::FontItalic)),
+        // The default is written with the blank of a number's sign position; it reads as 4.
+        int16Key("ParagraphsPerPage", " 4", displayField(&Display::SectionsPerPage), 1, 10),
+        // Read as "Forecolor", written as "ForeColor", as the program always has.
+        int32Key("Forecolor", "ForeColor", "16777215", displayField(&Display::ForeColor)),
+        int32Key("BackColor", "BackColor", "16711680", displayField(&Display::BackColor)),
+        int16Key("NoteHeight", "500", displayField(&Display::NoteHeight), 0),
+        booleanKey("ViewNote", "True", displayField(&Display::NoteVisible)),
+        // Off unless chosen: the reader opens at the first page, as it always has.
+        booleanKey("OpenAtLastSection", "False", displayField(&Display::OpenAtLastSection)),
+        textKey(QStringLiteral("LastSectionID"), QStringLiteral("LastSectionID"), QString(),
+                fieldOf(&Settings::Book, &BookState::LastSectionID)),
+        textKey(QStringLiteral("EditionMovesApplied"), QStringLiteral("EditionMovesApplied"), QString(),
+                fieldOf(&Settings::Book, &BookState::EditionMovesApplied)),
+        // Read as "CommunityName", written as "Communityname", as the program always has.
+        textKey(QStringLiteral("CommunityName"), QStringLiteral("Communityname"),
+                QStringLiteral("The Local Spiritual Assembly of the Lumavells of "),
+                readerField(&Settings::CommunityName), SettingKey::CommunityName),
+    };
+    // Entry n's four keys are its arrays' names followed by n in decimal: "BookMarkText0".
+    const std::pair<const char *, std::array<QString, BookmarkSlots::Count> BookmarkSlots::*> bookmarkArrays[] = {
+        {"BookMarkText", &BookmarkSlots::text},
+        {"BookMarkSection", &BookmarkSlots::section},
+        {"BookMarkPage", &BookmarkSlots::page},
+        {"BookMarkID", &BookmarkSlots::ID},
+    };
+    for (int n = 0; n < BookmarkSlots::Count; ++n) {
+        for (const auto &[name, array] : bookmarkArrays) {
+            const QString key = QLatin1String(name) + QString::number(n);
+            keys.append(textKey(key, key, QString(), bookmarkField(array, n)));
+        }
+    }
+    keys.append(textKey(QStringLiteral("BookCleanStamp"), QStringLiteral("BookCleanStamp"), QString(),
+                        fieldOf(&Settings::Book, &BookState::CleanStamp), SettingKey::BookCleanStamp));
+    return keys;
+}
+
+const QList<StoredKey> &storedKeys()
+{
+    static const QList<StoredKey> keys = makeStoredKeys();
+    return keys;
+}
+
+void loadKey(const SettingsStore &store, Settings &settings, const StoredKey &key, QStringList &unusable)
+{
+    const QString text = store.read(key.read, key.defaultText);
+    if (key.load(settings, text))
+        return;
+    // A value that cannot be used costs only itself.
+    qCWarning(lcTrevok).nospace() << "setting " << key.read << " = " << text << " cannot be used; the default "
+                                  << key.defaultText << " stands";
+    unusable.append(key.read);
+    key.load(settings, key.defaultText);
+}
+
+void writeKey(SettingsStore &store, const Settings &settings, const StoredKey &key)
+{
+    // A key whose line could not be read was loaded as its default; that
+    // default, saved, leaves the line as it was.
+    Settings loadedAsDefault;
+    key.load(loadedAsDefault, key.defaultText);
+    store.write(key.written, key.save(settings), key.save(loadedAsDefault));
+}
 
 } // namespace
 
@@ -210,57 +297,38 @@ std::optional<bool> textToBoolean(const QString &text)
     return !(allZeros(number->integerDigits) && allZeros(number->fractionDigits));
 }
 
-QStringList LoadSettings(const SettingsStore &store, DisplaySettingsRecord &display, QString &communityName,
-                         BookmarkSlots &bookmarks)
+QStringList LoadSettings(const SettingsStore &store, ReaderSettings &settings)
 {
-    display = DisplaySettingsRecord{};
+    settings = ReaderSettings{};
     QStringList unusable;
-    for (const DisplayKey &key : DisplayKeys) {
-        const QLatin1String name(key.read);
-        const QString text = store.read(name, QLatin1String(key.defaultText));
-        if (key.load(display, text))
-            continue;
-        // A value that cannot be used costs only itself.
-        qCWarning(lcTrevok).nospace() << "setting " << name << " = " << text << " cannot be used; the default "
-                                      << QLatin1String(key.defaultText) << " stands";
-        unusable.append(name);
-        key.load(display, QLatin1String(key.defaultText));
-    }
-
-    communityName = store.read(CommunityNameRead, CommunityNameDefault);
-
-    bookmarks = BookmarkSlots{};
-    for (int n = 0; n < BookmarkSlots::Count; ++n) {
-        bookmarks.text[n] = store.read(bookmarkKey("BookMarkText", n), QString());
-        bookmarks.section[n] = store.read(bookmarkKey("BookMarkSection", n), QString());
-        bookmarks.page[n] = store.read(bookmarkKey("BookMarkPage", n), QString());
-        bookmarks.ID[n] = store.read(bookmarkKey("BookMarkID", n), QString());
-    }
+    for (const StoredKey &key : storedKeys())
+        loadKey(store, settings, key, unusable);
     return unusable;
 }
 
-bool SaveSettings(SettingsStore &store, const DisplaySettingsRecord &display, const QString &communityName,
-                  const BookmarkSlots &bookmarks)
+SettingsSaver::SettingsSaver()
+    : SettingsSaver(SettingsStore::userFile())
 {
-    for (const DisplayKey &key : DisplayKeys) {
-        // A key whose line could not be read was loaded as its default; that
-        // default, saved, leaves the line as it was.
-        Display loadedAsDefault;
-        key.load(loadedAsDefault, QLatin1String(key.defaultText));
-        store.write(QLatin1String(key.written), key.save(display), key.save(loadedAsDefault));
-    }
-    store.write(CommunityNameWritten, communityName, CommunityNameDefault);
-    for (int n = 0; n < BookmarkSlots::Count; ++n) {
-        store.write(bookmarkKey("BookMarkText", n), bookmarks.text[n]);
-        store.write(bookmarkKey("BookMarkSection", n), bookmarks.section[n]);
-        store.write(bookmarkKey("BookMarkPage", n), bookmarks.page[n]);
-        store.write(bookmarkKey("BookMarkID", n), bookmarks.ID[n]);
-    }
+}
+
+SettingsSaver::SettingsSaver(const QString &iniFilePath)
+    : m_path(iniFilePath)
+{
+}
+
+bool SettingsSaver::SaveSettings(const ReaderSettings &settings) const
+{
+    SettingsStore store(m_path);
+    for (const StoredKey &key : storedKeys())
+        writeKey(store, settings, key);
     return store.sync();
 }
 
-bool SaveCommunityName(SettingsStore &store, const QString &communityName)
+bool SettingsSaver::SaveSetting(const ReaderSettings &settings, SettingKey which) const
 {
-    store.write(CommunityNameWritten, communityName, CommunityNameDefault);
+    SettingsStore store(m_path);
+    for (const StoredKey &key : storedKeys())
+        if (key.single == which)
+            writeKey(store, settings, key);
     return store.sync();
 }

@@ -140,9 +140,14 @@ void clearLockOfADeadWriter(QLockFile &lock)
 // The reader keeps exactly one file, trevok.conf, of its own: no system-wide
 // fallback files are consulted.
 SettingsStore::SettingsStore()
-    : SettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                    + QStringLiteral("/trevok/trevok.conf"))
+    : SettingsStore(userFile())
 {
+}
+
+QString SettingsStore::userFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/trevok/trevok.conf");
 }
 
 SettingsStore::SettingsStore(const QString &iniFilePath)

@@ -18,7 +18,7 @@
 /// text that is not valid UTF-8 included.
 class SettingsStore {
 public:
-    /// \brief Opens the per-user store, ~/.config/trevok/trevok.conf on Linux.
+    /// \brief Opens the per-user store, userFile().
     SettingsStore();
     /// \brief Opens the INI file at \a iniFilePath (created on the first sync).
     explicit SettingsStore(const QString &iniFilePath);
@@ -45,6 +45,9 @@ public:
 
     /// \brief The path of the INI file behind the store.
     QString fileName() const;
+
+    /// \brief The per-user settings file, ~/.config/trevok/trevok.conf on Linux.
+    static QString userFile();
 
 private:
     /// \brief One write since the last sync, replayed over the file as it is then.

@@ -1,7 +1,7 @@
 // A process for the fault tests to kill or to hold the book: it saves notes or
 // settings in a loop, holds the book locked, or dies inside a transaction.
 // Each step is reported on stdout once it is committed.
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "bookdb/sqlite.h"
 #include "booklocation/editionupgrade.h"
 #include "settings/settingsstore.h"
@@ -31,13 +31,13 @@ void report(const char *what, int n)
 
 int saveNotes(const QString &book, int rows)
 {
-    RecordSource source;
+    Book source;
     source.setDatabaseName(book);
     for (int n = 1;; ++n) {
         const int id = 1 + n % rows;
         report("begin", n);
-        if (!source.writeNote(id, noteOfRound(n))) {
-            std::fprintf(stderr, "%s\n", qPrintable(source.lastError()));
+        if (const Done written = source.writeNote(id, noteOfRound(n)); !written) {
+            std::fprintf(stderr, "%s\n", qPrintable(written.error));
             return 1;
         }
         report("done", n);
@@ -47,7 +47,7 @@ int saveNotes(const QString &book, int rows)
 /// Highlights a section in each round, its words naming the run and the round.
 int saveHighlights(const QString &book, int rows, const QString &run)
 {
-    RecordSource source;
+    Book source;
     source.setDatabaseName(book);
     for (int n = 1;; ++n) {
         bookhighlights::Highlight highlight;
@@ -56,8 +56,8 @@ int saveHighlights(const QString &book, int rows, const QString &run)
         highlight.length = int(highlight.words.size());
         highlight.note = noteOfRound(n);
         report("begin", n);
-        if (!source.addHighlight(highlight)) {
-            std::fprintf(stderr, "%s\n", qPrintable(source.lastError()));
+        if (const Answer<qint64> added = source.addHighlight(highlight); !added) {
+            std::fprintf(stderr, "%s\n", qPrintable(added.error));
             return 1;
         }
         report("done", n);
@@ -206,9 +206,9 @@ int dieUpgrading(const QString &installed, const QString &userCopy, int lastStep
 int dieExtendingTheFile(const QString &book)
 {
     killafterheader::install();
-    RecordSource source;
+    Book source;
     source.setDatabaseName(book);
-    if (!source.Refresh())
+    if (!source.open())
         return 1;
     report("opened", 0);
     source.writeNote(2, QString(1 << 20, u'n'));

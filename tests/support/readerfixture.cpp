@@ -1,8 +1,9 @@
 #include "support/readerfixture.h"
 
 #include "app/textbox.h"
-#include "bookdb/recordsource.h"
+#include "bookdb/book.h"
 #include "reader/frmmain.h"
+#include "reader/readingplace.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
 #include "support/fixturebook.h"
@@ -49,7 +50,7 @@ bool ReaderFixture::start()
     QFile::remove(settingsFile);
     settings = ReaderSettings();
     SettingsStore store(settingsFile);
-    LoadSettings(store, settings.DisplaySettings, settings.CommunityName, settings.BookmarkSlots);
+    LoadSettings(store, settings);
     platform = std::make_unique<ScriptedPlatform>();
     return true;
 }
@@ -79,20 +80,20 @@ bool ReaderFixture::answersAsUsual()
 {
     if (!main)
         return false;
-    RecordSource *source = main->recordSource();
+    ReadingPlace *place = main->place();
     auto *page = main->findChild<TextBox *>(QStringLiteral("txtMain"));
     auto *find = main->findChild<QLineEdit *>(QStringLiteral("txtFind"));
     auto *next = main->findChild<QPushButton *>(QStringLiteral("cmdFind_0"));
-    if (!page || !find || !next || !source->hasCurrentRow())
+    if (!page || !find || !next || !place->hasCurrent())
         return false;
     // A move composes the page.
     const QString shown = page->text();
-    const RecordSource::Bookmark_t place = source->Bookmark();
-    source->MoveNext();
-    if (source->EOF_())
-        source->MovePrevious(), source->MovePrevious();
+    const qint64 here = place->current();
+    const qsizetype other =
+        place->position() + 1 < place->sections().size() ? place->position() + 1 : place->position() - 1;
+    place->showAt(other, ReadingPlace::Move::Step);
     const bool composed = page->text() != shown;
-    source->setBookmark(place);
+    place->show(here, ReadingPlace::Move::Step);
     // A find that matches nothing says so.
     const qsizetype told = platform->messages.size();
     const QString typed = find->text();

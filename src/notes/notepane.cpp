@@ -1,25 +1,17 @@
-// The note pane's storing moments and the note search window.
-#include "reader/frmmain.h"
+#include "notes/notepane.h"
 
 #include "app/apptitle.h"
 #include "app/platform.h"
-#include "app/showorraise.h"
 #include "app/textbox.h"
+#include "bookdb/book.h"
 #include "bookdb/booktiming.h"
-#include "bookdb/recordsource.h"
-#include "notes/frmnotesearch.h"
-#include "notes/notebinding.h"
-#include "notes/notesearch.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-
 #include <functional>
 
 namespace {
@@ -67,22 +59,29 @@ private:
 
 } // namespace
 
-void frmMain::connectNotes()
+NotePane::NotePane(Book &book, TextBox *pane, QWidget *window)
+    : QObject(pane)
+    , m_book(book)
+    , m_pane(pane)
 {
-    // Beyond the moves, refreshes and closing that store a note anyway, an
-    // edit is stored a pause's length after it was made, and whenever the
-    // program or its window loses the focus, so that a crash loses at most the
-    // last moments. The time runs from the first edit not yet stored, not from
-    // the last key: typing that never pauses is stored as it goes on.
-    m_noteSaveTimer = new QTimer(this);
-    m_noteSaveTimer->setObjectName(QStringLiteral("noteSaveTimer"));
-    m_noteSaveTimer->setSingleShot(true);
-    connect(m_noteSaveTimer, &QTimer::timeout, this, &frmMain::storeNoteNow);
-    connect(txtNote->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (txtNote->document()->isModified())
-            storeNoteSoon();
+    // The time runs from the first edit not yet stored, not from the last key:
+    // typing that never pauses is stored as it goes on.
+    m_pause = new QTimer(this);
+    m_pause->setObjectName(QStringLiteral("noteSaveTimer"));
+    m_pause->setSingleShot(true);
+    connect(m_pause, &QTimer::timeout, this, &NotePane::storeNow);
+    connect(m_pane->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (m_pane->document()->isModified())
+            storeSoon();
     });
+    connect(&m_book, &Book::noteWriteFailed, this, &NotePane::tellFailure);
+    watch(window);
+}
 
+NotePane::~NotePane() { stop(); }
+
+void NotePane::watch(QWidget *window)
+{
     using Moment = NoteEventWatcher::Moment;
     auto *watcher = new NoteEventWatcher(this, [this](Moment moment) {
         switch (moment) {
@@ -91,111 +90,129 @@ void frmMain::connectNotes()
             break;
         case Moment::LostFocus:
             applyEmptyNoteRule();
-            storeNoteNow();
+            storeNow();
             break;
         case Moment::WindowLeft:
-            storeNoteNow();
+            storeNow();
             break;
         }
     });
     // Mouse moves reach the pane's viewport, and only while it tracks the pointer.
-    txtNote->viewport()->setMouseTracking(true);
-    txtNote->viewport()->installEventFilter(watcher);
-    txtNote->installEventFilter(watcher);
-    installEventFilter(watcher);
-    m_noteWatcher = watcher;
+    m_pane->viewport()->setMouseTracking(true);
+    m_pane->viewport()->installEventFilter(watcher);
+    m_pane->installEventFilter(watcher);
+    window->installEventFilter(watcher);
+    m_watcher = watcher;
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState now) {
         if (now != Qt::ApplicationActive)
-            storeNoteNow();
+            storeNow();
     });
 }
 
-void frmMain::disconnectNotes()
+void NotePane::stop()
 {
+    if (m_stopped)
+        return;
+    m_stopped = true;
     // Closing the window while it is destroyed moves the focus out of the pane.
-    delete m_noteWatcher;
-    m_noteWatcher = nullptr;
-    m_noteSaveTimer->stop();
+    delete m_watcher;
+    m_watcher = nullptr;
+    m_pause->stop();
     disconnect(qGuiApp, nullptr, this, nullptr);
 }
 
-void frmMain::applyEmptyNoteRule()
+void NotePane::show(qint64 id, const std::optional<QString> &note, bool known)
+{
+    m_id = known ? id : 0;
+    m_pane->setReadOnly(!known);
+    const QString text = known ? note.value_or(QString()) : QString();
+    if (m_pane->document()->isModified() || m_pane->text() != text)
+        m_pane->setText(text);
+    m_pane->document()->setModified(false);
+}
+
+void NotePane::storedElsewhere(qint64 id, const std::optional<QString> &note)
+{
+    if (id != m_id || m_pane->document()->isModified())
+        return;
+    show(id, note, true);
+}
+
+void NotePane::storeSoon()
+{
+    // A later edit never puts off the store that an earlier one asked for.
+    if (!m_pause->isActive())
+        m_pause->start(bookTiming().notePauseMs);
+}
+
+bool NotePane::storeNow()
+{
+    if (m_failureShown || m_stopped)
+        return !m_book.hasKeptNotes();
+    m_pause->stop();
+    if (m_id == 0 || !m_pane->document()->isModified())
+        return m_book.retryKeptNotes().ok();
+    // From here the text is the book's to keep, stored or not: the pane may
+    // show another section's note next, and a store tried again while the
+    // failure is told must not write it twice.
+    m_pane->document()->setModified(false);
+    return m_book.storeNote(m_id, m_pane->text()).ok();
+}
+
+void NotePane::applyEmptyNoteRule()
 {
     // Asked on every pointer move: the document answers without building the text.
     // A pane that takes no typing (its section could not be read) is left as it is.
-    if (!txtNote->document()->isEmpty() || txtNote->isReadOnly())
+    if (!m_pane->document()->isEmpty() || m_pane->isReadOnly())
         return;
     // Inserted as an edit, so what the user cleared can still be undone.
-    QTextCursor cursor(txtNote->document());
+    QTextCursor cursor(m_pane->document());
     cursor.insertText(QStringLiteral(" "));
-    txtNote->setSelStart(0);
-    m_noteBinding->markEdited();
-    storeNoteSoon();
+    m_pane->setSelStart(0);
+    m_pane->document()->setModified(true);
+    storeSoon();
 }
 
-void frmMain::storeNoteSoon()
-{
-    // A later edit never puts off the store that an earlier one asked for.
-    if (!m_noteSaveTimer->isActive())
-        m_noteSaveTimer->start(bookTiming().notePauseMs);
-}
-
-void frmMain::storeNoteNow()
-{
-    if (m_noteFailureShown || m_unloaded)
-        return;
-    m_noteSaveTimer->stop();
-    recordSource()->flushNote();
-}
-
-void frmMain::onNoteWriteFailed(const QString &reason)
+void NotePane::tellFailure(const QString &reason)
 {
     // Storing is tried again from other places while the message is up; one message is enough.
-    if (m_noteFailureShown)
+    if (m_failureShown)
         return;
     // A book that can only be read says so once, not at every try.
-    if (recordSource()->isReadOnly()) {
-        announceReadOnly();
+    if (m_book.isReadOnly()) {
+        Q_EMIT readOnlyBookRefused();
         return;
     }
-    m_noteFailureShown = true;
+    m_failureShown = true;
     platform().MsgBox(QStringLiteral("Your note could not be saved:\n\n") + reason
                           + QStringLiteral("\n\nIt is kept, and saving it is tried again: as soon as the book is "
                                            "free again, when you move on, pause in typing, switch to another "
                                            "window or close the program."),
                       MsgStyle::Exclamation, AppTitle);
-    m_noteFailureShown = false;
+    m_failureShown = false;
 }
 
-bool frmMain::notesStoredBeforeClosing()
+bool NotePane::storedBeforeClosing()
 {
-    RecordSource *source = recordSource();
     // A book that can only be read will never take the note: keeping the
     // window open could not save it (the user was told when the book opened).
-    if (source->isReadOnly())
+    if (m_book.isReadOnly())
         return true;
-    m_noteFailureShown = true;
-    const bool stored = source->flushNote() || source->saveUnsavedNotes();
-    m_noteFailureShown = false;
-    if (stored)
+    m_failureShown = true;
+    // What was typed goes to the book, or is kept by it; then every kept note
+    // is tried once more, waiting a moment for another program's lock.
+    if (m_id != 0 && m_pane->document()->isModified()) {
+        m_pane->document()->setModified(false);
+        m_book.storeNote(m_id, m_pane->text());
+    }
+    const Done kept = m_book.retryKeptNotes(true);
+    m_failureShown = false;
+    if (kept)
         return true;
     const int answer =
-        platform().MsgBox(QStringLiteral("Your note could not be saved:\n\n") + source->lastError()
+        platform().MsgBox(QStringLiteral("Your note could not be saved:\n\n") + kept.error
                               + QStringLiteral("\n\nKeep the program open, so that it can be saved later?\n\n"
                                                "If you close the program now, what you typed in it is lost."),
                           MsgStyle::YesNo + MsgStyle::Question, AppTitle);
     return answer == MsgAnswer::No;
-}
-
-void frmMain::showNoteSearch()
-{
-    const auto prepare = [this](frmNoteSearch *search) {
-        connect(search, &frmNoteSearch::noteFound, this, [this](const QString &text) {
-            activateWindow();
-            txtNote->setFocus();
-            const notesearch::Selection selection = notesearch::selection(txtNote->text(), text);
-            txtNote->select(selection.start, selection.length);
-        });
-    };
-    showOrRaiseWith(m_noteSearch, prepare, *recordSource(), this)->txtNoteSearch->setFocus();
 }

@@ -1,80 +1,25 @@
-// The reader's notes taken together: the My Notes window, and exporting all
-// notes to a file and importing them back.
+// The reader's notes taken together: exported to a file, and imported back.
 #include "reader/frmmain.h"
 
 #include "app/apptitle.h"
 #include "app/platform.h"
 #include "app/workwithprogress.h"
-#include "bookdb/recordsource.h"
-#include "notes/frmmynotes.h"
+#include "bookdb/book.h"
+#include "notes/notepane.h"
 #include "notes/notescollection.h"
 #include "notes/notesimport.h"
 #include "output/chosenfile.h"
-#include "output/commondialog.h"
 #include "search/headerswalk.h"
 
-#include <QAction>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenu>
-
-void frmMain::createNotesItems()
-{
-    const auto item = [this](const char *name, const QString &caption, auto handler) {
-        auto *action = new QAction(caption, this);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    // After the items of the View menu, behind a separator.
-    mnuMain[ViewMenu]->addSeparator();
-    mnuViewMyNotes = item("mnuViewMyNotes", QStringLiteral("&My Notes..."), [this] { showMyNotes(); });
-    mnuMain[ViewMenu]->addAction(mnuViewMyNotes);
-    // With the other export, before the separator that stands above Exit.
-    mnuFileExportNotesText =
-        item("mnuFileExportNotesText", QStringLiteral("Export All Notes as &Text..."), [this] { exportNotes(false); });
-    mnuFileExportNotesHtml = item("mnuFileExportNotesHtml", QStringLiteral("Export All Notes as &Web Page..."),
-                                  [this] { exportNotes(true); });
-    mnuFileImportNotes = item("mnuFileImportNotes", QStringLiteral("&Import Notes..."), [this] { importNotes(); });
-    mnuMain[FileMenu]->insertActions(mnuFile[FileExit - 1],
-                                     {mnuFileExportNotesText, mnuFileExportNotesHtml, mnuFileImportNotes});
-}
-
-void frmMain::showMyNotes()
-{
-    if (!m_myNotes) {
-        m_myNotes = new frmMyNotes(*recordSource(), this);
-        connect(m_myNotes, &frmMyNotes::sectionChosen, this, &frmMain::goToNoteSection);
-        connect(m_myNotes, &frmMyNotes::highlightChosen, this, &frmMain::goToHighlight);
-    }
-    m_myNotes->show();
-    m_myNotes->raise();
-    m_myNotes->activateWindow();
-}
-
-void frmMain::goToNoteSection(qint64 id)
-{
-    RecordSource *source = recordSource();
-    if (source->ids().indexOf(id) < 0 && !source->isWholeBook()) {
-        const std::optional<int> page = source->pageOf(id);
-        const QString where = page ? QStringLiteral("on page %1 ").arg(*page) : QString();
-        if (platform().MsgBox(QStringLiteral("The section ") + where
-                                  + QStringLiteral("is outside the query shown.\r\n\r\nShow the whole book again "
-                                                   "(UnQuery) and go to it?"),
-                              MsgStyle::YesNo + MsgStyle::Question, AppTitle)
-            != MsgAnswer::Yes)
-            return;
-        cmdQuery_Click(UnQueryButtonIndex);
-    }
-    source->FindFirst(Criteria::equals(BookField::ID, id));
-}
 
 void frmMain::exportNotes(bool asWebPage)
 {
-    RecordSource *source = recordSource();
-    source->flushNote();
-    const notescollection::Read read = notescollection::readNotes(*source);
+    // The note being typed is one of the notes.
+    m_note->storeNow();
+    const notescollection::Read read = notescollection::readNotes(*m_book);
     if (!read.error.isEmpty()) {
         platform().MsgBox(QStringLiteral("The notes could not be read:\r\n\r\n") + read.error, MsgStyle::Exclamation,
                           AppTitle);
@@ -104,7 +49,7 @@ void frmMain::exportNotes(bool asWebPage)
 
 void frmMain::importNotes()
 {
-    RecordSource *source = recordSource();
+    Book *source = m_book;
     // Where the old copies and the notes set aside are kept: the folder of the book itself.
     const QString folder = QFileInfo(source->DatabaseName()).absolutePath();
     const std::optional<QString> path = platform().openFileName(this, QStringLiteral("Import notes"),
@@ -131,7 +76,7 @@ void frmMain::importNotes()
         refuse(error);
         return;
     }
-    source->flushNote();
+    m_note->storeNow();
     const std::optional<editionstore::Sections> book = source->readSections(&error);
     if (!book) {
         refuse(error);
@@ -164,12 +109,13 @@ void frmMain::importNotes()
             return;
         }
     }
-    if ((!plan.toStore.isEmpty() || !plan.highlightsToStore.isEmpty())
-        && !source->writeNotes(plan.toStore, plan.highlightsToStore)) {
-        if (!setAsideFile.isEmpty())
-            QFile::remove(setAsideFile);
-        refuse(source->lastError());
-        return;
+    if (!plan.toStore.isEmpty() || !plan.highlightsToStore.isEmpty()) {
+        if (const Done stored = source->writeNotes(plan.toStore, plan.highlightsToStore); !stored) {
+            if (!setAsideFile.isEmpty())
+                QFile::remove(setAsideFile);
+            refuse(stored.error);
+            return;
+        }
     }
     const QString message = notesimport::importMessage(*path, plan, setAsideFile);
     if (setAsideFile.isEmpty()) {

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "reader/pagecomposer.h"
+#include "reader/pagehighlights.h"
+
+#include <QObject>
+#include <QSet>
+#include <functional>
+#include <memory>
+
+class Book;
+class QMenu;
+class QPoint;
+class QWidget;
+class ReadingPlace;
+class TextBox;
+
+/// \brief The page pane: the page composed from the section the reader is at,
+/// with the find text selected in it and the reader's highlights drawn on it.
+///
+/// It composes when told (the place moved, the display settings changed) and
+/// tells the caption it gives the window; it makes, removes and notes
+/// highlights from a selection of the page. Keys and mouse buttons over it that
+/// ask for something else (a text size step, Back, Forward) are passed on.
+class PagePane : public QObject {
+    Q_OBJECT
+public:
+    PagePane(Book &book, const ReadingPlace &place, QWidget *parent);
+
+    TextBox *box() const { return txtMain; }
+    /// The text every composed page selects the first occurrence of: the find box's, asked for at each page.
+    void setFindText(std::function<QString()> findText) { m_findText = std::move(findText); }
+
+    /// \brief Composes the page that begins at the reader's place, of up to
+    /// \a sectionsPerPage sections, sets the caption and selects the find text.
+    void WriteTextToScreen(int sectionsPerPage);
+    /// The page composed last; nothing before the first.
+    const ComposedPage *page() const { return m_page.get(); }
+
+    /// Selects the next occurrence of locate after the current selection; false when the page holds none.
+    bool SearchCurrentTxtBox(const QString &locate);
+    /// Selects the first occurrence of the find text after the page's first character, however short.
+    void selectFirstOccurrence(const QString &findText);
+    /// Selects a part of the page's text.
+    void select(qsizetype start, qsizetype length);
+
+    // ---- Highlights ----
+
+    /// Highlights the selection of the page (one highlight per section it touches).
+    void highlightSelection(int colour);
+    /// The highlight under the caret; nothing when there is none.
+    std::optional<pagehighlights::Shown> highlightAtCaret() const;
+    void removeHighlight(qint64 rowId);
+    void editHighlightNote(qint64 rowId);
+    /// Selects the words of a highlight of the page; false when it is not on it.
+    bool selectHighlight(qint64 rowId);
+    /// Adds the highlight items of the page's context menu at \a offset.
+    void addHighlightActions(QMenu *menu, int offset);
+
+Q_SIGNALS:
+    void captionChanged(const QString &caption);
+    /// The selection or the highlight under the caret changed: the Edit menu's items follow.
+    void highlightStateChanged();
+    /// Ctrl with the wheel over the page: a step of the text size.
+    void fontStepWanted(bool larger);
+    /// The mouse's back and forward buttons over the page.
+    void backWanted();
+    void forwardWanted();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    /// Says which pages hold sections left out of the page because they could not be read (once each).
+    void tellUnreadableSections(const ComposedPage &page);
+    void showHighlights();
+    void refreshHighlights();
+    void showMenu(const QPoint &position);
+    bool highlightTip(QEvent *event);
+
+    Book &m_book;
+    const ReadingPlace &m_place;
+    TextBox *txtMain = nullptr;
+    std::function<QString()> m_findText;
+    std::unique_ptr<ComposedPage> m_page;
+    /// The page's highlights where they stand in its text.
+    QList<pagehighlights::Shown> m_shownHighlights;
+    QSet<qint64> m_unreadableTold;
+};
