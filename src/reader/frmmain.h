@@ -177,7 +177,7 @@ private:
     /// One item of a menu: a separator ("-"), an item, or a submenu's entry.
     struct MenuItem {
         QString caption;
-        QString name;
+        QString name = {};
         QKeySequence key = {};
         std::function<void()> run = {};
         /// The menu array the item stands in, and its place there.
