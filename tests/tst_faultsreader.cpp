@@ -6,9 +6,11 @@
 #include "bookdb/book.h"
 #include "bookdb/bookfilestamp.h"
 #include "bookdb/booktiming.h"
+#include "bookdb/structurecheck.h"
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
 #include "reader/readingplace.h"
+#include "search/findallsearch.h"
 #include "settings/displaysettings.h"
 #include "settings/settingsio.h"
 #include "settings/settingsstore.h"
@@ -24,10 +26,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -303,6 +311,53 @@ private Q_SLOTS:
         parts::datMain(main)->nextButton()->click();
         QCOMPARE(main->place()->current(), qint64(2));
         QCOMPARE(parts::txtNote(main)->text(), rows[1].note.value());
+    }
+
+    void workWaitingOutALockLeavesTheWindowPainting_data()
+    {
+        QTest::addColumn<bool>("search");
+        QTest::addRow("the structure check") << false;
+        QTest::addRow("a Find All search") << true;
+    }
+
+    /// Qt's painting hands a large fill in parts to Qt's own thread pool and
+    /// waits for them on the window's thread. The reader's work that waits out
+    /// another program's lock holds no thread of that pool, else the window
+    /// would paint only once the lock has gone. That pool has one thread here,
+    /// as on a machine of one core.
+    void workWaitingOutALockLeavesTheWindowPainting()
+    {
+        QFETCH(bool, search);
+        QThreadPool *qtPool = QThreadPool::globalInstance();
+        const int threads = qtPool->maxThreadCount();
+        qtPool->setMaxThreadCount(1);
+        const auto restorePool = qScopeGuard([=] { qtPool->setMaxThreadCount(threads); });
+        const BookTiming usual = bookTiming();
+        bookTiming().openWaitMs = 60000;
+        const auto restoreTiming = qScopeGuard([=] { bookTiming() = usual; });
+        HelperProcess locker({QStringLiteral("lock"), m_reader.book, QStringLiteral("20000")});
+        QVERIFY(locker.started());
+        QVERIFY(locker.waitFor("locked"));
+
+        QObject receiver;
+        std::optional<StructureCheck> check;
+        std::optional<FindAllSearch> finding;
+        if (search) {
+            finding.emplace();
+            finding->start(m_reader.book, QStringLiteral("hope"), std::nullopt);
+        } else {
+            check.emplace(m_reader.book, &receiver, [](const QString &) {});
+        }
+        // A shade laid over a window's area, as the style shades its controls.
+        QImage painted(1600, 1200, QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        QPainter(&painted).fillRect(painted.rect(), QColor(0, 0, 0, 128));
+        QCOMPARE(painted.pixelColor(800, 600).red(), 127);
+        QVERIFY(!locker.hasSaid("released"));
+        // The lock goes with its holder; the work then stops as it is dropped.
+        locker.killHard();
+        finding.reset();
+        check.reset();
     }
 
     void noteSavedWhileTheBookIsLockedWaitsWithoutFreezingTheWindow_data()

@@ -1,6 +1,7 @@
 // All the reader's notes together: the My Notes window, exporting them to a
 // file and importing them back.
 #include "app/textbox.h"
+#include "app/workpool.h"
 #include "app/workwithprogress.h"
 #include "bookdb/book.h"
 #include "bookdb/bookhighlights.h"
@@ -833,16 +834,16 @@ private Q_SLOTS:
         QCOMPARE(seen, told);
     }
 
-    /// Work under a progress dialog starts however busy Qt's shared thread pool
-    /// is, with searches or a book's check: here every thread of it waits for
-    /// that work to have run.
-    void workUnderAProgressDialogDoesNotQueueBehindTheSharedPool()
+    /// Work under a progress dialog starts however busy the work pool is with
+    /// searches or a book's check: here every thread of it waits for that work
+    /// to have run.
+    void workUnderAProgressDialogDoesNotQueueBehindTheWorkPool()
     {
         QVERIFY(m_reader.open());
         std::atomic<bool> ran = false;
         QList<QFuture<bool>> waiting;
-        for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i)
-            waiting.append(QtConcurrent::run([&ran] {
+        for (int i = 0; i < workPool()->maxThreadCount(); ++i)
+            waiting.append(QtConcurrent::run(workPool(), [&ran] {
                 // Never forever: a thread that gives up tells it.
                 const QDeadlineTimer deadline(10000);
                 while (!ran && !deadline.hasExpired())

@@ -16,7 +16,7 @@ namespace {
 /// Runs work in a pool of its own under dialog, until it ends.
 void runUnder(QProgressDialog &dialog, const std::function<void(const std::function<void(int)> &)> &work)
 {
-    // Not Qt's shared pool: the work starts at once however busy that pool is
+    // Not the work pool: the work starts at once however busy that pool is
     // with searches and checks, and it may itself wait for tasks it starts there.
     QThreadPool pool;
     pool.setMaxThreadCount(1);

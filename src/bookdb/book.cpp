@@ -1,5 +1,6 @@
 #include "bookdb/book.h"
 
+#include "app/workpool.h"
 #include "bookdb/booktiming.h"
 #include "bookdb/structurecheck.h"
 
@@ -76,8 +77,8 @@ void Book::openInBackground()
 {
     if (m_db || m_opening.isValid())
         return;
-    // Opening waits on nothing else in the pool: it may queue there behind other work.
-    m_opening = QtConcurrent::run(openBookConnection, m_databaseName, m_openReadOnly);
+    // In the work pool, not Qt's own: the open may wait a moment for another program's lock.
+    m_opening = QtConcurrent::run(workPool(), openBookConnection, m_databaseName, m_openReadOnly);
 }
 
 void Book::dropBackgroundOpen()

@@ -1,5 +1,6 @@
 #include "bookdb/structurecheck.h"
 
+#include "app/workpool.h"
 #include "bookdb/sqlite.h"
 
 #include <QFutureWatcher>
@@ -70,7 +71,7 @@ StructureCheck::StructureCheck(const QString &path, QObject *receiver, Done done
     : m_shared(std::make_shared<Shared>())
     , m_watcher(std::make_unique<QFutureWatcher<QString>>())
 {
-    m_check = QtConcurrent::run([shared = m_shared, path](Promise &promise) {
+    m_check = QtConcurrent::run(workPool(), [shared = m_shared, path](Promise &promise) {
         QString problems;
         sqlite::DbHandle db = openForReading(path, promise, &problems);
         bool locked = false;

@@ -15,7 +15,7 @@ struct sqlite3;
 /// tells a check that could not run because another program held the book.
 QString checkStructure(sqlite3 *db, bool *locked = nullptr);
 
-/// \brief Checks a book file's structure in Qt's thread pool, on a connection of its own.
+/// \brief Checks a book file's structure in the work pool (workPool()), on a connection of its own.
 ///
 /// Reading a large book through takes a while; the reader stays usable meanwhile.
 /// The result is handed to the receiver's thread through its event loop; the

@@ -1,6 +1,7 @@
 #include "booklocation/editionupgrade.h"
 
 #include "app/fileexists.h"
+#include "app/workpool.h"
 #include "bookdb/sectionalignment.h"
 #include "booklocation/bookplacement.h"
 #include "notes/notescollection.h"
@@ -223,9 +224,9 @@ Check check(const QString &installed, const QString &userCopy)
         return unknown(error);
     if (!identity.isEmpty() && copy.recordedOrigin() == identity)
         return result;
-    // The two books are read side by side, the installed one in Qt's thread pool.
+    // The two books are read side by side, the installed one in the work pool.
     QString installedError;
-    QFuture<std::optional<QString>> readingInstalled = QtConcurrent::run([&installed, &installedError] {
+    QFuture<std::optional<QString>> readingInstalled = QtConcurrent::run(workPool(), [&installed, &installedError] {
         const editionstore::EditionFile source(installed, false, &installedError);
         return source.isOpen() ? source.textDigest(&installedError) : std::nullopt;
     });
@@ -272,15 +273,16 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     if (!oldCopy.isOpen())
         return result;
     // While the old copy is read, the new edition is read from where it is
-    // installed and copied to the new copy's place, both in Qt's thread pool:
+    // installed and copied to the new copy's place, both in the work pool:
     // the copying waits on the disk, the reading on the processor.
     QString copyError;
-    QFuture<bool> copying =
-        QtConcurrent::run([&installed, &staging, &copyError] { return copyWhole(installed, staging, &copyError); });
+    QFuture<bool> copying = QtConcurrent::run(
+        workPool(), [&installed, &staging, &copyError] { return copyWhole(installed, staging, &copyError); });
     QString newError;
     editionstore::EditionFile newEdition(installed, false, &newError);
-    QFuture<std::optional<editionstore::Sections>> readingNew = QtConcurrent::run(
-        [&newEdition, &newError] { return newEdition.isOpen() ? newEdition.readSections(&newError) : std::nullopt; });
+    QFuture<std::optional<editionstore::Sections>> readingNew = QtConcurrent::run(workPool(), [&newEdition, &newError] {
+        return newEdition.isOpen() ? newEdition.readSections(&newError) : std::nullopt;
+    });
     const std::optional<editionstore::Sections> before = oldCopy.readSections(&result.error, share(progress, 0, 60));
     const std::optional<editionstore::Sections> after = readingNew.takeResult();
     if (before)

@@ -1,5 +1,6 @@
 #include "search/findallsearch.h"
 
+#include "app/workpool.h"
 #include "bookdb/sectionscan.h"
 #include "search/findtext.h"
 
@@ -145,8 +146,10 @@ void FindAllSearch::start(const QString &path, const QString &findText, const st
 {
     m_running = true;
     dropSearch();
-    m_search = QtConcurrent::run([shared = m_shared, request = Request{path, findText, scope}](
-                                     QPromise<Batch> &promise) { shared->search(promise, request); });
+    m_search = QtConcurrent::run(
+        workPool(), [shared = m_shared, request = Request{path, findText, scope}](QPromise<Batch> &promise) {
+            shared->search(promise, request);
+        });
     m_watcher.setFuture(m_search);
 }
 

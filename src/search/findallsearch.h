@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-/// \brief Find All's search, run in Qt's thread pool with a read-only
+/// \brief Find All's search, run in the work pool (workPool()) with a read-only
 /// connection to the book, so the window goes on painting and taking keys.
 ///
 /// Each start() cancels the search before it: the engine stops it at its next
