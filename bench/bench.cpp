@@ -656,11 +656,52 @@ void benchMyNotes(const QString &book)
     if (written)
         source->writeNote(1, QString());
 
+    // The filter typed a key at a time, timed from its last key until the list
+    // holds what it matches and has painted: a word in some sections' texts,
+    // and one that no note holds; and a word pasted whole, which reads every
+    // note and its section's text.
+    struct Filtered {
+        QString word;
+        bool pasted = false;
+        Stats stats;
+        int shown = 0;
+    };
+    QList<Filtered> filters{{QStringLiteral("radiance"), false, {}, 0},
+                            {QStringLiteral("qqzx"), false, {}, 0},
+                            {QStringLiteral("radiance"), true, {}, 0}};
+    for (Filtered &filter : filters) {
+        std::vector<double> samples;
+        for (int run = 0; run <= Repetitions; ++run) {
+            window.txtFilter->clear();
+            const QString typedFirst = filter.pasted ? QString() : filter.word.chopped(1);
+            for (const QChar c : typedFirst) {
+                window.txtFilter->insert(QString(c));
+                QCoreApplication::processEvents();
+            }
+            QElapsedTimer timer;
+            timer.start();
+            window.txtFilter->insert(filter.word.mid(typedFirst.size()));
+            window.repaint();
+            if (run > 0) // the first run warms up
+                samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+            filter.shown = window.notes->rowCount();
+        }
+        filter.stats = summarize(samples);
+    }
+    window.txtFilter->clear();
+
     printHeader(QStringLiteral("My Notes on the 100x book with a note on every tenth section (%1 notes)").arg(listed));
     std::printf("%-46s %10.3f %10.3f %10.3f   target 100 ms: %s\n", "open the My Notes window, until painted",
                 opened.median, opened.min, opened.max, opened.median <= 100 ? "met" : "NOT MET");
     std::printf("%-46s %10.3f %10.3f %10.3f   target 100 ms: %s\n", "a note written or cleared, until listed",
                 followed.median, followed.min, followed.max, followed.median <= 100 ? "met" : "NOT MET");
+    for (const Filtered &filter : std::as_const(filters))
+        std::printf("%-46s %10.3f %10.3f %10.3f   target 100 ms: %s\n",
+                    qPrintable(QStringLiteral("filter \u201C%1\u201D %2, until painted (%3 rows)")
+                                   .arg(filter.word, filter.pasted ? QStringLiteral("pasted") : QStringLiteral("typed"))
+                                   .arg(filter.shown)),
+                    filter.stats.median, filter.stats.min, filter.stats.max,
+                    filter.stats.median <= 100 ? "met" : "NOT MET");
     std::fflush(stdout);
 }
 

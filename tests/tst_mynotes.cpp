@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QtConcurrentRun>
 
@@ -90,6 +92,36 @@ QList<Highlight> highlightsOf(const QList<BookRow> &rows)
             highlightOn(rows[3], HardWords, Colour::Pink,
                         QStringLiteral("He said \"yes\"] [highlight Blue at 0 length 1 words \"x\"]")),
             highlightOn(rows[3], QStringLiteral("much more"), Colour::Green, QStringLiteral("ü\tand a tab"))};
+}
+
+/// The notes' book with a note that holds an accent, for My Notes' orders and filter.
+QList<BookRow> orderedBook()
+{
+    QList<BookRow> rows = book();
+    rows[1].note = QStringLiteral("A note on unity at the caf\u00e9.");
+    return rows;
+}
+
+/// Two highlights in section 2 (one at its very start, before the other), one
+/// in section 5, one in section 6, which has no note; two of them without a note.
+QList<Highlight> orderedHighlights(const QList<BookRow> &rows)
+{
+    return {highlightOn(rows[1], QStringLiteral("unity"), Colour::Yellow),
+            highlightOn(rows[1], QStringLiteral("Section"), Colour::Blue, QStringLiteral("Beginning.")),
+            highlightOn(rows[4], QStringLiteral("hope"), Colour::Green, QStringLiteral("Zeal.")),
+            highlightOn(rows[5], QStringLiteral("unity"), Colour::Pink)};
+}
+
+/// The rows of My Notes as "section" for a note and "section “words”" for a highlight, in the order shown.
+QStringList listed(const NotesModel *notes)
+{
+    QStringList rows;
+    for (int i = 0; i < notes->rowCount(); ++i)
+        rows.append(QString::number(notes->id(i))
+                    + (notes->highlightId(i)
+                           ? QLatin1Char(' ') + notes->index(i, NotesModel::SectionColumn).data().toString()
+                           : QString()));
+    return rows;
 }
 
 } // namespace
@@ -223,6 +255,283 @@ private Q_SLOTS:
         // Notes imported.
         QVERIFY(main()->book()->writeNotes({{3, QStringLiteral("Imported.")}}));
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 3, 5, 7, 8}));
+    }
+
+    /// The book of orderedBook with its highlights, and My Notes open on it.
+    frmMyNotes *openOrderedNotes()
+    {
+        const QList<BookRow> rows = orderedBook();
+        if (!m_reader.writeBook(rows) || !m_reader.open())
+            return nullptr;
+        for (const Highlight &highlight : orderedHighlights(rows))
+            if (!main()->book()->addHighlight(highlight))
+                return nullptr;
+        return openMyNotes();
+    }
+
+    void myNotesSortsNotesAndHighlightsTogether_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::addColumn<QStringList>("rows");
+        // By place: a section's note before its highlights, these as they stand in it; the reverse descending.
+        QTest::addRow("page, ascending") << int(NotesModel::PageColumn) << Qt::AscendingOrder
+                                         << QStringList{"2",        "2 “Section”", "2 “unity”", "5",
+                                                        "5 “hope”", "6 “unity”",   "7",         "8"};
+        QTest::addRow("page, descending")
+            << int(NotesModel::PageColumn) << Qt::DescendingOrder
+            << QStringList{"8", "7", "6 “unity”", "5 “hope”", "5", "2 “unity”", "2 “Section”", "2"};
+        // By the words, not by the quotation marks around a highlight's; equal words in reading order.
+        QTest::addRow("text, ascending") << int(NotesModel::SectionColumn) << Qt::AscendingOrder
+                                         << QStringList{"5 “hope”", "2 “Section”", "2",         "5",
+                                                        "7",        "8",           "2 “unity”", "6 “unity”"};
+        QTest::addRow("text, descending")
+            << int(NotesModel::SectionColumn) << Qt::DescendingOrder
+            << QStringList{"2 “unity”", "6 “unity”", "8", "7", "5", "2", "2 “Section”", "5 “hope”"};
+        // Highlights without a note last, whichever the direction.
+        QTest::addRow("note, ascending") << int(NotesModel::NoteColumn) << Qt::AscendingOrder
+                                         << QStringList{"7", "2",        "2 “Section”", "5",
+                                                        "8", "5 “hope”", "2 “unity”",   "6 “unity”"};
+        QTest::addRow("note, descending")
+            << int(NotesModel::NoteColumn) << Qt::DescendingOrder
+            << QStringList{"5 “hope”", "8", "5", "2 “Section”", "2", "7", "2 “unity”", "6 “unity”"};
+    }
+
+    void myNotesSortsNotesAndHighlightsTogether()
+    {
+        QFETCH(int, column);
+        QFETCH(Qt::SortOrder, order);
+        QFETCH(QStringList, rows);
+        frmMyNotes *window = openOrderedNotes();
+        QVERIFY(window);
+        // Sorted by another column first: the order chosen does not depend on the one before.
+        window->lstNotes->sortByColumn((column + 1) % NotesModel::ColumnCount, Qt::DescendingOrder);
+        window->lstNotes->sortByColumn(column, order);
+        QCOMPARE(listed(window->notes), rows);
+        // The order holds when the book changes and the list is read anew.
+        QVERIFY(main()->book()->writeNotes({{3, QStringLiteral("Imported.")}}));
+        QTRY_COMPARE(window->notes->rowCount(), rows.size() + 1);
+        QStringList withoutNew = listed(window->notes);
+        withoutNew.removeOne(QStringLiteral("3"));
+        QCOMPARE(withoutNew, rows);
+    }
+
+    void theFilterNarrowsTheList_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("count");
+        const QString none;
+        // Section 2's note and text, section 8's text, two highlights' words.
+        QTest::addRow("in a note, a text and words") << "unity" << QStringList{"2", "2 “unity”", "6 “unity”", "8"}
+                                                     << "2 of 4 notes and 2 of 4 highlights match the filter";
+        QTest::addRow("in a note only") << "last NOTE" << QStringList{"8"}
+                                        << "1 of 4 notes and 0 of 4 highlights match the filter";
+        QTest::addRow("in sections' texts and a highlight's words")
+            << "hope" << QStringList{"5", "5 “hope”", "7"} << "2 of 4 notes and 1 of 4 highlights match the filter";
+        QTest::addRow("in a highlight's note, case aside")
+            << "zEAL" << QStringList{"5 “hope”"} << "0 of 4 notes and 1 of 4 highlights match the filter";
+        QTest::addRow("blanks around mean nothing")
+            << "  beginning.  " << QStringList{"2 “Section”"} << "0 of 4 notes and 1 of 4 highlights match the filter";
+        // Accents as the finds compare them: letter case aside, precomposed or typed as a combining mark alike;
+        // an accented letter is not the plain one.
+        QTest::addRow("an accent in another case")
+            << "CAF\u00c9" << QStringList{"2"} << "1 of 4 notes and 0 of 4 highlights match the filter";
+        QTest::addRow("an accent typed as a combining mark")
+            << "cafe\u0301" << QStringList{"2"} << "1 of 4 notes and 0 of 4 highlights match the filter";
+        QTest::addRow("the letter without its accent")
+            << "cafe." << QStringList{} << "No note or highlight contains \u201ccafe.\u201d.";
+        // The finds' wildcards are characters like any other here.
+        QTest::addRow("a question mark") << "?" << QStringList{"7"}
+                                         << "1 of 4 notes and 0 of 4 highlights match the filter";
+        QTest::addRow("a star") << "*" << QStringList{} << "No note or highlight contains \u201c*\u201d.";
+        QTest::addRow("a set") << "[!]" << QStringList{} << "No note or highlight contains \u201c[!]\u201d.";
+        QTest::addRow("a quote and percent")
+            << "'%_\\" << QStringList{} << "No note or highlight contains \u201c'%_\\\u201d.";
+        QTest::addRow("nothing but blanks")
+            << "   " << QStringList{"2", "2 “Section”", "2 “unity”", "5", "5 “hope”", "6 “unity”", "7", "8"}
+            << "4 notes and 4 highlights";
+    }
+
+    void theFilterNarrowsTheList()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, count);
+        frmMyNotes *window = openOrderedNotes();
+        QVERIFY(window);
+        const QByteArray before = fixture::readFile(m_reader.book);
+        window->txtFilter->setFocus();
+        // A key at a time; a combining mark, which has no key of its own, as an input method gives it.
+        for (const QChar c : typed)
+            if (c.unicode() < 0x100)
+                QTest::keyClick(window->txtFilter, c.toLatin1());
+            else
+                window->txtFilter->insert(QString(c));
+        QCOMPARE(window->txtFilter->text(), typed);
+        QCOMPARE(listed(window->notes), rows);
+        QCOMPARE(window->lblCount->text(), count);
+        QCOMPARE(window->cmdGo->isEnabled(), !rows.isEmpty());
+        QVERIFY(m_reader.platform->messages.isEmpty());
+        // Cleared, every row is back; nothing typed changed the book.
+        window->txtFilter->clear();
+        QCOMPARE(window->notes->rowCount(), 8);
+        QCOMPARE(window->lblCount->text(), QStringLiteral("4 notes and 4 highlights"));
+        main()->close();
+        QCOMPARE(fixture::readFile(m_reader.book), before);
+    }
+
+    void theFilterFollowsTypingAndTheBook()
+    {
+        frmMyNotes *window = openOrderedNotes();
+        QVERIFY(window);
+        window->txtFilter->setFocus();
+        // Typed on and taken back, a key at a time: the list widens again.
+        QTest::keyClicks(window->txtFilter, QStringLiteral("unityx"));
+        QVERIFY(listed(window->notes).isEmpty());
+        QTest::keyClick(window->txtFilter, Qt::Key_Backspace);
+        QCOMPARE(listed(window->notes), (QStringList{"2", "2 “unity”", "6 “unity”", "8"}));
+        // A combining mark typed after a letter makes another letter: what matched the shorter text is no guide.
+        window->txtFilter->setText(QStringLiteral("cafe"));
+        QVERIFY(listed(window->notes).isEmpty());
+        window->txtFilter->insert(QStringLiteral("\u0301"));
+        QCOMPARE(listed(window->notes), QStringList{"2"});
+        // The row chosen stays chosen while the list narrows, and shows its whole note.
+        window->txtFilter->setText(QStringLiteral("a"));
+        const int chosen = window->notes->rowOf(8, 0);
+        QVERIFY(chosen >= 0);
+        window->lstNotes->setCurrentIndex(window->notes->index(chosen, 0));
+        window->txtFilter->setText(QStringLiteral("la"));
+        QCOMPARE(window->notes->id(window->lstNotes->currentIndex().row()), qint64(8));
+        QVERIFY(window->txtWholeNote->text().endsWith(QStringLiteral("\r\n\r\nThe last note.")));
+        // A note written that holds the text is listed; one that no longer does leaves.
+        window->txtFilter->setText(QStringLiteral("unity"));
+        QVERIFY(main()->book()->writeNotes({{3, QStringLiteral("On UNITY too.")}, {2, QStringLiteral("Changed.")}}));
+        QTRY_COMPARE(listed(window->notes), (QStringList{"2", "2 “unity”", "3", "6 “unity”", "8"}));
+        QVERIFY(main()->book()->writeNotes({{3, QStringLiteral("Not now.")}}));
+        QTRY_COMPARE(listed(window->notes), (QStringList{"2", "2 “unity”", "6 “unity”", "8"}));
+        QCOMPARE(window->lblCount->text(), QStringLiteral("2 of 5 notes and 2 of 4 highlights match the filter"));
+    }
+
+    void theWholeNoteShowsInItsTooltipAndBelowTheList()
+    {
+        QList<BookRow> rows = orderedBook();
+        QString longNote;
+        for (int line = 1; longNote.size() < 5000; ++line)
+            longNote += QStringLiteral("Line %1 of a long note.\r\n").arg(line);
+        rows[7].note = longNote;
+        rows[6].note = QStringLiteral("<b>tags</b> & more\r\nand a second line");
+        QVERIFY(m_reader.writeBook(rows));
+        QVERIFY(m_reader.open());
+        const QString highlightNote = QStringLiteral("A highlight's note\r\nof two lines.");
+        QVERIFY(
+            main()->book()->addHighlight(highlightOn(rows[4], QStringLiteral("hope"), Colour::Green, highlightNote)));
+        frmMyNotes *window = openMyNotes();
+        QCOMPARE(listed(window->notes), (QStringList{"2", "5", "5 “hope”", "7", "8"}));
+        NotesModel *notes = window->notes;
+        const auto tip = [notes](int row) { return notes->index(row, NotesModel::NoteColumn).data(Qt::ToolTipRole); };
+        // The row shows the first line; the tooltip and the text below the list the whole note.
+        QCOMPARE(notes->index(2, NotesModel::NoteColumn).data().toString(), QStringLiteral("A highlight's note"));
+        QCOMPARE(tip(2).toString(), QStringLiteral("A highlight's note\nof two lines."));
+        window->lstNotes->setCurrentIndex(notes->index(2, 0));
+        QCOMPARE(window->txtWholeNote->text(),
+                 QStringLiteral("Page 7, highlighted: \u201chope\u201d\r\n\r\n") + highlightNote);
+        QVERIFY(window->txtWholeNote->isReadOnly());
+        window->lstNotes->setCurrentIndex(notes->index(1, 0));
+        QCOMPARE(window->txtWholeNote->text(),
+                 QStringLiteral("Page 7: Section 5 speaks of hope and much more besides.\r\n\r\n") + HardNote);
+        // A highlight without a note has no note's tooltip, and says so below.
+        QVERIFY(main()->book()->addHighlight(highlightOn(rows[6], QStringLiteral("hope"), Colour::Pink)));
+        QTRY_COMPARE(notes->rowCount(), 6);
+        QVERIFY(!tip(4).isValid());
+        window->lstNotes->setCurrentIndex(notes->index(4, 0));
+        QVERIFY(window->txtWholeNote->text().endsWith(QStringLiteral("(This highlight has no note.)")));
+        // A note longer than a tooltip holds says where it is read whole.
+        QVERIFY(tip(5).toString().endsWith(QStringLiteral("...\n\n(The whole note is shown below the list.)")));
+        window->lstNotes->setCurrentIndex(notes->index(5, 0));
+        QVERIFY(window->txtWholeNote->text().endsWith(longNote));
+        // The tooltip shows a note's markup as the text it is.
+        window->show();
+        const QRect cell = window->lstNotes->visualRect(notes->index(3, NotesModel::NoteColumn));
+        QHelpEvent hover(QEvent::ToolTip, cell.center(), window->lstNotes->viewport()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(window->lstNotes->viewport(), &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("&lt;b&gt;tags&lt;/b&gt; &amp; more\nand a second line")),
+                 qPrintable(QToolTip::text()));
+        QToolTip::hideText();
+    }
+
+    void aQueryShowsItsNotesOrAllOfThemMarked()
+    {
+        frmMyNotes *window = openOrderedNotes();
+        QVERIFY(window);
+        QVERIFY(!window->chkShowAll->isEnabled());
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
+        auto *query = main()->findChild<frmQuery *>();
+        query->txtQuery[0]->setText(QStringLiteral("unity"));
+        query->cmdQuery[frmQuery::QueryOk]->click();
+        m_reader.platform->messages.clear();
+        // Sections 2, 4, 6 and 8.
+        QTRY_COMPARE(listed(window->notes), (QStringList{"2", "2 “Section”", "2 “unity”", "6 “unity”", "8"}));
+        QCOMPARE(window->lblCount->text(), QStringLiteral("2 of 4 notes and 3 of 4 highlights (query active)"));
+        QVERIFY(window->chkShowAll->isEnabled());
+        QVERIFY(!window->chkShowAll->isChecked());
+        // The filter looks in the query's notes, and says when others outside it match.
+        window->txtFilter->setText(QStringLiteral("hope"));
+        QVERIFY(listed(window->notes).isEmpty());
+        QCOMPARE(window->lblCount->text(),
+                 QStringLiteral("No note or highlight in the query contains \u201chope\u201d. 3 outside it do."));
+        window->txtFilter->clear();
+
+        // All shown: those outside the query greyed and said to be outside.
+        window->lstNotes->setCurrentIndex(window->notes->index(4, 0));
+        window->chkShowAll->click();
+        QCOMPARE(
+            listed(window->notes),
+            (QStringList{"2", "2 “Section”", "2 “unity”", "5", "5 (outside the query) “hope”", "6 “unity”", "7", "8"}));
+        QCOMPARE(window->notes->id(window->lstNotes->currentIndex().row()), qint64(8));
+        QCOMPARE(window->lblCount->text(),
+                 QStringLiteral("4 notes and 4 highlights (query active; 3 of them outside it)"));
+        QList<bool> outside;
+        for (int row = 0; row < window->notes->rowCount(); ++row) {
+            outside.append(window->notes->index(row, NotesModel::NoteColumn).data(NotesModel::OutsideRole).toBool());
+            QCOMPARE(window->notes->isOutside(row), outside.last());
+        }
+        QCOMPARE(outside, (QList<bool>{false, false, false, true, true, false, true, false}));
+        QCOMPARE(window->notes->index(3, NotesModel::SectionColumn).data().toString(),
+                 QStringLiteral("(outside the query) Section 5 speaks of hope and much more besides."));
+        window->lstNotes->setCurrentIndex(window->notes->index(3, 0));
+        QVERIFY(window->txtWholeNote->text().contains(QStringLiteral("\r\nOutside the query shown")));
+        window->txtFilter->setText(QStringLiteral("hope"));
+        QCOMPARE(window->lblCount->text(),
+                 QStringLiteral("2 of 4 notes and 1 of 4 highlights match the filter (query "
+                                "active; 3 of them outside it)"));
+
+        // Going to one outside asks first, as the reader asks for any place outside the query.
+        window->lstNotes->setCurrentIndex(window->notes->index(window->notes->rowOf(5, 0), 0));
+        m_reader.platform->answers.enqueue(MsgAnswer::No);
+        window->cmdGo->click();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("is outside the query shown")));
+        QVERIFY(!main()->place()->isWholeBook());
+        m_reader.platform->answers.enqueue(MsgAnswer::Yes);
+        window->cmdGo->click();
+        QVERIFY(main()->place()->isWholeBook());
+        QCOMPARE(main()->place()->current(), qint64(5));
+        // The query lifted, nothing is outside it.
+        QTRY_VERIFY(!window->chkShowAll->isEnabled());
+        QTRY_COMPARE(window->lblCount->text(), QStringLiteral("2 of 4 notes and 1 of 4 highlights match the filter"));
+        QCOMPARE(window->notes->outsideShown(), 0);
+
+        // Unchecked again under a new query, those outside leave the list.
+        parts::cmdQuery(main(), QueryFrame::QueryButtonIndex)->click();
+        query = main()->findChild<frmQuery *>();
+        query->txtQuery[0]->setText(QStringLiteral("hope"));
+        query->cmdQuery[frmQuery::QueryOk]->click();
+        window->txtFilter->clear();
+        QTRY_COMPARE(window->notes->outsideShown(), 5);
+        window->chkShowAll->click();
+        QCOMPARE(listed(window->notes), (QStringList{"5", "5 “hope”", "7"}));
     }
 
     void anEmptyListSaysHowToAddANote()

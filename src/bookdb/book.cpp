@@ -279,6 +279,11 @@ std::optional<editionstore::Sections> Book::readSections(QString *error) const
 
 booknotes::NoteIds Book::noteIds() const { return booknotes::idsInReadingOrder(m_db.get()); }
 
+booknotes::NoteIds Book::noteIdsMatching(const QString &pattern, const std::optional<QList<qint64>> &among) const
+{
+    return booknotes::idsMatching(m_db.get(), pattern, among);
+}
+
 QHash<qint64, booknotes::Listed> Book::listedNotes(const QList<qint64> &ids, int openingLength) const
 {
     return booknotes::listed(m_db.get(), ids, openingLength);

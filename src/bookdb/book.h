@@ -101,6 +101,9 @@ public:
 
     /// The IDs of the sections that have a note, in reading order, read through the notes index alone.
     booknotes::NoteIds noteIds() const;
+    /// The sections with a note whose note or text matches a LIKE pattern (booknotes::idsMatching).
+    booknotes::NoteIds noteIdsMatching(const QString &pattern,
+                                       const std::optional<QList<qint64>> &among = std::nullopt) const;
     /// What a list shows of each section asked for (booknotes::listed), its text up to openingLength.
     QHash<qint64, booknotes::Listed> listedNotes(const QList<qint64> &ids, int openingLength) const;
     /// Every note with the keys of the texts that place it, in reading order.

@@ -23,6 +23,41 @@ NoteIds idsInReadingOrder(sqlite3 *db)
     return read;
 }
 
+NoteIds idsMatching(sqlite3 *db, const QString &pattern, const std::optional<QList<qint64>> &among)
+{
+    NoteIds read;
+    if (!db) {
+        read.error = sqlite::NotOpenMessage;
+        return read;
+    }
+    const QString matches = QStringLiteral("%1 AND (note LIKE ?1 OR body LIKE ?1)").arg(QLatin1String(HasNoteSql));
+    if (!among) {
+        sqlite::Statement select(db, QStringLiteral("SELECT ID FROM tblMain WHERE %1 ORDER BY ID").arg(matches));
+        select.bindText(1, pattern);
+        while (select.step())
+            read.ids.append(select.columnInt(0));
+        if (!select.readToTheEnd()) {
+            read.ids.clear();
+            read.error = sqlite::explainedError(db, select.error());
+        }
+        return read;
+    }
+    sqlite::Statement select(db, QStringLiteral("SELECT ID FROM tblMain WHERE ID = ?2 AND %1").arg(matches));
+    for (const qint64 id : *among) {
+        select.reset();
+        select.bindText(1, pattern);
+        select.bindInt(2, id);
+        if (select.step())
+            read.ids.append(id);
+        if (!select.error().isEmpty()) {
+            read.ids.clear();
+            read.error = sqlite::explainedError(db, select.error());
+            break;
+        }
+    }
+    return read;
+}
+
 QHash<qint64, Listed> listed(sqlite3 *db, const QList<qint64> &ids, int openingLength)
 {
     QHash<qint64, Listed> rows;

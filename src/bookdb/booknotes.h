@@ -25,6 +25,12 @@ struct NoteIds {
 /// shows at once, and reads the rest of a row when it shows it.
 NoteIds idsInReadingOrder(sqlite3 *db);
 
+/// \brief The IDs of the sections that have a note whose note or text matches
+/// \a pattern (the reader's LIKE dialect, bound as a value), in reading order.
+/// Only the sections of the notes index are read, not the whole book; with
+/// \a among, only those sections (a list narrowed as the reader types).
+NoteIds idsMatching(sqlite3 *db, const QString &pattern, const std::optional<QList<qint64>> &among = std::nullopt);
+
 /// What a list of notes shows of one section.
 struct Listed {
     int page = 0;

@@ -3,28 +3,83 @@
 #include "app/apptitle.h"
 #include "app/busypointer.h"
 #include "app/platform.h"
+#include "app/textbox.h"
 #include "app/twips.h"
 #include "bookdb/book.h"
 #include "bookdb/sectionscope.h"
 #include "notes/notesmodel.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+namespace {
+
+/// "1 note", "3 notes".
+QString counted(int n, const QString &one, const QString &many)
+{
+    return n == 1 ? QStringLiteral("1 ") + one : QStringLiteral("%1 ").arg(n) + many;
+}
+
+/// Rows outside the query drawn greyed; tooltips shown as the texts they are, wrapped.
+class NotesDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        // A note is plain text: "<b>" in it is shown, not taken as markup, and a long line wraps.
+        const QString tip = index.data(Qt::ToolTipRole).toString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(),
+                               QStringLiteral("<p style=\"white-space:pre-wrap\">") + tip.toHtmlEscaped()
+                                   + QStringLiteral("</p>"),
+                               view, option.rect);
+        event->setAccepted(!tip.isEmpty());
+        return true;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(NotesModel::OutsideRole).toBool()) {
+            // Halfway to the background: plainly apart from the others, and still easily read.
+            const QColor text = option->palette.color(QPalette::Text);
+            const QColor base = option->palette.color(QPalette::Base);
+            option->palette.setColor(QPalette::Text,
+                                     QColor((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
+                                            (text.blue() + base.blue()) / 2));
+            option->font.setItalic(true);
+        }
+    }
+};
+
+} // namespace
 
 frmMyNotes::frmMyNotes(const Book &book, const SectionScope &scope, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::WindowMinMaxButtonsHint)
     , m_book(book)
-    , m_scopeWholeBook(scope.isWholeBook())
 {
     setObjectName(QStringLiteral("frmMyNotes"));
     setWindowTitle(QStringLiteral("My Notes"));
@@ -35,6 +90,7 @@ frmMyNotes::frmMyNotes(const Book &book, const SectionScope &scope, QWidget *par
         notes = new NotesModel(m_book, scope, this);
     }
     lstNotes->setModel(notes);
+    connect(lstNotes->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmMyNotes::showWholeNote);
     lstNotes->setColumnWidth(NotesModel::PageColumn, twips::toPixels(720));
     lstNotes->setColumnWidth(NotesModel::SectionColumn, twips::toPixels(4500));
     lstNotes->header()->setSortIndicator(NotesModel::PageColumn, Qt::AscendingOrder);
@@ -42,9 +98,12 @@ frmMyNotes::frmMyNotes(const Book &book, const SectionScope &scope, QWidget *par
     if (!notes->error().isEmpty())
         platform().MsgBox(QStringLiteral("The notes could not be read:\r\n\r\n") + notes->error(),
                           MsgStyle::Exclamation, AppTitle);
+    // The choice means something only while a query is active.
+    chkShowAll->setEnabled(!notes->isWholeBook());
     if (notes->rowCount() > 0)
         lstNotes->setCurrentIndex(notes->index(0, 0));
     showCount();
+    showWholeNote();
 
     m_refresh = new QTimer(this);
     m_refresh->setSingleShot(true);
@@ -70,14 +129,33 @@ void frmMyNotes::createControls()
     famNotes = new QGroupBox(QStringLiteral("Double-Click a Note to Go to Its Section"), this);
     famNotes->setObjectName(QStringLiteral("famNotes"));
     auto *inner = new QVBoxLayout(famNotes);
+    auto *filterRow = new QHBoxLayout;
+    lblFilter = new QLabel(QStringLiteral("&Filter:"), famNotes);
+    lblFilter->setObjectName(QStringLiteral("lblFilter"));
+    filterRow->addWidget(lblFilter);
+    txtFilter = new QLineEdit(famNotes);
+    txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    txtFilter->setAccessibleName(QStringLiteral("Filter"));
+    txtFilter->setPlaceholderText(QStringLiteral("Words of a note, of its section or of a highlight"));
+    txtFilter->setClearButtonEnabled(true);
+    lblFilter->setBuddy(txtFilter);
+    filterRow->addWidget(txtFilter, 1);
+    chkShowAll = new QCheckBox(QStringLiteral("Show &all notes, not only the query's"), famNotes);
+    chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
+    filterRow->addWidget(chkShowAll);
+    inner->addLayout(filterRow);
     lblCount = new QLabel(famNotes);
     lblCount->setObjectName(QStringLiteral("lblCount"));
     lblCount->setWordWrap(true);
     inner->addWidget(lblCount);
 
-    lstNotes = new QTreeView(famNotes);
+    splNotes = new QSplitter(Qt::Vertical, famNotes);
+    splNotes->setObjectName(QStringLiteral("splNotes"));
+    splNotes->setChildrenCollapsible(false);
+    lstNotes = new QTreeView(splNotes);
     lstNotes->setObjectName(QStringLiteral("lstNotes"));
     lstNotes->setAccessibleName(QStringLiteral("Notes"));
+    lstNotes->setItemDelegate(new NotesDelegate(lstNotes));
     lstNotes->setRootIsDecorated(false);
     lstNotes->setItemsExpandable(false);
     // Rows of one height: the view asks only for the rows it shows.
@@ -86,10 +164,23 @@ void frmMyNotes::createControls()
     lstNotes->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstNotes->header()->setStretchLastSection(true);
     lstNotes->header()->setSectionsMovable(false);
-    inner->addWidget(lstNotes);
+    splNotes->addWidget(lstNotes);
+    txtWholeNote = new TextBox(splNotes);
+    txtWholeNote->setObjectName(QStringLiteral("txtWholeNote"));
+    txtWholeNote->setAccessibleName(QStringLiteral("The whole note"));
+    txtWholeNote->setReadOnly(true);
+    splNotes->addWidget(txtWholeNote);
+    // The list takes what room there is; the note below, a few lines to begin with.
+    splNotes->setStretchFactor(0, 3);
+    splNotes->setStretchFactor(1, 1);
+    inner->addWidget(splNotes, 1);
     layout->addWidget(famNotes);
     // Double-click and Enter both activate a row.
     connect(lstNotes, &QTreeView::activated, this, [this] { goToSelected(); });
+    connect(txtFilter, &QLineEdit::textChanged, this,
+            [this](const QString &text) { keepingChoice([this, text] { notes->setFilter(text); }); });
+    connect(chkShowAll, &QCheckBox::toggled, this,
+            [this](bool shown) { keepingChoice([this, shown] { notes->setShowingOutside(shown); }); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -108,23 +199,31 @@ void frmMyNotes::createControls()
 
 void frmMyNotes::setScope(const SectionScope &scope)
 {
-    m_scopeWholeBook = scope.isWholeBook();
     notes->setScope(scope);
+    chkShowAll->setEnabled(!scope.isWholeBook());
     m_refresh->start();
 }
 
-void frmMyNotes::refresh()
+void frmMyNotes::keepingChoice(const std::function<void()> &change)
 {
     const QModelIndex current = lstNotes->currentIndex();
     const qint64 chosen = current.isValid() ? notes->id(current.row()) : 0;
     const qint64 chosenHighlight = current.isValid() ? notes->highlightId(current.row()) : 0;
-    notes->reload();
+    change();
     const int row = notes->rowOf(chosen, chosenHighlight);
     if (row >= 0)
         lstNotes->setCurrentIndex(notes->index(row, 0));
     else if (notes->rowCount() > 0)
-        lstNotes->setCurrentIndex(notes->index(qMin(current.row(), notes->rowCount() - 1), 0));
+        lstNotes->setCurrentIndex(notes->index(qBound(0, current.row(), notes->rowCount() - 1), 0));
     showCount();
+    // A row chosen anew shows its note already.
+    if (!lstNotes->currentIndex().isValid())
+        showWholeNote();
+}
+
+void frmMyNotes::refresh()
+{
+    keepingChoice([this] { notes->reload(); });
 }
 
 void frmMyNotes::showCount()
@@ -133,35 +232,56 @@ void frmMyNotes::showCount()
     const int highlights = notes->highlightTotal();
     const int shown = notes->rowCount() - shownHighlights;
     const int total = notes->total();
-    const auto count = [](int n, const QString &one, const QString &many) {
-        return n == 1 ? QStringLiteral("1 ") + one : QStringLiteral("%1 ").arg(n) + many;
+    const auto notesCount = [](int n) { return counted(n, QStringLiteral("note"), QStringLiteral("notes")); };
+    const auto highlightsCount = [](int n) {
+        return counted(n, QStringLiteral("highlight"), QStringLiteral("highlights"));
     };
-    const auto notesCount = [&](int n) { return count(n, QStringLiteral("note"), QStringLiteral("notes")); };
-    const auto highlightsCount = [&](int n) {
-        return count(n, QStringLiteral("highlight"), QStringLiteral("highlights"));
-    };
-    const bool query = shown < total || shownHighlights < highlights || !m_scopeWholeBook;
-    // "3 of 12 notes": what the list shows of what the book holds, while a query hides some.
-    const auto part = [query](int shownPart, const QString &totalText) {
-        return query ? QStringLiteral("%1 of %2").arg(shownPart).arg(totalText) : totalText;
+    const bool query = !notes->isWholeBook();
+    const bool filtering = !notes->filter().isEmpty();
+    // "3 of 12 notes": what the list shows of what the book holds, while a query or the filter hides some.
+    const bool narrowed = filtering || (query && !notes->isShowingOutside());
+    const auto part = [narrowed](int shownPart, const QString &totalText) {
+        return narrowed ? QStringLiteral("%1 of %2").arg(shownPart).arg(totalText) : totalText;
     };
     QString text;
-    if (!notes->error().isEmpty())
+    if (!notes->error().isEmpty()) {
         text = QStringLiteral("The notes could not be read: ") + notes->error();
-    else if (total == 0 && highlights == 0)
+    } else if (total == 0 && highlights == 0) {
         text = QStringLiteral("No notes yet. Type a note in the pane below the page: it is kept with the "
                               "page's first section and listed here.");
-    else if (highlights == 0)
-        text = part(shown, notesCount(total));
-    else if (total == 0)
-        text = part(shownHighlights, highlightsCount(highlights));
-    else
-        text = part(shown, notesCount(total)) + QStringLiteral(" and ")
-            + part(shownHighlights, highlightsCount(highlights));
-    if (query && notes->error().isEmpty() && (total > 0 || highlights > 0))
-        text += QStringLiteral(" (query active)");
+    } else if (filtering && notes->rowCount() == 0) {
+        const bool queryOnly = query && !notes->isShowingOutside();
+        text = QStringLiteral("No note or highlight ") + (queryOnly ? QStringLiteral("in the query ") : QString())
+            + QStringLiteral("contains \u201c") + notes->filter() + QStringLiteral("\u201d.");
+        if (queryOnly && notes->outsideHidden() > 0)
+            text += notes->outsideHidden() == 1 ? QStringLiteral(" 1 outside it does.")
+                                                : QStringLiteral(" %1 outside it do.").arg(notes->outsideHidden());
+    } else {
+        if (highlights == 0)
+            text = part(shown, notesCount(total));
+        else if (total == 0)
+            text = part(shownHighlights, highlightsCount(highlights));
+        else
+            text = part(shown, notesCount(total)) + QStringLiteral(" and ")
+                + part(shownHighlights, highlightsCount(highlights));
+        if (filtering)
+            text += QStringLiteral(" match the filter");
+        if (query && notes->outsideShown() > 0)
+            text += QStringLiteral(" (query active; %1 of them outside it)").arg(notes->outsideShown());
+        else if (query)
+            text += QStringLiteral(" (query active)");
+    }
     lblCount->setText(text);
     cmdGo->setEnabled(notes->rowCount() > 0);
+}
+
+void frmMyNotes::showWholeNote()
+{
+    const QModelIndex current = lstNotes->currentIndex();
+    const QString text = current.isValid() ? notes->wholeText(current.row()) : QString();
+    // The same note left as it is keeps where the reader scrolled it.
+    if (text != txtWholeNote->text())
+        txtWholeNote->setText(text);
 }
 
 void frmMyNotes::goToSelected()

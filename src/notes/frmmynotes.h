@@ -2,13 +2,19 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class NotesModel;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTimer;
 class QTreeView;
 class Book;
+class TextBox;
 struct SectionScope;
 
 /// \brief "My Notes": every note with its page, the beginning of its
@@ -18,9 +24,13 @@ struct SectionScope;
 ///
 /// It follows the book as it changes: a note or highlight stored, cleared or
 /// imported, a query made or lifted. It says how many notes it shows (and
-/// that a query hides others), sorts by page (reading order) or by either
-/// text, and keeps its place and size while the program runs. Double-click, Enter or "Go to
-/// this section" asks for the chosen section (sectionChosen); the window stays open.
+/// that a query or the filter hides others), sorts by page (reading order) or
+/// by either text, narrows to what the filter box holds, shows the chosen
+/// row's whole note below the list, and keeps its place and size while the
+/// program runs. While a query is active it can list the notes outside it
+/// too, greyed and marked. Double-click, Enter or "Go to this section" asks
+/// for the chosen section (sectionChosen); the window stays open, and the
+/// reader decides what a section outside the query means.
 class frmMyNotes : public QDialog {
     Q_OBJECT
 public:
@@ -31,10 +41,19 @@ public:
     void setScope(const SectionScope &scope);
 
     QGroupBox *famNotes = nullptr;
+    QLabel *lblFilter = nullptr;
+    /// Narrows the list to the notes and highlights that hold what is typed.
+    QLineEdit *txtFilter = nullptr;
+    /// While a query is active: list the notes outside it too.
+    QCheckBox *chkShowAll = nullptr;
     /// What the list shows: "12 notes", "3 of 12 notes (query active)", or how to add one.
     QLabel *lblCount = nullptr;
-    /// Columns: page, the section's first words, the note's first words.
+    /// The list above, the chosen row's whole note below.
+    QSplitter *splNotes = nullptr;
+    /// Columns: page, the section's first words, the note's first line.
     QTreeView *lstNotes = nullptr;
+    /// The chosen row's page, words and whole note, read-only.
+    TextBox *txtWholeNote = nullptr;
     QPushButton *cmdGo = nullptr;
     QPushButton *cmdClose = nullptr;
     /// The rows of lstNotes, with the section ID of each.
@@ -48,14 +67,15 @@ Q_SIGNALS:
 
 private:
     void createControls();
-    /// Reads the list anew, keeping the row chosen where it is still listed.
+    /// Changes what the list holds, keeping the row chosen where it is still listed.
+    void keepingChoice(const std::function<void()> &change);
+    /// Reads the list anew.
     void refresh();
     void showCount();
+    void showWholeNote();
     void goToSelected();
 
     const Book &m_book;
-    /// The list shows the whole book's notes, not a query's.
-    bool m_scopeWholeBook = true;
     /// Gathers the changes of one moment into one reading of the list.
     QTimer *m_refresh = nullptr;
 };
