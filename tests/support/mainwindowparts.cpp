@@ -155,6 +155,8 @@ QAction *mnuViewMyNotes(const frmMain *main) { return item(main, QStringLiteral(
 QAction *mnuEditHighlight(const frmMain *main, int index) { return item(main, "mnuEditHighlight", index); }
 QAction *mnuEditRemoveHighlight(const frmMain *main) { return item(main, QStringLiteral("mnuEditRemoveHighlight")); }
 QAction *mnuEditHighlightNote(const frmMain *main) { return item(main, QStringLiteral("mnuEditHighlightNote")); }
+QAction *mnuEditUndoHighlight(const frmMain *main) { return item(main, QStringLiteral("mnuEditUndoHighlight")); }
+QAction *mnuEditRedoHighlight(const frmMain *main) { return item(main, QStringLiteral("mnuEditRedoHighlight")); }
 QAction *mnuViewBack(const frmMain *main) { return item(main, QStringLiteral("mnuViewBack")); }
 QAction *mnuViewForward(const frmMain *main) { return item(main, QStringLiteral("mnuViewForward")); }
 QAction *mnuPara(const frmMain *main, int index) { return item(main, "mnuPara", index); }

@@ -66,6 +66,8 @@ QAction *mnuViewMyNotes(const frmMain *main);
 QAction *mnuEditHighlight(const frmMain *main, int index);
 QAction *mnuEditRemoveHighlight(const frmMain *main);
 QAction *mnuEditHighlightNote(const frmMain *main);
+QAction *mnuEditUndoHighlight(const frmMain *main);
+QAction *mnuEditRedoHighlight(const frmMain *main);
 QAction *mnuViewBack(const frmMain *main);
 QAction *mnuViewForward(const frmMain *main);
 QAction *mnuPara(const frmMain *main, int index);
