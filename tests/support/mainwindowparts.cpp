@@ -4,6 +4,7 @@
 #include "output/commondialog.h"
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
+#include "reader/notemarks.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -101,6 +102,7 @@ QWidget *famHidden(const frmMain *main) { return control<QWidget>(main, "famHidd
 TextBox *txtMain(const frmMain *main) { return control<TextBox>(main, "txtMain"); }
 QPushButton *cmdBar(const frmMain *main) { return control<QPushButton>(main, "cmdBar"); }
 TextBox *txtNote(const frmMain *main) { return control<TextBox>(main, "txtNote"); }
+NoteMarks *picNoteMarks(const frmMain *main) { return control<NoteMarks>(main, "picNoteMarks"); }
 QGroupBox *famTextToLookFor(const frmMain *main) { return control<QGroupBox>(main, "famTextToLookFor"); }
 QLineEdit *txtFind(const frmMain *main) { return control<QLineEdit>(main, "txtFind"); }
 QPushButton *cmdFind(const frmMain *main, int index)

@@ -5,6 +5,7 @@
 class CommonDialog;
 class DataControl;
 class TextBox;
+class NoteMarks;
 class frmMain;
 class QAction;
 class QComboBox;
@@ -32,6 +33,8 @@ QWidget *famHidden(const frmMain *main);
 TextBox *txtMain(const frmMain *main);
 QPushButton *cmdBar(const frmMain *main);
 TextBox *txtNote(const frmMain *main);
+/// The margin of the page where the sections' note marks are drawn.
+NoteMarks *picNoteMarks(const frmMain *main);
 QGroupBox *famTextToLookFor(const frmMain *main);
 QLineEdit *txtFind(const frmMain *main);
 QPushButton *cmdFind(const frmMain *main, int index);
