@@ -192,7 +192,7 @@ void frmMain::ApplyDisplaySettings()
 {
     applyFontAndColours(m_page->box());
     applyFontAndColours(m_note->box());
-    WriteTextToScreen();
+    m_page->composeAgain(m_settings.DisplaySettings.SectionsPerPage);
 }
 
 void frmMain::returnAlongHistory(bool backwards)
