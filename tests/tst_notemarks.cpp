@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -241,9 +242,9 @@ private Q_SLOTS:
         QHelpEvent tip(QEvent::ToolTip, over, marks()->mapToGlobal(over));
         QApplication::sendEvent(marks(), &tip);
         QTRY_VERIFY(QToolTip::isVisible());
-        QVERIFY2(QToolTip::text().contains(QStringLiteral("Unity &lt;first&gt; &amp; last.")),
-                 qPrintable(QToolTip::text()));
-        QVERIFY(QToolTip::text().contains(QStringLiteral("A second line.")));
+        // Shown as written, markup characters and lines as they are.
+        const auto shown = [] { return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(); };
+        QCOMPARE(shown(), QStringLiteral("Unity <first> & last.\nA second line."));
         QToolTip::hideText();
 
         // The pane's own section shows what is typed there, stored or not.
@@ -251,7 +252,7 @@ private Q_SLOTS:
         note()->moveCursor(QTextCursor::End);
         QTest::keyClicks(note(), " Typed.");
         QApplication::sendEvent(marks(), &tip);
-        QTRY_VERIFY(QToolTip::text().contains(QStringLiteral("Typed.")));
+        QTRY_VERIFY(shown().endsWith(QStringLiteral("A second line. Typed.")));
         QToolTip::hideText();
     }
 
