@@ -1,6 +1,7 @@
-// The reader's highlights on the page: made from a selection, drawn at every
-// font size and page length, under the find's selection, removed, noted, and
-// kept in the book across a restart, a lock and a read-only book.
+// The reader's highlights on the page: made from a selection (a drag's
+// widened to whole words), drawn at every font size and page length, under
+// the find's selection, removed, noted, coloured anew, every change undone and
+// done again, and kept in the book across a restart, a lock and a read-only book.
 #include "app/platform.h"
 #include "app/textbox.h"
 #include "bookdb/book.h"
@@ -10,7 +11,9 @@
 #include "notes/notesmodel.h"
 #include "reader/findframe.h"
 #include "reader/frmmain.h"
+#include "reader/highlightcorners.h"
 #include "reader/pagehighlights.h"
+#include "reader/pagepane.h"
 #include "reader/queryframe.h"
 #include "reader/readingplace.h"
 #include "search/frmquery.h"
@@ -41,8 +44,29 @@ QList<BookRow> book()
         fixture::row(2, 3, QStringLiteral("Unity stands here.\r\nA second line of unity follows it.")),
         fixture::row(3, 4, QStringLiteral("The third section is about patience.")),
         fixture::row(4, 5, QStringLiteral("The fourth closes the book in peace.")),
+        fixture::row(5, 6, QStringLiteral("The well-digger's lamp isn't out.")),
     };
 }
+
+/// A highlight as the tests compare them: its section, words, colour and note.
+QString told(const bookhighlights::Highlight &highlight)
+{
+    return QStringLiteral("%1 \"%2\" %3%4")
+        .arg(highlight.sectionId)
+        .arg(highlight.words, bookhighlights::colourName(highlight.colour),
+             highlight.note.isEmpty() ? QString() : QStringLiteral(" (") + highlight.note + u')');
+}
+
+QStringList told(const QList<bookhighlights::Highlight> &highlights)
+{
+    QStringList all;
+    for (const bookhighlights::Highlight &highlight : highlights)
+        all.append(told(highlight));
+    return all;
+}
+
+/// A change of the highlights the tests make, each as the reader would.
+enum class Change { Make, MakeAcrossSections, Remove, Recolour, Note };
 
 /// What the page pane draws as highlights: each run's text and background.
 QList<QPair<QString, QColor>> drawn(TextBox *pane)
@@ -57,6 +81,8 @@ QList<QPair<QString, QColor>> drawn(TextBox *pane)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestHighlights : public QObject {
     Q_OBJECT
@@ -78,6 +104,75 @@ private:
     }
 
     void showSection(qint64 id) { main()->place()->show(id, ReadingPlace::Move::Jump); }
+
+    QStringList stored() const { return told(fixture::readHighlights(m_reader.book)); }
+
+    /// Where a text offset of the page stands: the edge of the character it begins.
+    QPoint pointAt(int offset) const
+    {
+        const QRect caret = page()->rectAt(offset);
+        return QPoint(caret.left(), caret.center().y());
+    }
+
+    /// A left-button drag over the page between two text offsets.
+    void drag(int from, int to)
+    {
+        QWidget *viewport = page()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, pointAt(from));
+        QTest::mouseMove(viewport, pointAt((from + to) / 2));
+        QTest::mouseMove(viewport, pointAt(to));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointAt(to));
+    }
+
+    /// The page at the first section, two sections a page, with the page's focus, as a reader starts.
+    bool readyForKeys()
+    {
+        parts::mnuPara(main(), 2)->trigger();
+        if (!QTest::qWaitForWindowActive(main()))
+            return false;
+        page()->setFocus();
+        return page()->hasFocus();
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QTest::keyClick(page(), Qt::Key(key), modifiers);
+    }
+
+    /// Makes one of the changes the reader can make, on the page's first section.
+    bool make(Change change)
+    {
+        const int inside = int(page()->text().indexOf(QStringLiteral("of hope"))) + 1;
+        switch (change) {
+        case Change::Make:
+            if (!selectWords(QStringLiteral("of hope")))
+                return false;
+            parts::mnuEditHighlight(main(), 1)->trigger();
+            return true;
+        case Change::MakeAcrossSections:
+            if (!selectWords(QStringLiteral("light.\r\n\r\nUnity")))
+                return false;
+            parts::mnuEditHighlight(main(), 3)->trigger();
+            return true;
+        case Change::Remove:
+            page()->setSelStart(inside);
+            parts::mnuEditRemoveHighlight(main())->trigger();
+            return true;
+        case Change::Recolour:
+            page()->setSelStart(inside);
+            parts::mnuEditHighlight(main(), 0)->trigger();
+            return true;
+        case Change::Note:
+            page()->setSelStart(inside);
+            m_reader.platform->inputAnswers.enqueue(QStringLiteral("Another note."));
+            parts::mnuEditHighlightNote(main())->trigger();
+            return true;
+        }
+        return false;
+    }
+
+    /// The Edit menu's items as they show when it opens.
+    void openEditMenu() { Q_EMIT parts::mnuMain(main(), frmMain::EditMenu)->aboutToShow(); }
 
     /// Opens the page pane's context menu at a text offset, as a right click there does.
     QMenu *pageMenuAt(int offset)
@@ -392,6 +487,295 @@ private Q_SLOTS:
         parts::mnuEditHighlight(main(), 1)->trigger();
         QVERIFY(m_reader.platform->messages.last().text.contains(QStringLiteral("reading only")));
         QCOMPARE(fixture::readHighlights(m_reader.book).size(), 1);
+    }
+
+    void aDragTakesWholeWordsAndKeysTakeWhatTheySelect_data()
+    {
+        QTest::addColumn<QString>("from"); // where the drag starts: the text after the mark "|"
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("byKeys");
+        QTest::addColumn<QStringList>("highlighted");
+
+        QTest::addRow("started inside a word") << "spe|aks of"
+                                               << "hope| and" << false << QStringList{"speaks of hope"};
+        QTest::addRow("ended inside a word") << "|speaks of"
+                                             << "ho|pe and" << false << QStringList{"speaks of hope"};
+        QTest::addRow("both inside words") << "spe|aks"
+                                           << "ho|pe" << false << QStringList{"speaks of hope"};
+        QTest::addRow("backwards, both inside words") << "ho|pe"
+                                                      << "spe|aks" << false << QStringList{"speaks of hope"};
+        QTest::addRow("inside one word") << "h|ope"
+                                         << "hop|e" << false << QStringList{"hope"};
+        QTest::addRow("between words already") << "|speaks"
+                                               << "hope| and" << false << QStringList{"speaks of hope"};
+        QTest::addRow("punctuation stays as dragged") << "and li|ght"
+                                                      << "light.|" << false << QStringList{"light."};
+        QTest::addRow("across two sections") << "li|ght."
+                                             << "Un|ity" << false << QStringList{"light.", "Unity"};
+        QTest::addRow("a hyphen and apostrophes join a word")
+            << "well-dig|ger's"
+            << "is|n't" << false << QStringList{"well-digger's lamp isn't"};
+        QTest::addRow("keys select exactly") << "spe|aks"
+                                             << "ho|pe" << true << QStringList{"aks of ho"};
+    }
+
+    void aDragTakesWholeWordsAndKeysTakeWhatTheySelect()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, byKeys);
+        QFETCH(QStringList, highlighted);
+        parts::mnuPara(main(), 10)->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        const auto offsetOf = [this](const QString &marked) {
+            const int bar = int(marked.indexOf(u'|'));
+            return int(page()->text().indexOf(QString(marked).remove(u'|'))) + bar;
+        };
+        const int start = offsetOf(from);
+        const int end = offsetOf(to);
+        QVERIFY(start >= 0 && end >= 0);
+        if (byKeys) {
+            page()->setFocus();
+            page()->setSelStart(start);
+            for (int i = start; i < end; ++i)
+                QTest::keyClick(page(), Qt::Key_Right, Qt::ShiftModifier);
+        } else {
+            drag(start, end);
+        }
+        QCOMPARE(page()->SelLength(), std::abs(end - start));
+        parts::mnuEditHighlight(main(), 2)->trigger();
+
+        QStringList words;
+        for (const bookhighlights::Highlight &highlight : fixture::readHighlights(m_reader.book))
+            words.append(highlight.words);
+        QCOMPARE(words, highlighted);
+        // What the highlight took is what stays selected.
+        const QString selected = page()->SelText();
+        QVERIFY2(selected.startsWith(highlighted.constFirst()) && selected.endsWith(highlighted.constLast()),
+                 qPrintable(selected));
+    }
+
+    void colouredAnewFromItsMenus_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("colour");
+        QTest::addRow("Edit menu, caret in it") << "edit" << 2;
+        QTest::addRow("Edit menu, its words selected") << "edit selected" << 3;
+        QTest::addRow("its colour's key") << "key" << 3;
+        QTest::addRow("the page's menu on it") << "page menu" << 1;
+        QTest::addRow("the page's menu on it, another word selected") << "page menu elsewhere" << 2;
+    }
+
+    void colouredAnewFromItsMenus()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, colour);
+        QVERIFY(readyForKeys());
+        QVERIFY(selectWords(QStringLiteral("speaks of hope")));
+        parts::mnuEditHighlight(main(), 0)->trigger();
+        m_reader.platform->inputAnswers.enqueue(QStringLiteral("Its note."));
+        parts::mnuEditHighlightNote(main())->trigger();
+        const int inside = int(page()->text().indexOf(QStringLiteral("of hope")));
+
+        if (how == QLatin1String("edit")) {
+            page()->setSelStart(inside);
+            parts::mnuEditHighlight(main(), colour)->trigger();
+        } else if (how == QLatin1String("edit selected")) {
+            QVERIFY(selectWords(QStringLiteral("speaks of hope")));
+            parts::mnuEditHighlight(main(), colour)->trigger();
+        } else if (how == QLatin1String("key")) {
+            page()->setSelStart(inside);
+            press(Qt::Key_1 + colour);
+        } else {
+            if (how == QLatin1String("page menu elsewhere"))
+                QVERIFY(selectWords(QStringLiteral("light")));
+            QMenu *menu = pageMenuAt(inside);
+            QVERIFY(menu);
+            QVERIFY(menu->findChild<QAction *>(QStringLiteral("pageMenuHighlight_0"))->isChecked());
+            menu->findChild<QAction *>(QStringLiteral("pageMenuHighlight_%1").arg(colour))->trigger();
+            menu->close();
+        }
+
+        const QString name = bookhighlights::colourName(bookhighlights::Colour(colour));
+        QCOMPARE(stored(),
+                 QStringList{QStringLiteral("1 \"speaks of hope\" ") + name + QStringLiteral(" (Its note.)")});
+        QCOMPARE(drawn(page()).value(0).second, bookhighlights::background(bookhighlights::Colour(colour)));
+        // The Edit menu checks the colour of the highlight at the caret.
+        page()->setSelStart(inside);
+        openEditMenu();
+        for (int i = 0; i < bookhighlights::ColourCount; ++i)
+            QCOMPARE(parts::mnuEditHighlight(main(), i)->isChecked(), i == colour);
+        QVERIFY(m_reader.platform->messages.isEmpty());
+
+        // A selection reaching beyond the highlight is highlighted anew.
+        QVERIFY(selectWords(QStringLiteral("speaks of hope and")));
+        parts::mnuEditHighlight(main(), 0)->trigger();
+        QCOMPARE(stored().size(), 2);
+    }
+
+    void everyChangeIsUndoneAndDoneAgainInTheBook_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("a highlight made") << Change::Make << "Highlight";
+        QTest::addRow("highlights made across two sections") << Change::MakeAcrossSections << "Highlight";
+        QTest::addRow("a highlight removed, with its note and colour") << Change::Remove << "Remove Highlight";
+        QTest::addRow("a highlight's colour") << Change::Recolour << "Highlight Colour";
+        QTest::addRow("a highlight's note") << Change::Note << "Highlight Note";
+    }
+
+    void everyChangeIsUndoneAndDoneAgainInTheBook()
+    {
+        QFETCH(Change, change);
+        QFETCH(QString, name);
+        QVERIFY(readyForKeys());
+        // Another highlight, with a note, on the words the changes act on.
+        if (change != Change::Make && change != Change::MakeAcrossSections) {
+            QVERIFY(selectWords(QStringLiteral("of hope")));
+            parts::mnuEditHighlight(main(), 2)->trigger();
+            page()->setSelStart(int(page()->text().indexOf(QStringLiteral("of hope"))));
+            m_reader.platform->inputAnswers.enqueue(QStringLiteral("Kept note."));
+            parts::mnuEditHighlightNote(main())->trigger();
+        }
+        const QStringList before = stored();
+        QVERIFY(make(change));
+        const QStringList after = stored();
+        QVERIFY(after != before);
+        openEditMenu();
+        QCOMPARE(parts::mnuEditUndoHighlight(main())->text(), QStringLiteral("&Undo ") + name);
+
+        page()->setFocus();
+        press(Qt::Key_Z);
+        QCOMPARE(stored(), before);
+        QCOMPARE(told(main()->findChild<PagePane *>()->page()->highlights), before);
+        openEditMenu();
+        QCOMPARE(parts::mnuEditRedoHighlight(main())->text(), QStringLiteral("Re&do ") + name);
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(stored(), after);
+        press(Qt::Key_Z);
+        QCOMPARE(stored(), before);
+        // From the menu as from the keys.
+        parts::mnuEditRedoHighlight(main())->trigger();
+        QCOMPARE(stored(), after);
+        QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void aRunOfChangesIsUndoneAndDoneAgainStepByStep()
+    {
+        QVERIFY(readyForKeys());
+        QList<QStringList> states{stored()};
+        for (const Change change : {Change::Make, Change::Note, Change::Recolour, Change::Remove, Change::Make}) {
+            QVERIFY(make(change));
+            states.append(stored());
+        }
+        page()->setFocus();
+        for (qsizetype i = states.size() - 2; i >= 0; --i) {
+            press(Qt::Key_Z);
+            QCOMPARE(stored(), states[i]);
+        }
+        QVERIFY(!parts::mnuEditUndoHighlight(main())->isEnabled());
+        // Made again in rows of their own, the later steps still find them.
+        for (qsizetype i = 1; i < states.size(); ++i) {
+            press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(stored(), states[i]);
+        }
+        QVERIFY(!parts::mnuEditRedoHighlight(main())->isEnabled());
+        // A new change after an undo leaves nothing to redo.
+        press(Qt::Key_Z);
+        QVERIFY(make(Change::MakeAcrossSections));
+        QVERIFY(!parts::mnuEditRedoHighlight(main())->isEnabled());
+        QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void theUndoKeysAreThePagesTheNotePaneKeepsItsOwn()
+    {
+        QVERIFY(readyForKeys());
+        QVERIFY(make(Change::Make));
+        TextBox *note = parts::txtNote(main());
+        note->setFocus();
+        QTest::keyClicks(note, QStringLiteral("Typed"));
+        QTest::keyClick(note, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(note->text(), QString());
+        QCOMPARE(stored().size(), 1);
+        page()->setFocus();
+        press(Qt::Key_Z);
+        QVERIFY(stored().isEmpty());
+    }
+
+    void anUndoTheBookCannotTakeChangesNothing()
+    {
+        QVERIFY(readyForKeys());
+        QVERIFY(make(Change::Make));
+        const QStringList made = stored();
+        {
+            HelperProcess locker({QStringLiteral("lock"), m_reader.book, QStringLiteral("1500")});
+            QVERIFY(locker.started());
+            QVERIFY(locker.waitFor("locked"));
+            press(Qt::Key_Z);
+            QCOMPARE(m_reader.platform->messages.size(), 1);
+            QVERIFY2(m_reader.platform->messages[0].text.startsWith(QStringLiteral("The change could not be undone")),
+                     qPrintable(m_reader.platform->messages[0].text));
+            QCOMPARE(drawn(page()).size(), 1);
+            QVERIFY(locker.waitFor("released"));
+        }
+        QCOMPARE(stored(), made);
+        // The step is still there, and taken once the book is free.
+        press(Qt::Key_Z);
+        QVERIFY(stored().isEmpty());
+
+        // A highlight removed by other means cannot come back: its step is dropped, and said so.
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(stored(), made);
+        const qint64 rowId = main()->findChild<PagePane *>()->page()->highlights.value(0).rowId;
+        QVERIFY(main()->book()->removeHighlight(rowId));
+        press(Qt::Key_Z);
+        QVERIFY(m_reader.platform->messages.last().text.contains(QStringLiteral("no longer in the book")));
+        QVERIFY(stored().isEmpty());
+        QVERIFY(!parts::mnuEditUndoHighlight(main())->isEnabled());
+    }
+
+    void aHighlightsNoteHasACornerMark()
+    {
+        QVERIFY(selectWords(QStringLiteral("hope and light")));
+        parts::mnuEditHighlight(main(), 0)->trigger();
+        auto *corners = main()->findChild<HighlightCorners *>(QStringLiteral("picHighlightNotes"));
+        QVERIFY(corners);
+        QVERIFY(corners->corners().isEmpty());
+        page()->setSelStart(int(page()->text().indexOf(QStringLiteral("light"))));
+        m_reader.platform->inputAnswers.enqueue(QStringLiteral("Noted."));
+        parts::mnuEditHighlightNote(main())->trigger();
+        QCOMPARE(corners->corners().size(), 1);
+
+        // Drawn at the highlight's last character, over its colour; the page's text is as it was.
+        QApplication::processEvents();
+        const QImage shot = page()->grab().toImage();
+        const QRect inViewport = corners->corners().constFirst();
+        const QPoint end = pointAt(int(page()->text().indexOf(QStringLiteral(" light.")) + 6));
+        QCOMPARE(inViewport.right() + 1, end.x());
+        QCOMPARE(inViewport.top(), page()->rectAt(0).top());
+        const QRect corner = inViewport.translated(page()->viewport()->pos());
+        QCOMPARE(shot.pixelColor(corner.right() - 1, corner.top() + 1), bookhighlights::textColour());
+        QCOMPARE(shot.pixelColor(corner.left() + 1, corner.bottom() - 1),
+                 bookhighlights::background(bookhighlights::Colour::Yellow));
+        QVERIFY(page()->text().startsWith(QStringLiteral("The first section speaks of hope and light.\r\n")));
+    }
+
+    void theColourKeysClashWithNoOtherKey()
+    {
+        QHash<QKeySequence, QString> owners;
+        for (const QAction *action : main()->findChildren<QAction *>())
+            for (const QKeySequence &key : action->shortcuts()) {
+                QVERIFY2(!owners.contains(key),
+                         qPrintable(key.toString() + u' ' + owners.value(key) + u' ' + action->objectName()));
+                owners.insert(key, action->objectName());
+            }
+        for (int i = 0; i < bookhighlights::ColourCount; ++i)
+            QCOMPARE(parts::mnuEditHighlight(main(), i)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+
+        QVERIFY(readyForKeys());
+        QVERIFY(selectWords(QStringLiteral("hope")));
+        press(Qt::Key_2);
+        QCOMPARE(stored(), QStringList{QStringLiteral("1 \"hope\" Green")});
     }
 };
 

@@ -2,6 +2,7 @@
 #include "app/textbox.h"
 #include "bookdb/book.h"
 #include "options/frmoptions.h"
+#include "reader/findframe.h"
 #include "reader/frmmain.h"
 #include "reader/readingplace.h"
 #include "settings/settingsio.h"
@@ -128,6 +129,59 @@ private Q_SLOTS:
         QCOMPARE(seen, sizes);
         QCOMPARE(checkedFontItems(), checked);
         QCOMPARE(parts::txtMain(main())->font().pointSize(), sizes.last());
+    }
+
+    void aFontSizeStepKeepsTheSelection_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("byFind");
+        for (const char *step : {"=", "-", "0", "wheel", "menu"}) {
+            QTest::addRow("the find's second match, %s", step) << step << true;
+            QTest::addRow("words the reader selected, %s", step) << step << false;
+        }
+    }
+
+    void aFontSizeStepKeepsTheSelection()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, byFind);
+        QVERIFY(m_reader.open());
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        TextBox *page = parts::txtMain(main());
+        parts::txtFind(main())->setText(QStringLiteral("hope"));
+        if (byFind) {
+            // The page selects the first match; the reader goes on to the next.
+            parts::cmdFind(main(), FindFrame::FindFirstButton)->click();
+            const int first = page->SelStart();
+            QTest::keyClick(page, Qt::Key_F3);
+            QVERIFY(page->SelStart() > first);
+        } else {
+            page->select(int(page->text().indexOf(QStringLiteral("Section 2"))), 9);
+        }
+        const qint64 shown = main()->place()->current();
+        const int start = page->SelStart();
+        const QString selected = page->SelText();
+        QVERIFY(selected.size() > 1);
+
+        if (step == QLatin1String("wheel")) {
+            const QPointF at(10, 10);
+            QWheelEvent wheel(at, page->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(page->viewport(), &wheel);
+        } else if (step == QLatin1String("menu")) {
+            parts::mnuFont(main(), 4)->trigger();
+        } else {
+            const Qt::Key code = step == QLatin1String("=") ? Qt::Key_Equal
+                : step == QLatin1String("-")                ? Qt::Key_Minus
+                                                            : Qt::Key_0;
+            if (code == Qt::Key_0)
+                QTest::keyClick(page, Qt::Key_Equal, Qt::ControlModifier);
+            QTest::keyClick(page, code, Qt::ControlModifier);
+        }
+        QVERIFY(page->font().pointSize() != 12 || step == QLatin1String("0"));
+        QCOMPARE(main()->place()->current(), shown);
+        QCOMPARE(page->SelStart(), start);
+        QCOMPARE(page->SelText(), selected);
     }
 
     void openingAtThePageLastRead_data()

@@ -319,6 +319,34 @@ int TextBox::offsetAt(const QPoint &point) const
     return toText(cursorForPosition(point).position());
 }
 
+QRect TextBox::rectAt(int offset) const
+{
+    rebuildMap();
+    QTextCursor cursor(document());
+    cursor.setPosition(toDocument(std::clamp(offset, 0, int(m_text.size()))));
+    return cursorRect(cursor);
+}
+
+void TextBox::setGutter(QWidget *gutter, int width)
+{
+    if (gutter == m_gutter && width == m_gutterWidth)
+        return;
+    m_gutter = gutter;
+    m_gutterWidth = width;
+    setViewportMargins(width, 0, 0, 0);
+    const QRect inside = contentsRect();
+    if (m_gutter)
+        m_gutter->setGeometry(inside.left(), inside.top(), width, inside.height());
+}
+
+void TextBox::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    const QRect inside = contentsRect();
+    if (m_gutter)
+        m_gutter->setGeometry(inside.left(), inside.top(), m_gutterWidth, inside.height());
+}
+
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
     if (!isReadOnly()) {

@@ -45,9 +45,15 @@ public:
     void setMarks(const QList<Mark> &marks);
     /// The text offset of the character at a point of the pane (a click's).
     int offsetAt(const QPoint &point) const;
+    /// Where the caret stands before a text offset, in the viewport's coordinates: its line's top and height.
+    QRect rectAt(int offset) const;
+    /// \brief Gives a widget a margin \a width wide left of the text, kept
+    /// beside it whatever the box's size; the text is laid out beside it.
+    void setGutter(QWidget *gutter, int width);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
 
@@ -70,4 +76,6 @@ private:
     mutable QVector<int> m_pieceBreakPositions; ///< where each piece's break stands in the editor
     mutable bool m_stale = false;
     bool m_settingText = false;
+    QWidget *m_gutter = nullptr;
+    int m_gutterWidth = 0;
 };

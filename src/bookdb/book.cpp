@@ -412,19 +412,25 @@ Answer<qint64> Book::addHighlight(const bookhighlights::Highlight &highlight)
     return Answer<qint64>::of(*rowId);
 }
 
-Done Book::addHighlights(const QList<bookhighlights::Highlight> &highlights)
+Answer<QList<qint64>> Book::addHighlights(const QList<bookhighlights::Highlight> &highlights)
 {
-    const Done written =
-        writeCommitted([&](sqlite3 *db, QString *error) { return bookhighlights::addAll(db, highlights, error); });
-    if (written)
-        Q_EMIT highlightsChanged();
-    return written;
+    QList<qint64> rowIds;
+    const Done written = writeCommitted(
+        [&](sqlite3 *db, QString *error) { return bookhighlights::addAll(db, highlights, error, &rowIds); });
+    if (!written)
+        return Answer<QList<qint64>>::failed(written.error, written.locked);
+    Q_EMIT highlightsChanged();
+    return Answer<QList<qint64>>::of(rowIds);
 }
 
-Done Book::removeHighlight(qint64 rowId)
+Done Book::removeHighlight(qint64 rowId) { return removeHighlights({rowId}); }
+
+Done Book::removeHighlights(const QList<qint64> &rowIds)
 {
-    const Done written =
-        writeCommitted([&](sqlite3 *db, QString *error) { return bookhighlights::remove(db, rowId, error); });
+    const Done written = writeCommitted([&](sqlite3 *db, QString *error) {
+        return std::all_of(rowIds.cbegin(), rowIds.cend(),
+                           [&](qint64 rowId) { return bookhighlights::remove(db, rowId, error); });
+    });
     if (written)
         Q_EMIT highlightsChanged();
     return written;
@@ -434,6 +440,15 @@ Done Book::setHighlightNote(qint64 rowId, const QString &note)
 {
     const Done written =
         writeCommitted([&](sqlite3 *db, QString *error) { return bookhighlights::setNote(db, rowId, note, error); });
+    if (written)
+        Q_EMIT highlightsChanged();
+    return written;
+}
+
+Done Book::setHighlightColour(qint64 rowId, bookhighlights::Colour colour)
+{
+    const Done written = writeCommitted(
+        [&](sqlite3 *db, QString *error) { return bookhighlights::setColour(db, rowId, colour, error); });
     if (written)
         Q_EMIT highlightsChanged();
     return written;

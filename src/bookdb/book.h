@@ -131,10 +131,14 @@ public:
     /// \brief Stores a new highlight in its own committed transaction, waiting a
     /// moment for another program's lock as a note does; its row ID.
     Answer<qint64> addHighlight(const bookhighlights::Highlight &highlight);
-    /// Stores several new highlights (a selection across sections) in one transaction, all or none.
-    Done addHighlights(const QList<bookhighlights::Highlight> &highlights);
+    /// \brief Stores several new highlights (a selection across sections, a
+    /// removal undone) in one transaction, all or none; their row IDs, in order.
+    Answer<QList<qint64>> addHighlights(const QList<bookhighlights::Highlight> &highlights);
     Done removeHighlight(qint64 rowId);
+    /// Removes several highlights (the ones one selection made) in one transaction, all or none.
+    Done removeHighlights(const QList<qint64> &rowIds);
     Done setHighlightNote(qint64 rowId, const QString &note);
+    Done setHighlightColour(qint64 rowId, bookhighlights::Colour colour);
 
     // ---- The body index: opening a book whose index is missing or stale
     // builds it, telling its progress; searches narrow their scans through it. ----
@@ -148,7 +152,7 @@ public:
 Q_SIGNALS:
     /// Notes of these sections were stored in the book.
     void notesChanged(const QList<qint64> &ids);
-    /// A highlight was made, removed or given a note, or several were stored.
+    /// A highlight was made, removed, given a note or another colour, or several were stored.
     void highlightsChanged();
     /// Notes wait to be stored, and the user should be told why (once a run of failures).
     void noteWriteFailed(const QString &reason);

@@ -15,11 +15,17 @@ const std::array<QString, ColourCount> ColourNames{QStringLiteral("Yellow"), QSt
 /// The columns every read takes, in the order readHighlight expects them.
 const QString Columns = QStringLiteral("h.HighlightID, h.SectionID, h.Start, h.Length, h.Colour, h.Words, h.Note");
 
-bool hasTable(sqlite3 *db)
+/// Whether the book has the highlights' table; a book that cannot be asked
+/// (another program holds it) says why in *error, and has none.
+bool hasTable(sqlite3 *db, QString *error = nullptr)
 {
     sqlite::Statement exists(
         db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tblHighlights'"));
-    return exists.step();
+    if (exists.step())
+        return true;
+    if (error && !exists.readToTheEnd())
+        *error = sqlite::explainedError(db, exists.error());
+    return false;
 }
 
 Highlight readHighlight(const sqlite::Statement &select)
@@ -90,7 +96,7 @@ Read readWhere(sqlite3 *db, const QString &condition, const QList<qint64> &value
         read.error = sqlite::NotOpenMessage;
         return read;
     }
-    if (!hasTable(db))
+    if (!hasTable(db, &read.error))
         return read;
     sqlite::Statement select(db,
                              QStringLiteral("SELECT %1 FROM tblHighlights h %2 "
@@ -123,7 +129,7 @@ PlacedRead placed(sqlite3 *db, bool withBody)
         read.error = sqlite::NotOpenMessage;
         return read;
     }
-    if (!hasTable(db))
+    if (!hasTable(db, &read.error))
         return read;
     // A highlight whose section is no longer in the book has nothing to stand beside: it is left out.
     // The section's text and its neighbours' are read for their keys, which place it in another edition.
@@ -193,7 +199,7 @@ std::optional<qint64> add(sqlite3 *db, const Highlight &highlight, QString *erro
     return sqlite3_last_insert_rowid(db);
 }
 
-bool addAll(sqlite3 *db, const QList<Highlight> &highlights, QString *error)
+bool addAll(sqlite3 *db, const QList<Highlight> &highlights, QString *error, QList<qint64> *rowIds)
 {
     if (!ensureTable(db, error))
         return false;
@@ -210,6 +216,8 @@ bool addAll(sqlite3 *db, const QList<Highlight> &highlights, QString *error)
         insert.bindText(6, highlight.note);
         if (!insert.exec())
             return failWith(db, insert, error);
+        if (rowIds)
+            rowIds->append(sqlite3_last_insert_rowid(db));
     }
     return true;
 }
@@ -225,6 +233,14 @@ bool setNote(sqlite3 *db, qint64 rowId, const QString &note, QString *error)
 {
     sqlite::Statement update(db, QStringLiteral("UPDATE tblHighlights SET Note = ? WHERE HighlightID = ?"));
     update.bindText(1, note);
+    update.bindInt(2, rowId);
+    return update.exec() || failWith(db, update, error);
+}
+
+bool setColour(sqlite3 *db, qint64 rowId, Colour colour, QString *error)
+{
+    sqlite::Statement update(db, QStringLiteral("UPDATE tblHighlights SET Colour = ? WHERE HighlightID = ?"));
+    update.bindText(1, colourName(colour));
     update.bindInt(2, rowId);
     return update.exec() || failWith(db, update, error);
 }

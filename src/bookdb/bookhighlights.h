@@ -99,10 +99,12 @@ PlacedRead placed(sqlite3 *db, bool withBody = true);
 bool ensureTable(sqlite3 *db, QString *error);
 /// \brief Stores a new highlight; its row ID, or nothing on failure.
 std::optional<qint64> add(sqlite3 *db, const Highlight &highlight, QString *error);
-/// \brief Stores several highlights (rowId is ignored), for a file read or an edition taken.
-bool addAll(sqlite3 *db, const QList<Highlight> &highlights, QString *error);
+/// \brief Stores several highlights (rowId is ignored), for a file read, an
+/// edition taken or a change undone; their new row IDs, in order, to \a rowIds when asked.
+bool addAll(sqlite3 *db, const QList<Highlight> &highlights, QString *error, QList<qint64> *rowIds = nullptr);
 bool remove(sqlite3 *db, qint64 rowId, QString *error);
 bool setNote(sqlite3 *db, qint64 rowId, const QString &note, QString *error);
+bool setColour(sqlite3 *db, qint64 rowId, Colour colour, QString *error);
 /// \brief Removes every highlight (a new edition's copy starts from those carried over).
 bool removeAll(sqlite3 *db, QString *error);
 

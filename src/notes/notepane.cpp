@@ -57,6 +57,13 @@ private:
     std::function<void(Moment)> m_report;
 };
 
+Keyset oneSection(qint64 id)
+{
+    Keyset ids;
+    ids.setIds({id});
+    return ids;
+}
+
 } // namespace
 
 NotePane::NotePane(Book &book, TextBox *pane, QWidget *window)
@@ -73,8 +80,17 @@ NotePane::NotePane(Book &book, TextBox *pane, QWidget *window)
     connect(m_pane->document(), &QTextDocument::contentsChanged, this, [this] {
         if (m_pane->document()->isModified())
             storeSoon();
+        Q_EMIT edited();
     });
     connect(&m_book, &Book::noteWriteFailed, this, &NotePane::tellFailure);
+    // A note stored by other means (an import) for the section shown shows at once.
+    connect(&m_book, &Book::notesChanged, this, [this](const QList<qint64> &ids) {
+        if (m_id == 0 || !ids.contains(m_id))
+            return;
+        const RowsRead read = m_book.readRows(oneSection(m_id), 0, 1);
+        if (read.rows.size() == 1 && read.notesUnreadable.isEmpty())
+            storedElsewhere(m_id, read.rows.constFirst().note);
+    });
     watch(window);
 }
 
@@ -129,6 +145,33 @@ void NotePane::show(qint64 id, const std::optional<QString> &note, bool known)
     if (m_pane->document()->isModified() || m_pane->text() != text)
         m_pane->setText(text);
     m_pane->document()->setModified(false);
+    Q_EMIT sectionShown(id);
+}
+
+Done NotePane::takeSection(qint64 id)
+{
+    if (id == m_id)
+        return {};
+    storeNow();
+    const RowsRead read = m_book.readRows(oneSection(id), 0, 1);
+    if (read.locked)
+        return Done::failed(read.error, true);
+    const bool known = read.rows.size() == 1 && !read.notesUnreadable.contains(id);
+    show(id, known ? read.rows.constFirst().note : std::nullopt, known);
+    return {};
+}
+
+bool NotePane::holdsNote() const
+{
+    const QTextDocument *document = m_pane->document();
+    // The last position is the document's own end, no character of the text.
+    for (int at = 0; at + 1 < document->characterCount(); ++at) {
+        const QChar c = document->characterAt(at);
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != QChar::ParagraphSeparator
+            && c != QChar::LineSeparator)
+            return true;
+    }
+    return false;
 }
 
 void NotePane::storedElsewhere(qint64 id, const std::optional<QString> &note)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bookdb/answer.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -19,6 +21,8 @@ class TextBox;
 /// the book cannot take is kept by the book and stored at the next of those
 /// moments; the user is told once. A section whose note could not be read
 /// takes no typing: nothing may be stored in place of a note that is unknown.
+/// The reader may give the pane to another section of the page (takeSection);
+/// a move gives it back to the page's first.
 class NotePane : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +40,14 @@ public:
     /// \brief A note of the section shown was stored by other means (an
     /// import): shown at once, as long as nothing typed waits to be stored.
     void storedElsewhere(qint64 id, const std::optional<QString> &note);
+    /// \brief Gives the pane to section \a id: what was typed for the section
+    /// before is stored first, as a move does, then the note of \a id is read
+    /// and shown. A book that cannot be read just then changes nothing.
+    Done takeSection(qint64 id);
+    /// \brief Whether the pane holds a note as it stands, typed or not yet
+    /// stored: any character but blanks and line breaks. Asked at every key,
+    /// it reads the pane's characters only up to the first such one.
+    bool holdsNote() const;
 
     /// \brief Stores what was typed now, and tries the notes kept after a failed
     /// store again; false when a note is left unstored.
@@ -49,6 +61,10 @@ public:
 Q_SIGNALS:
     /// A note could not be stored because the book can only be read (told by the window, once).
     void readOnlyBookRefused();
+    /// The pane now belongs to section \a id, whether its note could be read or not.
+    void sectionShown(qint64 id);
+    /// The pane's text changed, by typing or by a note shown.
+    void edited();
 
 private:
     void watch(QWidget *window);

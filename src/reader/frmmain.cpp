@@ -12,6 +12,7 @@
 #include "reader/datacontrol.h"
 #include "reader/findframe.h"
 #include "reader/navigationframe.h"
+#include "reader/notemarks.h"
 #include "reader/pagepane.h"
 #include "reader/partframe.h"
 #include "reader/queryframe.h"
@@ -73,6 +74,12 @@ void frmMain::createParts()
     txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNote->setAccessibleName(tr("Note"));
     m_note = new NotePane(*m_book, txtNote, this);
+    // A click on a section's mark gives the note pane to it: the pane is shown, ready for typing.
+    connect(new NoteMarks(*m_book, *m_place, *m_page, *m_note), &NoteMarks::noteTaken, this, [this] {
+        if (!mnuView[ViewNoteWindow]->isChecked())
+            mnuView_Click(ViewNoteWindow);
+        m_note->box()->setFocus();
+    });
 
     m_find = new FindFrame(*m_book, *m_place, *m_page, form);
     m_navigation = new NavigationFrame(*m_book, *m_place, form);
@@ -155,14 +162,6 @@ void frmMain::connectParts()
     connect(m_page, &PagePane::forwardWanted, this, [this] { returnAlongHistory(false); });
 
     connect(m_note, &NotePane::readOnlyBookRefused, this, &frmMain::announceReadOnly);
-    // A note stored by other means (an import) for the section shown shows at once.
-    connect(m_book, &Book::notesChanged, this, [this](const QList<qint64> &ids) {
-        if (!ids.contains(m_note->section()))
-            return;
-        const RowsRead read = m_book->readRows(m_place->sections(), m_place->position(), 1);
-        if (read.rows.size() == 1 && read.rows.constFirst().ID == m_note->section())
-            m_note->storedElsewhere(m_note->section(), read.rows.constFirst().note);
-    });
     connect(m_book, &Book::bodyIndexDamaged, this, &frmMain::bodyIndexDamaged);
 }
 
@@ -193,7 +192,7 @@ void frmMain::ApplyDisplaySettings()
 {
     applyFontAndColours(m_page->box());
     applyFontAndColours(m_note->box());
-    WriteTextToScreen();
+    m_page->composeAgain(m_settings.DisplaySettings.SectionsPerPage);
 }
 
 void frmMain::returnAlongHistory(bool backwards)

@@ -200,6 +200,8 @@ private:
     QMenu *mnuEditHighlight = nullptr;
     QAction *mnuEditRemoveHighlight = nullptr;
     QAction *mnuEditHighlightNote = nullptr;
+    QAction *mnuEditUndoHighlight = nullptr;
+    QAction *mnuEditRedoHighlight = nullptr;
     QAction *mnuViewBack = nullptr;
     QAction *mnuViewForward = nullptr;
 

@@ -15,6 +15,7 @@
 #include "settings/readersettings.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -95,15 +96,22 @@ void frmMain::createMenus()
         {of(
              mnuEdit, "mnuEdit", 0, "&Copy", [this](int i) { mnuEdit_Click(i); }, QKeySequence(Qt::CTRL | Qt::Key_C)),
          {QStringLiteral("-")}});
-    // The highlights: the colours for the selection, and the highlight at the caret.
+    // The highlights: the colours for the selection or the highlight at the
+    // caret, each with a key of its own (Ctrl+1 to Ctrl+4, in the menu's order).
     mnuEditHighlight = mnuMain[EditMenu]->addMenu(QStringLiteral("&Highlight"));
     mnuEditHighlight->setObjectName(QStringLiteral("mnuEditHighlight"));
-    for (int i = 0; i < bookhighlights::ColourCount; ++i)
-        addMenuItem(mnuEditHighlight,
-                    {QLatin1Char('&') + bookhighlights::colourName(bookhighlights::Colour(i)),
-                     QStringLiteral("mnuEditHighlight_%1").arg(i),
-                     {},
-                     [this, i] { m_page->highlightSelection(i); }});
+    // One colour at most is checked: the one of the highlight at the caret.
+    auto *colourGroup = new QActionGroup(mnuEditHighlight);
+    colourGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int i = 0; i < bookhighlights::ColourCount; ++i) {
+        QAction *colour =
+            addMenuItem(mnuEditHighlight,
+                        {QLatin1Char('&') + bookhighlights::colourName(bookhighlights::Colour(i)),
+                         QStringLiteral("mnuEditHighlight_%1").arg(i), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)),
+                         [this, i] { m_page->highlightSelection(i); }});
+        colour->setCheckable(true);
+        colourGroup->addAction(colour);
+    }
     mnuEditRemoveHighlight = addMenuItem(
         mnuMain[EditMenu], {QStringLiteral("&Remove Highlight"), QStringLiteral("mnuEditRemoveHighlight"), {}, [this] {
                                 if (const auto shown = m_page->highlightAtCaret())
@@ -114,6 +122,20 @@ void frmMain::createMenus()
                                 if (const auto shown = m_page->highlightAtCaret())
                                     m_page->editHighlightNote(shown->highlight.rowId);
                             }});
+    // Undo and Redo of the highlight changes take their keys while the page has
+    // the focus: in the note pane the same keys undo its typing.
+    addMenuItem(mnuMain[EditMenu], {QStringLiteral("-")});
+    mnuEditUndoHighlight = addMenuItem(mnuMain[EditMenu],
+                                       {QStringLiteral("&Undo"), QStringLiteral("mnuEditUndoHighlight"),
+                                        QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { m_page->undoHighlightChange(); }});
+    mnuEditRedoHighlight =
+        addMenuItem(mnuMain[EditMenu],
+                    {QStringLiteral("Re&do"), QStringLiteral("mnuEditRedoHighlight"),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { m_page->redoHighlightChange(); }});
+    for (QAction *action : {mnuEditUndoHighlight, mnuEditRedoHighlight}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        m_page->box()->addAction(action);
+    }
     connect(mnuMain[EditMenu], &QMenu::aboutToShow, this, &frmMain::updateHighlightItems);
 
     const auto view = [this](int i) { mnuView_Click(i); };
@@ -227,11 +249,23 @@ void frmMain::updateHighlightItems()
 {
     if (!mnuEditHighlight)
         return;
-    // The items say what they would act on: the selection, the highlight at the caret.
+    // The items say what they would act on: the selection, the highlight at
+    // the caret (its colour checked), the change Undo and Redo would take.
     const bool onHighlight = m_page->highlightAtCaret().has_value();
-    mnuEditHighlight->setEnabled(m_page->box()->SelLength() > 0);
+    const std::optional<pagehighlights::Shown> target = m_page->colourTargetAtCaret();
+    mnuEditHighlight->setEnabled(m_page->box()->SelLength() > 0 || target);
+    const QList<QAction *> colours = mnuEditHighlight->actions();
+    for (int i = 0; i < colours.size(); ++i)
+        colours[i]->setChecked(target && target->highlight.colour == bookhighlights::Colour(i));
     mnuEditRemoveHighlight->setEnabled(onHighlight);
     mnuEditHighlightNote->setEnabled(onHighlight);
+    const HighlightHistory &history = m_page->history();
+    mnuEditUndoHighlight->setEnabled(history.canUndo());
+    mnuEditUndoHighlight->setText(history.canUndo() ? QStringLiteral("&Undo ") + history.undoName()
+                                                    : QStringLiteral("&Undo"));
+    mnuEditRedoHighlight->setEnabled(history.canRedo());
+    mnuEditRedoHighlight->setText(history.canRedo() ? QStringLiteral("Re&do ") + history.redoName()
+                                                    : QStringLiteral("Re&do"));
 }
 
 void frmMain::mnuFile_Click(int index)

@@ -41,7 +41,8 @@ ComposedPage composePage(const Book &book, const ReadingPlace &place, int sectio
             page.unreadable.append(ids.at(position));
             continue;
         }
-        page.sections.append({row->ID, int(text.size()), int(row->body.size())});
+        const QString note = read.notesUnreadable.contains(row->ID) ? QString() : row->note.value_or(QString());
+        page.sections.append({row->ID, int(text.size()), int(row->body.size()), note});
         text += row->body;
         text += QStringLiteral("\r\n\r\n");
     }

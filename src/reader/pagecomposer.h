@@ -21,6 +21,8 @@ struct PageSection {
     qint64 id = 0;
     int offset = 0;
     int length = 0;
+    /// The section's note as read with the page; empty when it has none or it could not be read.
+    QString note = {};
 };
 
 /// \brief A composed page: its text and the pages its caption names.

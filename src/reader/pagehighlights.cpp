@@ -12,6 +12,18 @@ int textEnd(const ComposedPage &page)
     return page.text.size() > PageTextLimit ? PageTextLimit : int(page.text.size());
 }
 
+bool isLetter(QChar c) { return c.isLetterOrNumber() || c.isMark() || c.isSurrogate(); }
+
+/// A character of a word: a letter, or an apostrophe or hyphen between two ("don't", "well-digger").
+bool inWord(const QString &text, int at)
+{
+    const QChar c = text.at(at);
+    if (isLetter(c))
+        return true;
+    const bool joins = c == u'\'' || c == u'\u2019' || c == u'-';
+    return joins && at > 0 && at + 1 < text.size() && isLetter(text.at(at - 1)) && isLetter(text.at(at + 1));
+}
+
 } // namespace
 
 QList<Shown> shownOnPage(const ComposedPage &page)
@@ -66,6 +78,31 @@ QList<bookhighlights::Highlight> forSelection(const ComposedPage &page, int selS
         made.append(highlight);
     }
     return made;
+}
+
+std::optional<Shown> colourTarget(const QList<Shown> &shown, int offset, int selStart, int selLength)
+{
+    const std::optional<Shown> under = highlightAt(shown, offset);
+    if (!under || selLength <= 0)
+        return under;
+    const int selEnd = selStart + selLength;
+    const bool withinIt = selStart >= under->start && selEnd <= under->start + under->length;
+    const bool outsideSelection = offset < selStart || offset >= selEnd;
+    return withinIt || outsideSelection ? under : std::nullopt;
+}
+
+std::pair<int, int> wholeWords(const QString &text, int selStart, int selLength)
+{
+    const int size = int(text.size());
+    int from = std::clamp(selStart, 0, size);
+    int to = std::clamp(selStart + selLength, from, size);
+    if (from == to)
+        return {from, 0};
+    while (from > 0 && inWord(text, from) && inWord(text, from - 1))
+        --from;
+    while (to < size && inWord(text, to - 1) && inWord(text, to))
+        ++to;
+    return {from, to - from};
 }
 
 } // namespace pagehighlights

@@ -6,9 +6,12 @@
 #include "app/platform.h"
 #include "app/textbox.h"
 #include "bookdb/book.h"
+#include "reader/highlightcorners.h"
 #include "reader/readingplace.h"
 #include "search/findtext.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QMenu>
@@ -26,6 +29,7 @@ PagePane::PagePane(Book &book, const ReadingPlace &place, QWidget *parent)
     : QObject(parent)
     , m_book(book)
     , m_place(place)
+    , m_history(book)
 {
     txtMain = named(new TextBox(parent), QStringLiteral("txtMain"));
     txtMain->setText(QStringLiteral("Text1"));
@@ -37,6 +41,8 @@ PagePane::PagePane(Book &book, const ReadingPlace &place, QWidget *parent)
     connect(txtMain, &TextBox::customContextMenuRequested, this, &PagePane::showMenu);
     connect(txtMain, &TextBox::cursorPositionChanged, this, &PagePane::highlightStateChanged);
     connect(txtMain, &TextBox::selectionChanged, this, &PagePane::highlightStateChanged);
+    connect(txtMain, &TextBox::selectionChanged, this, &PagePane::followSelection);
+    m_corners = new HighlightCorners(txtMain);
     // Ctrl with the wheel, the mouse's own back and forward buttons, and a
     // highlight's note as the pointer rests on it.
     txtMain->viewport()->installEventFilter(this);
@@ -71,6 +77,23 @@ void PagePane::WriteTextToScreen(int sectionsPerPage)
         txtMain->setFocus();
         txtMain->select(int(p), int(find.size()));
         txtMain->setFocus();
+    }
+    Q_EMIT pageComposed();
+}
+
+void PagePane::composeAgain(int sectionsPerPage)
+{
+    const QString before = txtMain->text();
+    const int selStart = txtMain->SelStart();
+    const int selLength = txtMain->SelLength();
+    const bool byMouse = selectedByMouse();
+    WriteTextToScreen(sectionsPerPage);
+    // A find's match the reader went on to, or words the reader selected,
+    // stay selected: the text only looks otherwise.
+    if (selLength > 0 && m_page && txtMain->text() == before) {
+        txtMain->select(selStart, selLength);
+        if (byMouse)
+            m_mouseSelection = {selStart, selLength};
     }
 }
 
@@ -123,6 +146,11 @@ void PagePane::showHighlights()
         marks.append({shown.start, shown.length, bookhighlights::background(shown.highlight.colour),
                       bookhighlights::textColour()});
     txtMain->setMarks(marks);
+    QList<int> noted;
+    for (const pagehighlights::Shown &shown : std::as_const(m_shownHighlights))
+        if (!shown.highlight.note.isEmpty())
+            noted.append(shown.start + shown.length);
+    m_corners->setEnds(noted);
     Q_EMIT highlightStateChanged();
 }
 
@@ -142,7 +170,21 @@ std::optional<pagehighlights::Shown> PagePane::highlightAtCaret() const
     return pagehighlights::highlightAt(m_shownHighlights, txtMain->SelStart());
 }
 
+std::optional<pagehighlights::Shown> PagePane::colourTargetAtCaret() const
+{
+    return pagehighlights::colourTarget(m_shownHighlights, txtMain->SelStart(), txtMain->SelStart(),
+                                        txtMain->SelLength());
+}
+
 void PagePane::highlightSelection(int colour)
+{
+    if (const std::optional<pagehighlights::Shown> target = colourTargetAtCaret())
+        recolourHighlight(target->highlight.rowId, colour);
+    else
+        makeHighlights(bookhighlights::Colour(colour));
+}
+
+void PagePane::makeHighlights(bookhighlights::Colour colour)
 {
     if (!m_page)
         return;
@@ -151,43 +193,110 @@ void PagePane::highlightSelection(int colour)
                           MsgStyle::Exclamation, AppTitle);
         return;
     }
-    const int selStart = txtMain->SelStart();
-    const int selLength = txtMain->SelLength();
-    const QList<bookhighlights::Highlight> made =
-        pagehighlights::forSelection(*m_page, selStart, selLength, bookhighlights::Colour(colour));
+    int selStart = txtMain->SelStart();
+    int selLength = txtMain->SelLength();
+    // A drag seldom starts and ends exactly between words; keys select exactly what they mean to.
+    const bool widened = selectedByMouse();
+    if (widened)
+        std::tie(selStart, selLength) = pagehighlights::wholeWords(m_page->text, selStart, selLength);
+    QList<bookhighlights::Highlight> made = pagehighlights::forSelection(*m_page, selStart, selLength, colour);
     if (made.isEmpty()) {
         platform().MsgBox(QStringLiteral("Select the words to highlight first."), MsgStyle::Information, AppTitle);
         return;
     }
-    if (const Done kept = m_book.addHighlights(made); !kept)
+    const Answer<QList<qint64>> kept = m_book.addHighlights(made);
+    if (!kept) {
         platform().MsgBox(QStringLiteral("The highlight could not be kept:\r\n\r\n") + kept.error,
                           MsgStyle::Exclamation, AppTitle);
-    // The words stay selected, as they were, over their new colour.
+    } else {
+        for (qsizetype i = 0; i < made.size() && i < kept->size(); ++i)
+            made[i].rowId = kept->at(i);
+        record({HighlightChange::Kind::Made, {}, made});
+    }
+    // The words stay selected, as they were (widened to the words highlighted), over their new colour.
     txtMain->select(selStart, selLength);
+}
+
+std::optional<bookhighlights::Highlight> PagePane::highlightOnPage(qint64 rowId) const
+{
+    if (!m_page)
+        return std::nullopt;
+    for (const bookhighlights::Highlight &highlight : m_page->highlights)
+        if (highlight.rowId == rowId)
+            return highlight;
+    return std::nullopt;
+}
+
+void PagePane::record(HighlightChange change)
+{
+    m_history.record(std::move(change));
+    Q_EMIT highlightStateChanged();
 }
 
 void PagePane::removeHighlight(qint64 rowId)
 {
-    if (const Done removed = m_book.removeHighlight(rowId); !removed)
-        platform().MsgBox(QStringLiteral("The highlight could not be removed:\r\n\r\n") + removed.error,
+    const std::optional<bookhighlights::Highlight> removed = highlightOnPage(rowId);
+    if (!removed)
+        return;
+    if (const Done done = m_book.removeHighlight(rowId); !done) {
+        platform().MsgBox(QStringLiteral("The highlight could not be removed:\r\n\r\n") + done.error,
                           MsgStyle::Exclamation, AppTitle);
+        return;
+    }
+    record({HighlightChange::Kind::Removed, {*removed}, {}});
+}
+
+void PagePane::recolourHighlight(qint64 rowId, int colour)
+{
+    const std::optional<bookhighlights::Highlight> was = highlightOnPage(rowId);
+    if (!was || was->colour == bookhighlights::Colour(colour))
+        return;
+    if (const Done done = m_book.setHighlightColour(rowId, bookhighlights::Colour(colour)); !done) {
+        platform().MsgBox(QStringLiteral("The highlight's colour could not be kept:\r\n\r\n") + done.error,
+                          MsgStyle::Exclamation, AppTitle);
+        return;
+    }
+    bookhighlights::Highlight now = *was;
+    now.colour = bookhighlights::Colour(colour);
+    record({HighlightChange::Kind::Recoloured, {*was}, {now}});
 }
 
 void PagePane::editHighlightNote(qint64 rowId)
 {
-    const auto shown = std::find_if(m_shownHighlights.cbegin(), m_shownHighlights.cend(),
-                                    [rowId](const pagehighlights::Shown &one) { return one.highlight.rowId == rowId; });
-    if (shown == m_shownHighlights.cend())
+    const std::optional<bookhighlights::Highlight> was = highlightOnPage(rowId);
+    if (!was)
         return;
     const std::optional<QString> note = platform().inputText(
         txtMain->window(), HighlightNoteTitle,
-        QStringLiteral("Note on \"%1\":").arg(bookhighlights::wordsOnOneLine(shown->highlight.words, 40)),
-        shown->highlight.note);
-    if (!note || *note == shown->highlight.note)
+        QStringLiteral("Note on \"%1\":").arg(bookhighlights::wordsOnOneLine(was->words, 40)), was->note);
+    if (!note || *note == was->note)
         return;
-    if (const Done kept = m_book.setHighlightNote(rowId, note->trimmed()); !kept)
+    bookhighlights::Highlight now = *was;
+    now.note = note->trimmed();
+    if (now.note == was->note)
+        return;
+    if (const Done kept = m_book.setHighlightNote(rowId, now.note); !kept) {
         platform().MsgBox(QStringLiteral("The highlight's note could not be kept:\r\n\r\n") + kept.error,
                           MsgStyle::Exclamation, AppTitle);
+        return;
+    }
+    record({HighlightChange::Kind::Noted, {*was}, {now}});
+}
+
+void PagePane::undoHighlightChange()
+{
+    if (const Done done = m_history.undo(); !done)
+        platform().MsgBox(QStringLiteral("The change could not be undone:\r\n\r\n") + done.error, MsgStyle::Exclamation,
+                          AppTitle);
+    Q_EMIT highlightStateChanged();
+}
+
+void PagePane::redoHighlightChange()
+{
+    if (const Done done = m_history.redo(); !done)
+        platform().MsgBox(QStringLiteral("The change could not be made again:\r\n\r\n") + done.error,
+                          MsgStyle::Exclamation, AppTitle);
+    Q_EMIT highlightStateChanged();
 }
 
 bool PagePane::selectHighlight(qint64 rowId)
@@ -202,12 +311,30 @@ bool PagePane::selectHighlight(qint64 rowId)
 
 void PagePane::addHighlightActions(QMenu *menu, int offset)
 {
+    // Inside the selection the colours are for it, unless it lies within a
+    // highlight; elsewhere on a highlight they colour that highlight anew.
+    const int selStart = txtMain->SelStart();
+    const int selLength = txtMain->SelLength();
+    const std::optional<pagehighlights::Shown> target =
+        pagehighlights::colourTarget(m_shownHighlights, offset, selStart, selLength);
     QMenu *colours = menu->addMenu(QStringLiteral("&Highlight"));
     colours->setObjectName(QStringLiteral("pageMenuHighlight"));
-    colours->setEnabled(txtMain->SelLength() > 0);
-    for (int i = 0; i < bookhighlights::ColourCount; ++i)
-        colours->addAction(QLatin1Char('&') + bookhighlights::colourName(bookhighlights::Colour(i)), this,
-                           [this, i] { highlightSelection(i); });
+    colours->setEnabled(selLength > 0 || target);
+    auto *group = new QActionGroup(colours);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int i = 0; i < bookhighlights::ColourCount; ++i) {
+        QAction *colour = colours->addAction(QLatin1Char('&') + bookhighlights::colourName(bookhighlights::Colour(i)));
+        colour->setObjectName(QStringLiteral("pageMenuHighlight_%1").arg(i));
+        if (target) {
+            const qint64 rowId = target->highlight.rowId;
+            colour->setCheckable(true);
+            colour->setChecked(target->highlight.colour == bookhighlights::Colour(i));
+            group->addAction(colour);
+            connect(colour, &QAction::triggered, this, [this, rowId, i] { recolourHighlight(rowId, i); });
+        } else {
+            connect(colour, &QAction::triggered, this, [this, i] { makeHighlights(bookhighlights::Colour(i)); });
+        }
+    }
     const std::optional<pagehighlights::Shown> shown = pagehighlights::highlightAt(m_shownHighlights, offset);
     if (!shown)
         return;
@@ -241,11 +368,33 @@ bool PagePane::highlightTip(QEvent *event)
     return true;
 }
 
+void PagePane::followSelection()
+{
+    const std::pair<int, int> now{txtMain->SelStart(), txtMain->SelLength()};
+    if (m_mouseDown && now.second > 0)
+        m_mouseSelection = now;
+    else if (m_mouseSelection != now)
+        m_mouseSelection.reset();
+}
+
+bool PagePane::selectedByMouse() const
+{
+    return m_mouseSelection && *m_mouseSelection == std::pair<int, int>{txtMain->SelStart(), txtMain->SelLength()};
+}
+
 bool PagePane::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != txtMain->viewport())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            m_mouseDown = false;
+        return false;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            m_mouseDown = true;
+        return false;
     case QEvent::ToolTip:
         return highlightTip(event);
     case QEvent::Wheel: {
@@ -258,6 +407,10 @@ bool PagePane::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonPress: {
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        if (button == Qt::LeftButton) {
+            m_mouseDown = true;
+            return false;
+        }
         if (button == Qt::BackButton)
             Q_EMIT backWanted();
         else if (button == Qt::ForwardButton)

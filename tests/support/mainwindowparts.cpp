@@ -4,6 +4,7 @@
 #include "output/commondialog.h"
 #include "reader/datacontrol.h"
 #include "reader/frmmain.h"
+#include "reader/notemarks.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -101,6 +102,7 @@ QWidget *famHidden(const frmMain *main) { return control<QWidget>(main, "famHidd
 TextBox *txtMain(const frmMain *main) { return control<TextBox>(main, "txtMain"); }
 QPushButton *cmdBar(const frmMain *main) { return control<QPushButton>(main, "cmdBar"); }
 TextBox *txtNote(const frmMain *main) { return control<TextBox>(main, "txtNote"); }
+NoteMarks *picNoteMarks(const frmMain *main) { return control<NoteMarks>(main, "picNoteMarks"); }
 QGroupBox *famTextToLookFor(const frmMain *main) { return control<QGroupBox>(main, "famTextToLookFor"); }
 QLineEdit *txtFind(const frmMain *main) { return control<QLineEdit>(main, "txtFind"); }
 QPushButton *cmdFind(const frmMain *main, int index)
@@ -155,6 +157,8 @@ QAction *mnuViewMyNotes(const frmMain *main) { return item(main, QStringLiteral(
 QAction *mnuEditHighlight(const frmMain *main, int index) { return item(main, "mnuEditHighlight", index); }
 QAction *mnuEditRemoveHighlight(const frmMain *main) { return item(main, QStringLiteral("mnuEditRemoveHighlight")); }
 QAction *mnuEditHighlightNote(const frmMain *main) { return item(main, QStringLiteral("mnuEditHighlightNote")); }
+QAction *mnuEditUndoHighlight(const frmMain *main) { return item(main, QStringLiteral("mnuEditUndoHighlight")); }
+QAction *mnuEditRedoHighlight(const frmMain *main) { return item(main, QStringLiteral("mnuEditRedoHighlight")); }
 QAction *mnuViewBack(const frmMain *main) { return item(main, QStringLiteral("mnuViewBack")); }
 QAction *mnuViewForward(const frmMain *main) { return item(main, QStringLiteral("mnuViewForward")); }
 QAction *mnuPara(const frmMain *main, int index) { return item(main, "mnuPara", index); }

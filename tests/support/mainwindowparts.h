@@ -5,6 +5,7 @@
 class CommonDialog;
 class DataControl;
 class TextBox;
+class NoteMarks;
 class frmMain;
 class QAction;
 class QComboBox;
@@ -32,6 +33,8 @@ QWidget *famHidden(const frmMain *main);
 TextBox *txtMain(const frmMain *main);
 QPushButton *cmdBar(const frmMain *main);
 TextBox *txtNote(const frmMain *main);
+/// The margin of the page where the sections' note marks are drawn.
+NoteMarks *picNoteMarks(const frmMain *main);
 QGroupBox *famTextToLookFor(const frmMain *main);
 QLineEdit *txtFind(const frmMain *main);
 QPushButton *cmdFind(const frmMain *main, int index);
@@ -66,6 +69,8 @@ QAction *mnuViewMyNotes(const frmMain *main);
 QAction *mnuEditHighlight(const frmMain *main, int index);
 QAction *mnuEditRemoveHighlight(const frmMain *main);
 QAction *mnuEditHighlightNote(const frmMain *main);
+QAction *mnuEditUndoHighlight(const frmMain *main);
+QAction *mnuEditRedoHighlight(const frmMain *main);
 QAction *mnuViewBack(const frmMain *main);
 QAction *mnuViewForward(const frmMain *main);
 QAction *mnuPara(const frmMain *main, int index);
