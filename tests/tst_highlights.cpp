@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -359,26 +360,28 @@ private Q_SLOTS:
         const int inside = int(page()->text().indexOf(QStringLiteral("of hope")));
 
         // A note of its own, from the page's menu on the highlight.
-        m_reader.platform->inputAnswers.enqueue(QStringLiteral("  Hope, again.  "));
+        m_reader.platform->inputAnswers.enqueue(QStringLiteral("  Hope, <b>again</b>.  "));
         QMenu *menu = pageMenuAt(inside);
         QVERIFY(menu);
         menu->findChild<QAction *>(QStringLiteral("pageMenuHighlightNote"))->trigger();
         menu->close();
-        QCOMPARE(fixture::readHighlights(m_reader.book).value(0).note, QStringLiteral("Hope, again."));
+        QCOMPARE(fixture::readHighlights(m_reader.book).value(0).note, QStringLiteral("Hope, <b>again</b>."));
 
-        // The pointer resting on the highlight shows its note.
+        // The pointer resting on the highlight shows its note as written: nothing in it is read as markup.
         page()->setSelStart(inside + 2);
         const QPoint over = page()->cursorRect().center();
         QHelpEvent tip(QEvent::ToolTip, over, page()->viewport()->mapToGlobal(over));
         QApplication::sendEvent(page()->viewport(), &tip);
-        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Hope, again."));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(),
+                 QStringLiteral("Hope, <b>again</b>."));
         QToolTip::hideText();
 
         // Edit > Highlight Note shows it again, and Cancel keeps it.
         page()->setSelStart(inside);
         parts::mnuEditHighlightNote(main())->trigger();
-        QCOMPARE(m_reader.platform->inputPresets.last(), QStringLiteral("Hope, again."));
-        QCOMPARE(fixture::readHighlights(m_reader.book).value(0).note, QStringLiteral("Hope, again."));
+        QCOMPARE(m_reader.platform->inputPresets.last(), QStringLiteral("Hope, <b>again</b>."));
+        QCOMPARE(fixture::readHighlights(m_reader.book).value(0).note, QStringLiteral("Hope, <b>again</b>."));
 
         // Away from the highlight the menu offers no removal.
         menu = pageMenuAt(2);

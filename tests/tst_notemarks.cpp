@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QHelpEvent>
 #include <QImage>
 #include <QPushButton>
@@ -180,6 +181,29 @@ private Q_SLOTS:
         QVERIFY(parts::mnuView(main(), frmMain::ViewNoteWindow)->isChecked());
         QCOMPARE(note()->text(), QStringLiteral("On patience. And time."));
         QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void thePagesExportKeepsItsFirstSectionsNote()
+    {
+        QVERIFY(open({QStringLiteral("First note."), QVariant(), QStringLiteral("On patience.")}));
+        note()->setFocus();
+        note()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(note(), " More.");
+        QVERIFY(clickMark(3));
+        QTest::keyClicks(note(), "Now: ");
+
+        // The page's export gives the page's note, whichever section the pane holds just then.
+        const QString path = m_reader.filePath(QStringLiteral("page.txt"));
+        m_reader.platform->saveFileAnswers.enqueue(path);
+        parts::mnuFile(main(), frmMain::FileExport)->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray exported = file.readAll();
+        QVERIFY2(exported.endsWith("Your Note:\r\nFirst note. More.\r\n"), exported.constData());
+        QVERIFY(!exported.contains("On patience."));
+        // What was typed for the third section was stored on the way, and the pane still holds it.
+        QCOMPARE(storedNote(3).toString(), QStringLiteral("Now: On patience."));
+        QCOMPARE(note()->text(), QStringLiteral("Now: On patience."));
     }
 
     void thePaneStaysWithItsSectionWhileThePageShowsIt()

@@ -290,6 +290,9 @@ private:
     QPointer<frmoptions> m_options;
     QPointer<frmAbout> m_about;
 
+    /// The note of the page's first section, as the page's export gives it (frmmain_output.cpp).
+    QString noteOfThePage();
+
     // All notes (frmmain_notesfiles.cpp).
     /// Saves every note of the book to a text file or a web page the user names.
     void exportNotes(bool asWebPage);

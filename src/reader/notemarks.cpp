@@ -24,24 +24,6 @@ namespace {
 constexpr int LongestTip = 1200;
 constexpr int TipLineLength = 80;
 
-/// A note as its tooltip shows it: its lines broken between words to a
-/// readable width, each kept as it is, and no markup read into it.
-QString tipText(const QString &note)
-{
-    const QString shown = note.size() > LongestTip ? note.left(LongestTip) + QStringLiteral("...") : note;
-    QStringList lines;
-    for (QString line : shown.split(u'\n')) {
-        while (line.size() > TipLineLength) {
-            const qsizetype blank = line.lastIndexOf(u' ', TipLineLength);
-            const qsizetype cut = blank > 0 ? blank : TipLineLength;
-            lines.append(line.left(cut));
-            line = line.mid(blank > 0 ? cut + 1 : cut);
-        }
-        lines.append(line);
-    }
-    return Qt::convertFromPlainText(lines.join(u'\n'), Qt::WhiteSpacePre);
-}
-
 /// A note's mark: a small sheet with its corner turned down, light on any page.
 void drawSheet(QPainter &painter, const QRect &r)
 {
@@ -58,6 +40,24 @@ void drawSheet(QPainter &painter, const QRect &r)
 }
 
 } // namespace
+
+/// A note as its tooltip shows it: its lines broken between words to a
+/// readable width, each kept as it is, and no markup read into it.
+QString noteTipText(const QString &note)
+{
+    const QString shown = note.size() > LongestTip ? note.left(LongestTip) + QStringLiteral("...") : note;
+    QStringList lines;
+    for (QString line : shown.split(u'\n')) {
+        while (line.size() > TipLineLength) {
+            const qsizetype blank = line.lastIndexOf(u' ', TipLineLength);
+            const qsizetype cut = blank > 0 ? blank : TipLineLength;
+            lines.append(line.left(cut));
+            line = line.mid(blank > 0 ? cut + 1 : cut);
+        }
+        lines.append(line);
+    }
+    return Qt::convertFromPlainText(lines.join(u'\n'), Qt::WhiteSpacePre);
+}
 
 NoteMarks::NoteMarks(Book &book, const ReadingPlace &place, PagePane &page, NotePane &note)
     : QWidget(page.box())
@@ -239,7 +239,7 @@ bool NoteMarks::event(QEvent *event)
             QToolTip::hideText();
             return true;
         }
-        QToolTip::showText(help->globalPos(), tipText(note), this, mark->rect);
+        QToolTip::showText(help->globalPos(), noteTipText(note), this, mark->rect);
         return true;
     }
     case QEvent::FontChange:

@@ -11,6 +11,10 @@ class NotePane;
 class PagePane;
 class ReadingPlace;
 
+/// A note as a tooltip shows it: its lines broken between words to a
+/// readable width, and no markup read into it.
+QString noteTipText(const QString &note);
+
 /// \brief The margin left of the page: a mark beside the first line of each
 /// section of the page that has a note, and the section the note pane
 /// belongs to drawn as current.

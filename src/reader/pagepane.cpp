@@ -7,6 +7,7 @@
 #include "app/textbox.h"
 #include "bookdb/book.h"
 #include "reader/highlightcorners.h"
+#include "reader/notemarks.h"
 #include "reader/readingplace.h"
 #include "search/findtext.h"
 
@@ -364,7 +365,7 @@ bool PagePane::highlightTip(QEvent *event)
         QToolTip::hideText();
         return true;
     }
-    QToolTip::showText(help->globalPos(), shown->highlight.note, txtMain->viewport());
+    QToolTip::showText(help->globalPos(), noteTipText(shown->highlight.note), txtMain->viewport());
     return true;
 }
 
