@@ -43,7 +43,8 @@ public:
     /// name, when given, is offered in the folder chosen last (the home folder before any).
     virtual std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter,
                                                 const QString &proposedName = QString()) = 0;
-    /// The printer dialog, which sets up printer; false on Cancel.
+    /// The printer dialog, which sets up printer; false on Cancel. The output
+    /// file it proposes is printer's, or its own when printer has none, and never one that exists.
     virtual bool printerDialog(QWidget *parent, QPrinter *printer) = 0;
     /// The print preview of printer's sheets, which paint draws (on the printer
     /// it is given, each time the preview needs them); returns when it is closed.

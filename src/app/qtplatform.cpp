@@ -1,6 +1,7 @@
 #include "app/qtplatform.h"
 
 #include "app/apptitle.h"
+#include "app/fileexists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -160,6 +162,11 @@ std::optional<QString> QtPlatform::saveFileName(QWidget *parent, const QString &
 bool QtPlatform::printerDialog(QWidget *parent, QPrinter *printer)
 {
     QPrintDialog dialog(printer, parent);
+    // Without a file of the program's, the dialog proposes one of its own
+    // ("print.pdf"), which may be there already: then a name beside it, so
+    // that a Print never replaces a file unasked.
+    if (auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename")))
+        file->setText(freshFileName(file->text()));
     return dialog.exec() == QDialog::Accepted;
 }
 
