@@ -581,6 +581,11 @@ private Q_SLOTS:
         QCOMPARE(aside[0].highlights, QList<Highlight>{editedAway});
         QCOMPARE(aside[1].note, QStringLiteral("A morning song."));
         QCOMPARE(aside[1].highlights, QList<Highlight>{song});
+        // Each with the sentence it stood in, which the new edition no longer has.
+        QCOMPARE(notescollection::sentenceOf(aside[0], editedAway),
+                 QStringLiteral("Patience is a \u00ABgarden that the seasons\u00BB tend, and the gardener waits."));
+        QCOMPARE(notescollection::sentenceOf(aside[1], song),
+                 QStringLiteral("The second part opens with \u00ABa song of morning\u00BB."));
 
         // Import Notes reads them back: onto their words in the old edition, once; set aside again in the new one.
         QString error;

@@ -6,7 +6,6 @@
 #include "booklocation/bookplacement.h"
 #include "notes/notescollection.h"
 #include "notes/notesimport.h"
-#include "search/headerswalk.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,9 +109,10 @@ Plan planNotes(const editionstore::EditionFile &oldCopy, const editionstore::Sec
         const auto neighbour = [&before](int k) {
             return k >= 0 && k < before.keys.size() ? std::optional<quint64>(before.keys[k]) : std::nullopt;
         };
+        const QString oldBody = bodyOf(oldCopy, before.ids[i]);
         notescollection::Entry aside{before.ids[i],
                                      before.pages[i],
-                                     sectionBeginning(bodyOf(oldCopy, before.ids[i])),
+                                     notescollection::sectionStartOf(oldBody),
                                      QString(),
                                      notescollection::TextPlace{before.keys[i], neighbour(i - 1), neighbour(i + 1)},
                                      QString(),
@@ -139,6 +139,9 @@ Plan planNotes(const editionstore::EditionFile &oldCopy, const editionstore::Sec
                 bookhighlights::Highlight kept = highlight;
                 kept.rowId = 0;
                 aside.highlights.append(kept);
+                // Set aside with the sentence it stood in, which the new edition no longer has.
+                if (const auto sentence = notescollection::sentenceIn(oldBody, kept))
+                    aside.sentences.append(*sentence);
                 continue;
             }
             bookhighlights::Highlight carried = highlight;
