@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
@@ -119,6 +120,27 @@ int QtPlatform::MsgBox(const QString &text, int style, const QString &caption)
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return MsgAnswer::Ok;
+}
+
+bool QtPlatform::notice(const Notice &notice)
+{
+    QMessageBox box(iconOf(notice.style), notice.caption.isEmpty() ? AppTitle : notice.caption, notice.text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("frmNotice"));
+    box.setTextFormat(Qt::PlainText);
+    // The box's own Show Details button opens the details below the text.
+    box.setDetailedText(notice.details);
+    QPushButton *action = nullptr;
+    if (!notice.action.isEmpty()) {
+        action = box.addButton(notice.action, QMessageBox::ActionRole);
+        action->setObjectName(QStringLiteral("cmdAction"));
+    }
+    QPushButton *ok = box.addButton(QMessageBox::Ok);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return action && box.clickedButton() == action;
 }
 
 void QtPlatform::Beep() { QApplication::beep(); }
