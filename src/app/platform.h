@@ -32,12 +32,12 @@ constexpr int No = 7;
 struct Notice {
     QString text;
     /// Shown only when asked for, in a details area; none when empty.
-    QString details;
+    QString details = {};
     /// The caption of the one button that acts ("&Open Folder"); none when empty.
-    QString action;
+    QString action = {};
     int style = MsgStyle::Information;
     /// Empty for the application's title.
-    QString caption;
+    QString caption = {};
 };
 
 /// \brief What a person answers in a modal dialog, and the beep.
