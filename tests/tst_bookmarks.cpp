@@ -1,6 +1,7 @@
 // The bookmarks on a real book: the menu, the add and edit dialogs, and what is stored.
 #include "app/textbox.h"
 #include "bookdb/book.h"
+#include "bookmarks/bookmarkrules.h"
 #include "bookmarks/frmaddbookmark.h"
 #include "bookmarks/frmbookmark.h"
 #include "reader/frmmain.h"
@@ -146,6 +147,38 @@ private Q_SLOTS:
                 QStringLiteral("Section number %1.").arg(12 - (item - 3))));
         }
         QVERIFY(m_reader.platform->messages.isEmpty());
+    }
+
+    void aBookmarkWhoseTextIsGoneIsMarkedInItsPlace()
+    {
+        BookmarkSlots &preset = m_reader.settings.BookmarkSlots;
+        const QStringList descriptions{QStringLiteral("Unity"), QStringLiteral("Gone & lost"), QStringLiteral("Hope")};
+        const QStringList ids{QStringLiteral("2"), bookmarks::NeedsNewPlaceId, QStringLiteral("4")};
+        for (int slot = 0; slot < 3; ++slot) {
+            preset.text[slot] = descriptions[slot];
+            preset.section[slot] = QStringLiteral(" ");
+            preset.ID[slot] = ids[slot];
+        }
+        frmMain *main = openMain();
+        QVERIFY(main);
+        // The same items in the same places; only the gone one says so.
+        QCOMPARE(menuCaptions(main),
+                 (QStringList{QStringLiteral("  Unity"), QStringLiteral("  Gone && lost (text gone)"),
+                              QStringLiteral("  Hope")}));
+        QVERIFY(parts::mnuBookMark(main, 2)->isSeparator());
+        QVERIFY(!parts::mnuBookMark(main, 6)->isVisible());
+        QVERIFY(main->place()->show(3, ReadingPlace::Move::Jump));
+        parts::mnuBookMark(main, 4)->trigger();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QVERIFY(m_reader.platform->messages[0].text.contains(QStringLiteral("needs a new place")));
+        QCOMPARE(main->place()->current(), 3);
+        parts::mnuBookMark(main, 5)->trigger();
+        QCOMPARE(main->place()->current(), 4);
+        // Once placed anew, the mark goes.
+        main->place()->show(5, ReadingPlace::Move::Jump);
+        preset.ID[1] = QStringLiteral("5");
+        main->CreateMenu();
+        QCOMPARE(menuCaptions(main)[1], QStringLiteral("  Gone && lost"));
     }
 
     void bookmarkThatLeadsNowhereIsAFindWithoutMatch_data()

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -39,6 +40,7 @@
 #include <QScreen>
 #include <QStyleOption>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -394,6 +396,48 @@ private Q_SLOTS:
             [](QWidget *) { return false; });
         QVERIFY2(seen, "the preview did not open");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void aNoticeShowsItsLinesAndItsButtonAndItsDetailsOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("clickAction");
+        QTest::addRow("Open Folder") << true;
+        QTest::addRow("OK") << false;
+    }
+
+    void aNoticeShowsItsLinesAndItsButtonAndItsDetailsOnlyWhenAsked()
+    {
+        // The desktop's own box, looked at once it is up, then answered.
+        QFETCH(bool, clickAction);
+        QStringList faults;
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QLatin1String("frmNotice"))
+                return;
+            seen = true;
+            if (box->text() != QLatin1String("A few lines.") || box->windowTitle() != QLatin1String("The Trevokan"))
+                faults.append(QStringLiteral("the text or title: ") + box->text() + box->windowTitle());
+            if (box->detailedText() != QLatin1String("The paths."))
+                faults.append(QStringLiteral("no details to show"));
+            // The details wait for the box's own Show Details button.
+            for (const QTextEdit *details : box->findChildren<QTextEdit *>())
+                if (details->isVisible())
+                    faults.append(QStringLiteral("the details are shown unasked"));
+            auto *action = box->findChild<QPushButton *>(QStringLiteral("cmdAction"));
+            auto *ok = box->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+            if (!action || action->text() != QLatin1String("&Open Folder") || !ok || box->defaultButton() != ok) {
+                faults.append(QStringLiteral("the buttons"));
+                box->reject();
+                return;
+            }
+            (clickAction ? action : ok)->click();
+        });
+        const bool acted = QtPlatform().notice(
+            {QStringLiteral("A few lines."), QStringLiteral("The paths."), QStringLiteral("&Open Folder")});
+        QVERIFY2(seen, "the notice did not open");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(acted, clickAction);
     }
 
     void recordButtonsShowFourDifferentArrows()

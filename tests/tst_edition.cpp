@@ -405,15 +405,25 @@ private Q_SLOTS:
         QCOMPARE(result.unchanged, edition.unchanged);
         QCOMPARE(result.correctedPages.size(), edition.corrected);
         QCOMPARE(result.setAside, edition.setAside.size());
-        const QString message = editionupgrade::resultMessage(result);
-        QVERIFY2(message.contains(QStringLiteral("%1 of your %2 notes stand beside their text")
-                                      .arg(edition.unchanged)
-                                      .arg(edition.notes.size() + edition.setAside.size())),
-                 qPrintable(message));
-        if (!edition.setAside.isEmpty())
-            QVERIFY(message.contains(QStringLiteral("%1 could not be placed").arg(edition.setAside.size())));
+        const editionupgrade::Message message = editionupgrade::resultMessage(result);
+        const qsizetype aside = edition.setAside.size();
+        QCOMPARE(message.counts,
+                 QStringList{QStringLiteral("Notes: %1 kept, %2 set aside.")
+                                 .arg(edition.notes.size())
+                                 .arg(aside ? QString::number(aside) : QStringLiteral("none"))});
+        if (edition.unchanged > 0)
+            QVERIFY2(
+                message.details.contains(
+                    QStringLiteral(" stand%1 beside ").arg(edition.unchanged == 1 ? QStringLiteral("s") : QString())),
+                qPrintable(message.details));
+        if (aside > 0)
+            QVERIFY(message.details.contains(
+                QStringLiteral("%1 could not be placed")
+                    .arg(aside == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(aside))));
+        QCOMPARE(message.remarks.size(), aside > 0 ? 1 : 0);
         // A reader who never highlighted hears nothing of highlights.
-        QVERIFY(!message.contains(QStringLiteral("highlight")));
+        QVERIFY(!message.text().contains(QStringLiteral("ighlight")));
+        QVERIFY(!message.details.contains(QStringLiteral("ighlight")));
         QVERIFY(fixture::readHighlights(m_copy).isEmpty());
         // Taken once: the next start finds the same text, and from then on looks at no text at all.
         QVERIFY(editionupgrade::unchangedSinceLastLook(m_installed, m_copy));
@@ -564,14 +574,20 @@ private Q_SLOTS:
         QCOMPARE(notesIn(m_copy), (QMap<qint64, QString>{{5, QStringLiteral("Patience, my garden.")}}));
         QCOMPARE(result.highlightsCarried, 3);
         QCOMPARE(result.highlightsSetAside, 2);
-        const QString message = editionupgrade::resultMessage(result);
-        QVERIFY2(message.contains(QStringLiteral("3 of your 5 highlights stay on their words in this edition. 2 "
-                                                 "highlights could not be placed: their words, or the text they stood "
-                                                 "in, are no longer in the book. They are kept in\r\n")
-                                  + result.setAsideFile),
-                 qPrintable(message));
-        QVERIFY(message.contains(QStringLiteral("1 could not be placed: the text it was written beside")));
-        QCOMPARE(message.count(result.setAsideFile), 1);
+        const editionupgrade::Message message = editionupgrade::resultMessage(result);
+        QCOMPARE(message.counts,
+                 (QStringList{QStringLiteral("Notes: 1 kept, 1 set aside."),
+                              QStringLiteral("Highlights: 3 kept, 2 set aside.")}));
+        QCOMPARE(message.remarks,
+                 QStringList{QStringLiteral("The 3 set aside are kept in %1, beside your copy; File > Import Notes "
+                                            "places them again if their text comes back.")
+                                 .arg(QFileInfo(result.setAsideFile).fileName())});
+        QVERIFY2(message.details.contains(QStringLiteral("3 highlights stay on their words in this edition. 2 "
+                                                         "highlights could not be placed: their words, or the text "
+                                                         "they stood in, are no longer in the book.")),
+                 qPrintable(message.details));
+        QVERIFY(message.details.contains(QStringLiteral("1 note could not be placed: the text it was written beside")));
+        QCOMPARE(message.details.count(result.setAsideFile), 1);
 
         // Set aside each under its section, once: the edited words without the note that went on, the gone
         // section's words with its note.
@@ -581,6 +597,11 @@ private Q_SLOTS:
         QCOMPARE(aside[0].highlights, QList<Highlight>{editedAway});
         QCOMPARE(aside[1].note, QStringLiteral("A morning song."));
         QCOMPARE(aside[1].highlights, QList<Highlight>{song});
+        // Each with the sentence it stood in, which the new edition no longer has.
+        QCOMPARE(notescollection::sentenceOf(aside[0], editedAway),
+                 QStringLiteral("Patience is a \u00ABgarden that the seasons\u00BB tend, and the gardener waits."));
+        QCOMPARE(notescollection::sentenceOf(aside[1], song),
+                 QStringLiteral("The second part opens with \u00ABa song of morning\u00BB."));
 
         // Import Notes reads them back: onto their words in the old edition, once; set aside again in the new one.
         QString error;
@@ -606,52 +627,136 @@ private Q_SLOTS:
                                              "in\r\nagain.txt")));
     }
 
-    void theMessageCountsHighlightsApartFromNotes_data()
+    void theMessageTellsInAFewLinesWhatWasKeptAndSetAside_data()
     {
-        QTest::addColumn<int>("notesSetAside");
-        QTest::addColumn<int>("carried");
-        QTest::addColumn<int>("highlightsSetAside");
-        QTest::addColumn<QString>("told");
-        QTest::addRow("no highlights, one note set aside")
-            << 1 << 0 << 0 << "recognition. It is kept in\r\naside.txt\r\n\r\nYour copy as it was";
-        QTest::addRow("no highlights, notes set aside")
-            << 2 << 0 << 0 << "recognition. They are kept in\r\naside.txt\r\n\r\nYour copy as it was";
-        QTest::addRow("the one highlight carried")
-            << 0 << 1 << 0 << "\r\n\r\nYour highlight stays on its words in this edition.\r\n\r\nYour copy";
-        QTest::addRow("one of three carried")
-            << 0 << 1 << 2
-            << "\r\n\r\n1 of your 3 highlights stays on its words in this edition. 2 highlights could not be "
-               "placed: their words, or the text they stood in, are no longer in the book. They are kept in\r\n"
-               "aside.txt\r\n";
-        QTest::addRow("the one highlight set aside")
-            << 0 << 0 << 1
-            << "edition.\r\n\r\n1 highlight could not be placed: its words, or the text they stood in, are no "
-               "longer in the book. It is kept in\r\naside.txt\r\n";
-        QTest::addRow("a note and a highlight set aside")
-            << 1 << 4 << 1
-            << "recognition.\r\n\r\n4 of your 5 highlights stay on their words in this edition. 1 highlight "
-               "could not be placed: its words, or the text they stood in, are no longer in the book. They are kept "
-               "in\r\naside.txt\r\n";
+        QTest::addColumn<QList<int>>("notes"); // unchanged, corrected, set aside
+        QTest::addColumn<QList<int>>("highlights"); // carried, set aside
+        QTest::addColumn<QList<int>>("bookmarks"); // kept, gone
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("told"); // in the details
+        const QString heading = QStringLiteral("A new edition of the book is installed, and your copy now holds it.");
+        const QString backup = QStringLiteral("Your copy as it was is kept as\r\n/home/r/trevok-2026-12-14.mdb");
+        const QString path = QStringLiteral("Set aside in\r\n/home/r/trevok-notes-set-aside-2026-12-14.txt");
+        QTest::addRow("nothing at all") << QList<int>{0, 0, 0} << QList<int>{0, 0} << QList<int>{0, 0}
+                                        << heading + "\r\n\r\nYou had no notes or highlights to carry over."
+                                        << QStringList{backup};
+        QTest::addRow("nothing set aside")
+            << QList<int>{3, 1, 0} << QList<int>{1, 0} << QList<int>{2, 0}
+            << heading
+                + "\r\n\r\nNotes: 4 kept, none set aside.\r\nHighlights: 1 kept, none set aside.\r\n"
+                  "Bookmarks: 2 kept."
+            << QStringList{"3 notes stand beside their text, unchanged in this edition. The note on page 4 now "
+                           "stands beside text that was corrected in this edition.",
+                           "1 highlight stays on its words in this edition.", backup};
+        QTest::addRow("one note set aside")
+            << QList<int>{1, 0, 1} << QList<int>{0, 0} << QList<int>{0, 0}
+            << heading
+                + "\r\n\r\nNotes: 1 kept, 1 set aside.\r\n\r\nThe one set aside is kept in "
+                  "trevok-notes-set-aside-2026-12-14.txt, beside your copy; File > Import Notes places it "
+                  "again if its text comes back."
+            << QStringList{"1 note stands beside its text, unchanged in this edition. 1 note could not be placed: "
+                           "the text it was written beside is no longer in the book, or has changed beyond "
+                           "recognition.",
+                           path, backup};
+        QTest::addRow("notes set aside")
+            << QList<int>{0, 2, 2} << QList<int>{0, 0} << QList<int>{0, 0}
+            << heading
+                + "\r\n\r\nNotes: 2 kept, 2 set aside.\r\n\r\nThe 2 set aside are kept in "
+                  "trevok-notes-set-aside-2026-12-14.txt, beside your copy; File > Import Notes places them "
+                  "again if their text comes back."
+            << QStringList{"The notes on pages 4 and 5 now stand beside text that was corrected in this edition. 2 "
+                           "notes could not be placed: the text they were written beside is no longer in the book, "
+                           "or has changed beyond recognition.",
+                           path};
+        QTest::addRow("highlights only set aside")
+            << QList<int>{0, 0, 0} << QList<int>{1, 2} << QList<int>{0, 0}
+            << heading
+                + "\r\n\r\nNotes: none to carry over.\r\nHighlights: 1 kept, 2 set aside.\r\n\r\nThe 2 set "
+                  "aside are kept in trevok-notes-set-aside-2026-12-14.txt, beside your copy; File > Import "
+                  "Notes places them again if their text comes back."
+            << QStringList{"1 highlight stays on its words in this edition. 2 highlights could not be placed: their "
+                           "words, or the text they stood in, are no longer in the book.",
+                           path};
+        QTest::addRow("one highlight set aside, notes kept")
+            << QList<int>{2, 0, 0} << QList<int>{0, 1} << QList<int>{0, 0}
+            << heading
+                + "\r\n\r\nNotes: 2 kept, none set aside.\r\nHighlights: 0 kept, 1 set aside.\r\n\r\nThe one "
+                  "set aside is kept in trevok-notes-set-aside-2026-12-14.txt, beside your copy; File > "
+                  "Import Notes places it again if its text comes back."
+            << QStringList{"1 highlight could not be placed: its words, or the text they stood in, are no longer "
+                           "in the book.",
+                           path};
+        QTest::addRow("a note and a highlight set aside, one bookmark gone")
+            << QList<int>{3, 1, 1} << QList<int>{3, 1} << QList<int>{2, 1}
+            << heading
+                + "\r\n\r\nNotes: 4 kept, 1 set aside.\r\nHighlights: 3 kept, 1 set aside.\r\nBookmarks: 2 "
+                  "kept; 1 of your bookmarks needs a new place, marked \"(text gone)\" in the BookMark menu."
+                  "\r\n\r\nThe 2 set aside are kept in trevok-notes-set-aside-2026-12-14.txt, beside your "
+                  "copy; File > Import Notes places them again if their text comes back."
+            << QStringList{"The bookmark whose section's text is no longer in the book: \u201CBookmark 1\u201D (page "
+                           "7). Add it again where it now belongs, and clear it under BookMark > Edit/Remove "
+                           "BookMarks.",
+                           path, backup};
+        QTest::addRow("two bookmarks gone, none kept")
+            << QList<int>{1, 0, 0} << QList<int>{0, 0} << QList<int>{0, 2}
+            << heading
+                + "\r\n\r\nNotes: 1 kept, none set aside.\r\nBookmarks: 0 kept; 2 of your bookmarks need a "
+                  "new place, marked \"(text gone)\" in the BookMark menu."
+            << QStringList{"The bookmarks whose sections' text is no longer in the book: \u201CBookmark 1\u201D (page "
+                           "7), \u201CBookmark 2\u201D (page 7). Add them again where they now belong, and clear them "
+                           "under BookMark > Edit/Remove BookMarks."};
     }
 
-    void theMessageCountsHighlightsApartFromNotes()
+    void theMessageTellsInAFewLinesWhatWasKeptAndSetAside()
     {
-        QFETCH(int, notesSetAside);
-        QFETCH(int, carried);
-        QFETCH(int, highlightsSetAside);
-        QFETCH(QString, told);
+        QFETCH(QList<int>, notes);
+        QFETCH(QList<int>, highlights);
+        QFETCH(QList<int>, bookmarks);
+        QFETCH(QString, text);
+        QFETCH(QStringList, told);
         editionupgrade::Result result;
         result.upgraded = true;
-        result.unchanged = 3;
-        result.setAside = notesSetAside;
-        result.highlightsCarried = carried;
-        result.highlightsSetAside = highlightsSetAside;
-        result.setAsideFile = QStringLiteral("aside.txt");
-        result.backup = QStringLiteral("backup.mdb");
-        const QString message = editionupgrade::resultMessage(result);
-        QVERIFY2(message.contains(told), qPrintable(message));
-        QCOMPARE(message.count(QStringLiteral("aside.txt")), notesSetAside + highlightsSetAside > 0 ? 1 : 0);
-        QCOMPARE(message.contains(QStringLiteral("highlight")), carried + highlightsSetAside > 0);
+        result.unchanged = notes[0];
+        for (int i = 0; i < notes[1]; ++i)
+            result.correctedPages.append(4 + i);
+        result.setAside = notes[2];
+        result.highlightsCarried = highlights[0];
+        result.highlightsSetAside = highlights[1];
+        if (notes[2] + highlights[1] > 0)
+            result.setAsideFile = QStringLiteral("/home/r/trevok-notes-set-aside-2026-12-14.txt");
+        result.backup = QStringLiteral("/home/r/trevok-2026-12-14.mdb");
+        editionupgrade::BookmarksAfter after;
+        after.kept = bookmarks[0];
+        for (int i = 1; i <= bookmarks[1]; ++i)
+            after.gone.append(QStringLiteral("\u201CBookmark %1\u201D (page 7)").arg(i));
+
+        // As the new copy keeps it until the next start tells it.
+        const editionupgrade::Message kept = editionupgrade::resultMessage(result);
+        QCOMPARE(editionupgrade::messageKept(editionupgrade::keptMessage(kept)), kept);
+        const editionupgrade::Message message = editionupgrade::withBookmarks(kept, after);
+        QCOMPARE(message.text(), text);
+        const QStringList paragraphs = message.details.split(QStringLiteral("\r\n\r\n"));
+        for (const QString &paragraph : told)
+            QVERIFY2(paragraphs.contains(paragraph), qPrintable(message.details));
+        // The set-aside file is named wherever anything was set aside: in the lines by its name, in full in the
+        // details.
+        const bool anyAside = notes[2] + highlights[1] > 0;
+        QCOMPARE(message.text().count(QStringLiteral("trevok-notes-set-aside-2026-12-14.txt")), anyAside ? 1 : 0);
+        QCOMPARE(message.details.count(QStringLiteral("/home/r/trevok-notes-set-aside-2026-12-14.txt")),
+                 anyAside ? 1 : 0);
+        QVERIFY(message.details.contains(result.backup));
+    }
+
+    void aMessageAnEarlierVersionKeptIsToldWhole()
+    {
+        const QString earlier = QStringLiteral("A new edition of the book is installed, and your copy now holds "
+                                               "it.\r\n\r\n2 of your 2 notes stand beside their text, unchanged in "
+                                               "this edition.\r\n\r\nYour copy as it was is kept as\r\n/r/old.mdb");
+        const editionupgrade::Message message = editionupgrade::messageKept(earlier);
+        QCOMPARE(message.text(), earlier);
+        QVERIFY(message.details.isEmpty());
+        QCOMPARE(editionupgrade::withBookmarks(message, {1, {}}).text(),
+                 earlier + QStringLiteral("\r\n\r\nBookmarks: 1 kept."));
     }
 
     void aCrashAtAnyStepLosesNoNote_data()

@@ -3,6 +3,7 @@
 #include "app/textbox.h"
 #include "bookdb/book.h"
 #include "bookdb/likepattern.h"
+#include "output/sheetlayout.h"
 #include "reader/frmmain.h"
 #include "reader/queryframe.h"
 #include "reader/readingplace.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -422,6 +424,81 @@ private Q_SLOTS:
         QVERIFY2(sheet.contains(QStringLiteral("3 places in 1 section")), qPrintable(sheet));
         QVERIFY2(sheet.contains(QStringLiteral("p. 3 He said: don't lose \u00ABhope\u00BB. Hope is the anchor")),
                  qPrintable(sheet));
+    }
+
+    void aLongListFillsWholeNumberedSheets()
+    {
+        if (!fixture::canReadPdf())
+            QSKIP("pdftotext (poppler-utils) is needed to read printed sheets back");
+        // 101 places, each row as long as a list's rows are (eight words on
+        // either side), every third one of long words that wraps.
+        QList<BookRow> rows;
+        for (int id = 1; id <= 101; ++id)
+            rows.append(fixture::row(
+                id, 3 + id / 2,
+                (id % 3 ? QStringLiteral("The morning came with its light over the hills, and in town %1 hope rose in "
+                                         "the hearts of those who waited at the gate.")
+                        : QStringLiteral("Unquestionably the magnificent illumination of everlasting righteousness "
+                                         "shone, and in town %1 hope rose among multitudinous generations everywhere "
+                                         "throughout unimaginable centuries, forevermore."))
+                    .arg(id)));
+        main()->close();
+        QVERIFY(m_reader.writeBook(rows));
+        QVERIFY(m_reader.open());
+        frmFindAll *window = openFindAll();
+        QVERIFY(window);
+        QVERIFY(lookFor(window, QStringLiteral("hope"), true));
+        QCOMPARE(window->places().size(), 101);
+
+        const QString printed = m_reader.filePath(QStringLiteral("list.pdf"));
+        QFile::remove(printed);
+        m_reader.platform->previewPrints.enqueue(true);
+        m_reader.platform->printerAnswers.enqueue(fixture::printToPdf(printed));
+        window->cmdPrint->click();
+        QVERIFY(m_reader.platform->messages.isEmpty());
+        const QStringList sheets = fixture::pdfSheets(printed);
+
+        // In the print window's layout the same list took five sheets.
+        QPrinter *printer = parts::cdlPrint(main())->printer();
+        const QString text =
+            findall::listText(findall::Summary{QStringLiteral("hope"), true, false, 101, 101}, window->places());
+        QCOMPARE(SheetLayout(text, printer).sheetCount(), 5);
+        QCOMPARE(sheets.size(), 3);
+        // Every row once, in order, and each sheet numbered at its foot ("1 / 3",
+        // which pdftotext reads without its blanks).
+        QString all;
+        for (qsizetype i = 0; i < sheets.size(); ++i) {
+            QStringList lines = sheets[i].trimmed().split(QLatin1Char('\n'));
+            const QString number = lines.takeLast().remove(QLatin1Char(' '));
+            QCOMPARE(number, QStringLiteral("%1/%2").arg(i + 1).arg(sheets.size()));
+            all += lines.join(QLatin1Char(' ')) + QLatin1Char(' ');
+        }
+        all = all.simplified();
+        qsizetype at = 0;
+        for (int id = 1; id <= 101; ++id) {
+            const qsizetype next = all.indexOf(QStringLiteral(" town %1 \u00ABhope\u00BB ").arg(id), at);
+            QVERIFY2(next >= at, qPrintable(QString::number(id)));
+            at = next + 1;
+        }
+        QCOMPARE(all.count(QStringLiteral("\u00ABhope\u00BB")), 101);
+        // Each full sheet is written down to its foot, 15 mm from the paper's
+        // edge, and in regular weight.
+        const QRectF paper = printer->pageLayout().fullRect(QPageLayout::Point);
+        const QList<QList<fixture::PdfWord>> words = fixture::pdfWords(printed);
+        QCOMPARE(words.size(), sheets.size());
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            qreal lowestRow = 0;
+            for (const fixture::PdfWord &word : words[i]) {
+                QVERIFY2(word.box.left() >= 42 && word.box.right() <= paper.width() - 42, qPrintable(word.text));
+                QVERIFY2(word.box.top() >= 42 && word.box.bottom() <= paper.height() - 42, qPrintable(word.text));
+                if (!word.text.contains(QLatin1Char('/')) && word.text.toInt() == 0)
+                    lowestRow = qMax(lowestRow, word.box.bottom());
+            }
+            if (i + 1 < words.size())
+                QVERIFY2(lowestRow > paper.height() - 42 - 40, qPrintable(QString::number(lowestRow)));
+        }
+        QVERIFY(!fixture::pdfFonts(printed).isEmpty());
+        QVERIFY2(!fixture::pdfFonts(printed).contains(QStringLiteral("Bold")), qPrintable(fixture::pdfFonts(printed)));
     }
 
     void aNewerTextAlwaysWins()

@@ -11,6 +11,7 @@
 #include "notes/notescollection.h"
 #include "notes/notesimport.h"
 #include "notes/notesmodel.h"
+#include "notes/textaround.h"
 #include "reader/frmmain.h"
 #include "reader/queryframe.h"
 #include "reader/readingplace.h"
@@ -747,9 +748,11 @@ private Q_SLOTS:
         QVERIFY(read->unreadableLines.isEmpty());
 
         const QString html = QString::fromUtf8(fixture::readFile(exportNotes(true)));
-        QVERIFY2(html.contains(QStringLiteral("<mark class=\"pink\">“unity” [and] &quot;quotes&quot; \\ a back<br>\n"
-                                              "slash — ünïcode 🌟</mark> <span class=\"colour\">(Pink)</span>: He said "
-                                              "&quot;yes&quot;]")),
+        // Each in its sentence, on one line.
+        QVERIFY2(html.contains(
+                     QStringLiteral("<li>Section 4 speaks of <mark class=\"pink\">“unity” [and] &quot;quotes&quot; "
+                                    "\\ a back slash — ünïcode 🌟</mark>, and much more besides. <span "
+                                    "class=\"colour\">(Pink)</span>: He said &quot;yes&quot;]")),
                  qPrintable(html));
         QVERIFY(html.contains(QStringLiteral("<mark class=\"green\">much more</mark>")));
         QVERIFY(m_reader.platform->messages.isEmpty());
@@ -764,28 +767,176 @@ private Q_SLOTS:
                  QStringLiteral("There are no notes or highlights to export yet."));
     }
 
+    void aHighlightIsGivenInItsSentence_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("sentence");
+        const QString praise = QStringLiteral("Praise be to God. Praise be to His bounty. Let all rejoice in it. "
+                                              "Then the morning came.");
+        QTest::addRow("within a word, over two sentences")
+            << praise << "ounty. Let"
+            << "Praise be to His b\u00ABounty. Let\u00BB all rejoice in it.";
+        QTest::addRow("a word of the first sentence") << praise << "God"
+                                                      << "Praise be to \u00ABGod\u00BB.";
+        QTest::addRow("the words end their sentence") << praise << "came."
+                                                      << "Then the morning \u00ABcame.\u00BB";
+        QTest::addRow("a whole sentence is its own") << praise << "Let all rejoice in it."
+                                                     << "";
+        QTest::addRow("the whole text") << praise << praise << "";
+        QTest::addRow("a line ends the sentence")
+            << "The first line, without a stop\r\nthe second holds hope and more\r\nthe third"
+            << "hope"
+            << "the second holds \u00ABhope\u00BB and more";
+        QTest::addRow("words over a line break, made one line")
+            << "Unity is the work of many\r\nhands joined in one purpose. And more."
+            << "many\r\nhands"
+            << "Unity is the work of \u00ABmany hands\u00BB joined in one purpose.";
+        QTest::addRow("a closing quote after the stop") << "He said \"go in peace.\" Then he went."
+                                                        << "peace"
+                                                        << "He said \"go in \u00ABpeace\u00BB.\"";
+        QTest::addRow("another stop and a question") << "Is it so? It is! Indeed it is so. And then"
+                                                     << "It"
+                                                     << "\u00ABIt\u00BB is!";
+        const QString longSentence = QStringLiteral("word ").repeated(100);
+        QTest::addRow("a long sentence, cut at a word on either side")
+            << longSentence + "hope " + longSentence.trimmed() + "."
+            << "hope"
+            << "\u2026" + QStringLiteral("word ").repeated(59) + "\u00ABhope\u00BB"
+                + QStringLiteral(" word").repeated(60) + "\u2026";
+    }
+
+    void aHighlightIsGivenInItsSentence()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, words);
+        QFETCH(QString, sentence);
+        const int start = int(body.indexOf(words));
+        QVERIFY(start >= 0);
+        QCOMPARE(textaround::markedSentence(body, start, int(words.size())), sentence);
+        if (!sentence.isEmpty()) {
+            const auto parts = textaround::splitMarked(sentence, words);
+            QVERIFY(parts);
+            QCOMPARE(parts->before + textaround::OpenMark + parts->words + textaround::CloseMark + parts->after,
+                     sentence);
+        }
+        // Words that are no part of the text have no sentence.
+        QCOMPARE(textaround::markedSentence(body, int(body.size()) - 1, 2), QString());
+        QCOMPARE(textaround::markedSentence(body, -1, 2), QString());
+    }
+
+    void aSectionsBeginningIsCutAtAWord_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("start");
+        QTest::addRow("short, whole") << "A short section."
+                                      << "A short section.";
+        QTest::addRow("cut within a word: before it")
+            << "In the name of God, the Most Glorious, praise be to Him whose bounty encompasses all."
+            << "In the name of God, the Most Glorious, praise be to Him whose bounty";
+        QTest::addRow("a word that ends where the length does")
+            << "In the name of God, the Most Glorious, praise be to Him whose bounties encompass all."
+            << "In the name of God, the Most Glorious, praise be to Him whose bounties";
+        QTest::addRow("line breaks and blanks at the start, which count for nothing")
+            << "\r\n   In the name of God,\r\nthe Most Glorious, praise be to Him whose bounty encompasses all."
+            << "In the name of God, the Most Glorious, praise be to Him whose bounty";
+        QTest::addRow("one word longer than the line")
+            << QStringLiteral("x").repeated(80) + " end" << QStringLiteral("x").repeated(70);
+        QTest::addRow("never half a character") << QStringLiteral("x").repeated(69) + QStringLiteral("\U0001F31F")
+                + "xx" << QStringLiteral("x").repeated(69);
+    }
+
+    void aSectionsBeginningIsCutAtAWord()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, start);
+        QCOMPARE(textaround::sectionStart(body, notescollection::SectionStartLength), start);
+    }
+
+    void notesFilesGiveEachHighlightInItsSentence()
+    {
+        QList<BookRow> rows = book();
+        rows[1].body = QStringLiteral("Praise be to God, the Most Glorious, whose mercy encompasses everything. Praise "
+                                      "be to His bounty. Let all rejoice in it.");
+        rows[1].note = QStringLiteral("On bounty.");
+        QVERIFY(m_reader.writeBook(rows));
+        QVERIFY(m_reader.open());
+        const QList<Highlight> highlights{
+            highlightOn(rows[1], QStringLiteral("ounty. Let"), Colour::Yellow, QStringLiteral("Read \"twice\".")),
+            highlightOn(rows[1], QStringLiteral("Let all rejoice in it."), Colour::Blue)};
+        for (const Highlight &highlight : highlights)
+            QVERIFY(main()->book()->addHighlight(highlight));
+
+        // The heading's first words end at a whole word; the highlight stands in its sentence.
+        const QString text = QString::fromUtf8(fixture::readFile(exportNotes(false)));
+        QVERIFY2(text.contains(QStringLiteral("\r\nSection 2, page 4: Praise be to God, the Most Glorious, whose mercy "
+                                              "encompasses...\r\n")),
+                 qPrintable(text));
+        QVERIFY2(
+            text.contains(QStringLiteral("\r\n  [highlight Yellow at 91 length 10 words \"ounty. Let\" in \"Praise "
+                                         "be to His b\u00ABounty. Let\u00BB all rejoice in it.\" note \"Read "
+                                         "\\\"twice\\\".\"]\r\n")),
+            qPrintable(text));
+        // A highlight of a sentence whole has no sentence of its own to give.
+        QVERIFY2(text.contains(QStringLiteral("\r\n  [highlight Blue at 98 length 22 words \"Let all rejoice in "
+                                              "it.\"]\r\n")),
+                 qPrintable(text));
+        const QString html = QString::fromUtf8(fixture::readFile(exportNotes(true)));
+        QVERIFY2(html.contains(QStringLiteral("<li>Praise be to His b<mark class=\"yellow\">ounty. Let</mark> all "
+                                              "rejoice in it. <span class=\"colour\">(Yellow)</span>: Read "
+                                              "&quot;twice&quot;.</li>")),
+                 qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("<li><mark class=\"blue\">Let all rejoice in it.</mark> ")));
+        QVERIFY(html.contains(QStringLiteral("Section 2, page 4 <span class=\"section\">Praise be to God, the Most "
+                                             "Glorious, whose mercy encompasses...</span>")));
+
+        // Read back, the file gives the same entries, sentences and all; an import puts the highlights back.
+        QString error;
+        const auto read = notescollection::parseNotesText(text, &error);
+        QVERIFY(read);
+        const notescollection::Read exported = notescollection::readNotes(*main()->book());
+        QCOMPARE(read->entries, exported.entries);
+        QCOMPARE(read->entries[0].sentences.size(), 1);
+        QVERIFY(read->unreadableLines.isEmpty());
+        main()->close();
+        QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("DELETE FROM tblHighlights")));
+        QVERIFY(m_reader.open());
+        m_reader.platform->openFileAnswers.enqueue(m_reader.filePath(QStringLiteral("notes.txt")));
+        parts::mnuFileImportNotes(main())->trigger();
+        QCOMPARE(m_reader.platform->messages.size(), 1);
+        QVERIFY2(m_reader.platform->messages[0].text.contains(QStringLiteral("2 highlights placed on their words.")),
+                 qPrintable(m_reader.platform->messages[0].text));
+        QCOMPARE(fixture::readHighlights(m_reader.book), highlights);
+    }
+
     void highlightLinesReadBackExactly_data()
     {
+        // Lines without a sentence are those earlier versions wrote.
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("note");
-        QTest::addRow("line breaks of every kind") << QStringLiteral("one\r\ntwo\nthree\rfour\r\n") << QString();
+        QTest::addColumn<QString>("sentence");
+        QTest::addRow("line breaks of every kind") << QStringLiteral("one\r\ntwo\nthree\rfour\r\n") << QString()
+                                                   << QStringLiteral("\u00ABone two three four\u00BB.");
         QTest::addRow("quotes, backslashes and brackets")
-            << QStringLiteral("say \"\\\"] note \"x\" [highlight") << QStringLiteral("\\\"\\");
+            << QStringLiteral("say \"\\\"] note \"x\" [highlight") << QStringLiteral("\\\"\\")
+            << QStringLiteral("They \u00ABsay \"\\\"] note \"x\" [highlight\u00BB\" in \"x\"] note \"y\"");
         QTest::addRow("escapes written out as text")
-            << QStringLiteral("\\n is no break, \\u0041 no letter") << QStringLiteral("\\t");
-        QTest::addRow("other scripts") << QStringLiteral("ünïcode — “quotes” 🌟 中文") << QStringLiteral("ß");
+            << QStringLiteral("\\n is no break, \\u0041 no letter") << QStringLiteral("\\t") << QString();
+        QTest::addRow("other scripts") << QStringLiteral("ünïcode — “quotes” 🌟 中文") << QStringLiteral("ß")
+                                       << QStringLiteral("Some \u00ABünïcode — “quotes” 🌟 中文\u00BB here.");
         QTest::addRow("control characters and separators")
             << QStringLiteral("tab\there\x01\x7f") + QChar(0x85) + QChar(0x2028) + QChar(0x2029) + QChar(0xfeff)
-            << QStringLiteral("\x1b[0m");
+            << QStringLiteral("\x1b[0m") << QStringLiteral("a\tb\x01") + QChar(0x2028);
         QTest::addRow("half a character alone")
-            << QString(QChar(0xd800)) + QStringLiteral("x") + QChar(0xdc00) << QString();
-        QTest::addRow("blanks at either end") << QStringLiteral("  words  ") << QStringLiteral(" ");
+            << QString(QChar(0xd800)) + QStringLiteral("x") + QChar(0xdc00) << QString() << QString();
+        QTest::addRow("blanks at either end") << QStringLiteral("  words  ") << QStringLiteral(" ") << QString();
     }
 
     void highlightLinesReadBackExactly()
     {
         QFETCH(QString, words);
         QFETCH(QString, note);
+        QFETCH(QString, sentence);
         Highlight highlight;
         highlight.sectionId = 3;
         highlight.start = 12;
@@ -800,6 +951,8 @@ private Q_SLOTS:
                                      notescollection::TextPlace{0xa1, std::nullopt, 0xb2},
                                      QString()};
         entry.highlights = {highlight, highlight};
+        if (!sentence.isEmpty())
+            entry.sentences = {{highlight.start, highlight.length, highlight.words, sentence}};
         const QString text = notescollection::notesText({entry}, QDate(2026, 5, 1));
         // One line each, between the place and the note.
         QCOMPARE(text.count(QStringLiteral("\r\n  [highlight Blue at 12 length ")), 2);
@@ -821,6 +974,10 @@ private Q_SLOTS:
         QTest::addRow("a quote left open") << QByteArray("  [highlight Yellow at 0 length 5 words \"hello]");
         QTest::addRow("more than this version writes")
             << QByteArray("  [highlight Yellow at 0 length 5 words \"hello\" note \"n\" since \"2030\"]");
+        QTest::addRow("its sentence after its note") << QByteArray(
+            "  [highlight Yellow at 0 length 5 words \"hello\" note \"n\" in \"\xc2\xabhello\xc2\xbb.\"]");
+        QTest::addRow("its sentence left open")
+            << QByteArray("  [highlight Yellow at 0 length 5 words \"hello\" in \"\xc2\xabhello\xc2\xbb.]");
     }
 
     void aHighlightLineNotReadIsReportedAndNeverTakenIntoTheNote()
@@ -973,7 +1130,13 @@ private Q_SLOTS:
         QVERIFY(m_reader.open());
         Highlight whole = highlightOn(rows[1], body, Colour::Green, bom + QStringLiteral("Its own note."));
         QVERIFY(main()->book()->addHighlight(whole));
+        // And a word of it, given in its sentence, quotes and backslash escaped.
+        Highlight word = highlightOn(rows[1], QStringLiteral("light"), Colour::Yellow);
+        QVERIFY(main()->book()->addHighlight(word));
         const QString file = exportNotes(false);
+        QVERIFY(QString::fromUtf8(fixture::readFile(file))
+                    .contains(QStringLiteral(" words \"light\" in \"He said \\\"\u00ABlight\u00BB\\\" \\\\ and "
+                                             "“hope”.\"]\r\n")));
         main()->close();
         QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("UPDATE tblMain SET note = NULL")));
         QVERIFY(fixture::runSql(m_reader.book, QStringLiteral("DELETE FROM tblHighlights")));
@@ -984,10 +1147,10 @@ private Q_SLOTS:
         QCOMPARE(m_reader.platform->messages.size(), 1);
         QCOMPARE(m_reader.platform->messages[0].text,
                  QStringLiteral("Notes read from ") + file
-                     + QStringLiteral(":\r\n\r\n4 added to sections that had no note.\r\n1 highlight placed on its "
-                                      "words."));
+                     + QStringLiteral(":\r\n\r\n4 added to sections that had no note.\r\n2 highlights placed on "
+                                      "their words."));
         QCOMPARE(fixture::readNote(m_reader.book, 2).toString(), rows[1].note.value());
-        QCOMPARE(fixture::readHighlights(m_reader.book), QList<Highlight>{whole});
+        QCOMPARE(fixture::readHighlights(m_reader.book), (QList<Highlight>{whole, word}));
     }
 
     void anImportPlacesEveryEntryItCanAndSaysWhyTheRestWentAside()

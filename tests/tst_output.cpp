@@ -1,6 +1,7 @@
 // Printing the page shown and exporting it to a text file, on a real book and
 // real files: sheets printed to PDF are read back with pdftotext.
 #include "app/apptitle.h"
+#include "app/qtplatform.h"
 #include "app/textbox.h"
 #include "bookdb/book.h"
 #include "output/ansifile.h"
@@ -16,17 +17,21 @@
 #include "support/readerfixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <csignal>
@@ -67,32 +72,6 @@ QImage printerLikeImage()
     device.setDotsPerMeterX(23622);
     device.setDotsPerMeterY(23622);
     return device;
-}
-
-/// One word of a printed PDF as pdftotext -bbox gives it, in points from the sheet's top left.
-struct PrintedWord {
-    QString text;
-    QRectF box;
-};
-
-/// The words of each sheet of a printed PDF, in reading order.
-QList<QList<PrintedWord>> printedWords(const QString &pdf)
-{
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    QList<QList<PrintedWord>> sheets;
-    const QStringList pages = poppler(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-bbox")})
-                                  .split(QStringLiteral("<page "), Qt::SkipEmptyParts);
-    for (const QString &page : pages.mid(1)) {
-        QList<PrintedWord> words;
-        for (const QRegularExpressionMatch &m : word.globalMatch(page)) {
-            const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
-            const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
-            words.append({m.captured(5), QRectF(topLeft, bottomRight)});
-        }
-        sheets.append(words);
-    }
-    return sheets;
 }
 
 /// Ten sections of some hundred and forty words each, every one naming its
@@ -277,6 +256,62 @@ private Q_SLOTS:
         QCOMPARE(sheet.printedLines(1), rest);
     }
 
+    void aListFillsTheWholeSheetAndNumbersIt_data()
+    {
+        QTest::addColumn<QRectF>("printable");
+        QTest::addColumn<QRectF>("area");
+        // A4 at 600 dpi is 4961 x 7016; 15 mm is 354 dots.
+        const QRectF paper(0, 0, 4961, 7016);
+        QTest::addRow("a printer that prints near the edge")
+            << paper.adjusted(83, 83, -83, -83) << QRectF(354 - 83, 354 - 83, 4961 - 708, 7016 - 708);
+        QTest::addRow("a printer that keeps a wider margin of its own")
+            << paper.adjusted(500, 400, -500, -400) << QRectF(0, 0, 4961 - 1000, 7016 - 800);
+    }
+
+    void aListFillsTheWholeSheetAndNumbersIt()
+    {
+        QFETCH(QRectF, printable);
+        QFETCH(QRectF, area);
+        const QImage device = printerLikeImage();
+        const QRectF paper(0, 0, 4961, 7016);
+        // Rows of a list: a page, a tab and its text, every fifth one long enough to wrap.
+        QStringList rows{QStringLiteral("Find All: \u201Chope\u201D"), QString()};
+        for (int i = 1; i <= 150; ++i)
+            rows.append(QStringLiteral("p. %1\t").arg(i)
+                        + QStringLiteral("row %1 of the list, its words of hope ").arg(i).repeated(i % 5 ? 1 : 4));
+        const SheetFormat format = SheetFormat::wholeSheet(&device, paper, printable);
+        const SheetLayout sheet(rows.join(QStringLiteral("\r\n")), &device, format);
+        QVERIFY(qAbs(format.area.left() - area.left()) < 1 && qAbs(format.area.top() - area.top()) < 1);
+        QVERIFY(qAbs(format.area.width() - area.width()) < 1 && qAbs(format.area.height() - area.height()) < 1);
+        QVERIFY(!format.font.bold());
+        QCOMPARE(format.font.pointSizeF(), 10.0);
+
+        const QFontMetricsF metrics(QFont(format.font, &device));
+        const qreal lineHeight = metrics.height();
+        const qreal textHeight = format.area.height() - 1.5 * metrics.lineSpacing();
+        QVERIFY(sheet.sheetCount() > 1);
+        QStringList printed;
+        for (int i = 0; i < sheet.sheetCount(); ++i) {
+            QCOMPARE(sheet.sheetNumber(i), QStringLiteral("%1 / %2").arg(i + 1).arg(sheet.sheetCount()));
+            const QStringList lines = sheet.printedLines(i);
+            // Down to a line and a half above the area's foot, where the number stands.
+            QVERIFY(lines.size() * lineHeight <= textHeight + 1);
+            if (i + 1 < sheet.sheetCount())
+                QVERIFY((lines.size() + 5) * lineHeight > textHeight);
+            // A row starts every sheet after the first: none is torn over two.
+            if (i > 0)
+                QVERIFY2(lines.first().startsWith(QStringLiteral("p. ")), qPrintable(lines.first()));
+            printed += lines;
+        }
+        QCOMPARE(printed.join(QString()), rows.join(QString()));
+        // The wrapped rows continue under their text, within the width that leaves.
+        for (const QString &line : std::as_const(printed))
+            if (!line.startsWith(QStringLiteral("p. ")) && !line.isEmpty() && !line.startsWith(QStringLiteral("Find")))
+                QVERIFY(metrics.horizontalAdvance(line.trimmed()) <= format.area.width() - format.hangingIndent);
+        // The print window's sheets carry no number.
+        QCOMPARE(SheetLayout(QStringLiteral("A page."), &device).sheetNumber(0), QString());
+    }
+
     // ---- File > Print ----
 
     void printedPageCarriesItsTextAndSourceLine()
@@ -337,13 +372,13 @@ private Q_SLOTS:
         QCOMPARE(fonts.trimmed().split(QLatin1Char('\n')).size(), 3); // the heading, its rule, one font
         QVERIFY2(fonts.contains(QStringLiteral("Bold")), qPrintable(fonts));
         const QRectF printable = parts::cdlPrint(main)->printer()->pageLayout().paintRect(QPageLayout::Point);
-        const QList<QList<PrintedWord>> words = printedWords(pdf);
+        const QList<QList<fixture::PdfWord>> words = fixture::pdfWords(pdf);
         QCOMPARE(words.size(), sheets.size());
-        for (const QList<PrintedWord> &sheet : words) {
+        for (const QList<fixture::PdfWord> &sheet : words) {
             QVERIFY(!sheet.isEmpty());
             QVERIFY(qAbs(sheet.first().box.left() - (printable.left() + 5.25)) < 0.5);
             QVERIFY(qAbs(sheet.first().box.top() - (printable.top() + 5.25)) < 0.5);
-            for (const PrintedWord &word : sheet) {
+            for (const fixture::PdfWord &word : sheet) {
                 QVERIFY2(qAbs(word.box.height() - 12.6) < 0.5, qPrintable(word.text));
                 QVERIFY2(word.box.bottom() <= printable.top() + 5.25 + 405 + 0.5, qPrintable(word.text));
             }
@@ -437,6 +472,69 @@ private Q_SLOTS:
         const QList<QAction *> items = parts::mnuMain(main, frmMain::FileMenu)->actions();
         QCOMPARE(items.indexOf(parts::mnuFilePreview(main)),
                  items.indexOf(parts::mnuFile(main, frmMain::FilePrint)) + 1);
+    }
+
+    void thePrinterDialogNeverProposesAFileThatExists_data()
+    {
+        QTest::addColumn<QString>("printedTo");
+        QTest::addColumn<QStringList>("thereNow");
+        QTest::addColumn<QString>("proposed");
+        QTest::addRow("the last file, gone since") << "page.pdf" << QStringList() << "page.pdf";
+        QTest::addRow("the last file, there") << "page.pdf" << QStringList{"page.pdf"} << "page-2.pdf";
+        QTest::addRow("the next of a row")
+            << "page-2.pdf" << QStringList{"page.pdf", "page-2.pdf", "page-4.pdf"} << "page-3.pdf";
+        QTest::addRow("a number of the name's own")
+            << "notes-2026-05-01.pdf" << QStringList{"notes-2026-05-01.pdf"} << "notes-2026-05-01-2.pdf";
+        QTest::addRow("a name without its kind") << "page" << QStringList{"page"} << "page-2";
+        QTest::addRow("a printer, not a file") << "" << QStringList() << "";
+    }
+
+    void thePrinterDialogNeverProposesAFileThatExists()
+    {
+        QFETCH(QString, printedTo);
+        QFETCH(QStringList, thereNow);
+        QFETCH(QString, proposed);
+        frmMain *main = openMain(bookRows());
+        QVERIFY(main);
+        m_reader.platform->printerAnswers.enqueue([this, printedTo](QPrinter *printer) {
+            printer->setOutputFormat(printedTo.isEmpty() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+            printer->setOutputFileName(printedTo.isEmpty() ? QString() : path(printedTo));
+            return false;
+        });
+        parts::mnuFile(main, frmMain::FilePrint)->trigger();
+        for (const QString &name : thereNow)
+            QVERIFY(fixture::writeFile(path(name), "an earlier printout"));
+
+        QString offered = QStringLiteral("(no dialog)");
+        m_reader.platform->printerAnswers.enqueue([&offered](QPrinter *printer) {
+            offered = printer->outputFileName();
+            return false;
+        });
+        parts::mnuFile(main, frmMain::FilePrint)->trigger();
+        QCOMPARE(offered, proposed.isEmpty() ? QString() : path(proposed));
+        for (const QString &name : thereNow)
+            QCOMPARE(fixture::readFile(path(name)), QByteArray("an earlier printout"));
+    }
+
+    void theDesktopsPrinterDialogProposesNoFileThatExists()
+    {
+        // The desktop's own dialog, looked at once it is up, then closed.
+        const QString earlier = path(QStringLiteral("earlier.pdf"));
+        QVERIFY(fixture::writeFile(earlier, "an earlier printout"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(earlier);
+        QString offered = QStringLiteral("(no dialog)");
+        QTimer::singleShot(0, this, [&offered] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            if (const auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+                offered = file->text();
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        QVERIFY(!QtPlatform().printerDialog(nullptr, &printer));
+        QCOMPARE(offered, path(QStringLiteral("earlier-2.pdf")));
     }
 
     void cancelInThePrinterDialogPrintsNothing()

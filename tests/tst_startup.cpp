@@ -284,15 +284,34 @@ private Q_SLOTS:
             QCOMPARE(parts::txtNote(&main)->text(), fixture::firstEdition()[2].note.value());
             QVERIFY(platform.messages.isEmpty());
 
+            // The reader opens the folder from the message, or leaves it with OK.
+            platform.noticeActions.enqueue(!cutShort);
             main.checkBookAfterFirstPage();
             QCOMPARE(platform.messages.size(), 1);
-            QCOMPARE(platform.messages[0].style, MsgStyle::YesNo + MsgStyle::Information);
-            const QString &told = platform.messages[0].text;
-            QVERIFY2(told.contains(QStringLiteral("1 of your 4 notes stand beside their text")), qPrintable(told));
-            QVERIFY(told.contains(QStringLiteral("The notes on page 4 now stand beside text that was corrected")));
-            QVERIFY(told.contains(QStringLiteral("2 could not be placed")));
-            QVERIFY(told.contains(QStringLiteral("1 of your bookmarks need a new place")));
-            QCOMPARE(platform.openedFolders, QStringList{QFileInfo(copy).path()});
+            const ScriptedPlatform::Message &told = platform.messages[0];
+            QCOMPARE(told.style, MsgStyle::Information);
+            QCOMPARE(told.action, QStringLiteral("&Open Folder"));
+            QCOMPARE(told.text.split(QStringLiteral("\r\n")),
+                     (QStringList{QStringLiteral("A new edition of the book is installed, and your copy now holds it."),
+                                  QString(), QStringLiteral("Notes: 2 kept, 2 set aside."),
+                                  QStringLiteral("Bookmarks: 1 kept; 1 of your bookmarks needs a new place, marked "
+                                                 "\"(text gone)\" in the BookMark menu."),
+                                  QString(),
+                                  QStringLiteral("The 2 set aside are kept in %1, beside your copy; File > Import "
+                                                 "Notes places them again if their text comes back.")
+                                      .arg(QStringLiteral("trevok-notes-set-aside-%1.txt")
+                                               .arg(QDate::currentDate().toString(Qt::ISODate)))}));
+            QVERIFY2(told.details.contains(QStringLiteral("The note on page 4 now stands beside text that was "
+                                                          "corrected")),
+                     qPrintable(told.details));
+            QVERIFY(told.details.contains(QStringLiteral("2 notes could not be placed")));
+            QVERIFY(told.details.contains(QStringLiteral("\u201CJustice\u201D")));
+            QVERIFY(told.details.contains(QFileInfo(copy).path() + QStringLiteral("/trevok-notes-set-aside-")));
+            QCOMPARE(platform.openedFolders, cutShort ? QStringList() : QStringList{QFileInfo(copy).path()});
+            // The bookmark without its text is marked in the menu, in its place.
+            QCOMPARE(parts::mnuBookMark(&main, frmMain::FirstBookmarkItem)->text(), QStringLiteral(" Unity"));
+            QCOMPARE(parts::mnuBookMark(&main, frmMain::FirstBookmarkItem + 1)->text(),
+                     QStringLiteral(" Justice (text gone)"));
             main.checkBookAfterFirstPage();
             QCOMPARE(platform.messages.size(), 1);
         }

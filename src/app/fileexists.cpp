@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -40,4 +41,20 @@ QString unusedFileName(const QString &folder, const QString &base, const QString
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = QDir(folder).filePath(QStringLiteral("%1-%2%3").arg(base).arg(n).arg(extension));
     return name;
+}
+
+QString freshFileName(const QString &path)
+{
+    const QFileInfo info(path);
+    // A folder is no name to replace: the dialog that shows it asks for one.
+    if (path.isEmpty() || !info.exists() || info.isDir())
+        return path;
+    const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString base = info.completeBaseName();
+    // One of a row of names this gave ("list-2" beside "list") counts on from the row's last.
+    static const QRegularExpression numbered(QStringLiteral("-\\d+$"));
+    const QString first = QString(base).remove(numbered);
+    if (first != base && QFileInfo::exists(QDir(info.path()).filePath(first + extension)))
+        base = first;
+    return unusedFileName(info.path(), base, extension);
 }

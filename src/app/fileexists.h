@@ -10,3 +10,8 @@ bool FileExists(const QString &path);
 /// \brief A name in folder that no file has yet: base + extension, or
 /// base-2 + extension, base-3 + extension...
 QString unusedFileName(const QString &folder, const QString &base, const QString &extension);
+
+/// \brief \a path itself when no file has it (or it names a folder), otherwise a name beside it that
+/// no file has: "list.pdf" becomes "list-2.pdf", and "list-2.pdf" beside
+/// "list.pdf" becomes "list-3.pdf".
+QString freshFileName(const QString &path);

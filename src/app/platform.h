@@ -27,6 +27,19 @@ constexpr int Yes = 6;
 constexpr int No = 7;
 } // namespace MsgAnswer
 
+/// \brief A message of a few lines with more to tell on demand, and one
+/// button of its own beside OK.
+struct Notice {
+    QString text;
+    /// Shown only when asked for, in a details area; none when empty.
+    QString details = {};
+    /// The caption of the one button that acts ("&Open Folder"); none when empty.
+    QString action = {};
+    int style = MsgStyle::Information;
+    /// Empty for the application's title.
+    QString caption = {};
+};
+
 /// \brief What a person answers in a modal dialog, and the beep.
 ///
 /// The program asks everything modal through this seam: the Qt implementation
@@ -38,12 +51,21 @@ public:
 
     /// Shows a message; an empty caption shows the application's title. Returns a MsgAnswer.
     virtual int MsgBox(const QString &text, int style = MsgStyle::OkOnly, const QString &caption = QString()) = 0;
+    /// Shows a notice; true when its action button was clicked (which closes
+    /// it too), false for OK. A platform without notices of its own shows the
+    /// text as a message box, without details or button.
+    virtual bool notice(const Notice &notice)
+    {
+        MsgBox(notice.text, notice.style, notice.caption);
+        return false;
+    }
     virtual void Beep() = 0;
     /// The save-file dialog; nothing on Cancel. filter is in the "Text File (*.txt)|*.txt" form. A proposed
     /// name, when given, is offered in the folder chosen last (the home folder before any).
     virtual std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter,
                                                 const QString &proposedName = QString()) = 0;
-    /// The printer dialog, which sets up printer; false on Cancel.
+    /// The printer dialog, which sets up printer; false on Cancel. The output
+    /// file it proposes is printer's, or its own when printer has none, and never one that exists.
     virtual bool printerDialog(QWidget *parent, QPrinter *printer) = 0;
     /// The print preview of printer's sheets, which paint draws (on the printer
     /// it is given, each time the preview needs them); returns when it is closed.

@@ -1,6 +1,7 @@
 #include "app/qtplatform.h"
 
 #include "app/apptitle.h"
+#include "app/fileexists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,10 +13,12 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
@@ -119,6 +122,27 @@ int QtPlatform::MsgBox(const QString &text, int style, const QString &caption)
     return MsgAnswer::Ok;
 }
 
+bool QtPlatform::notice(const Notice &notice)
+{
+    QMessageBox box(iconOf(notice.style), notice.caption.isEmpty() ? AppTitle : notice.caption, notice.text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("frmNotice"));
+    box.setTextFormat(Qt::PlainText);
+    // The box's own Show Details button opens the details below the text.
+    box.setDetailedText(notice.details);
+    QPushButton *action = nullptr;
+    if (!notice.action.isEmpty()) {
+        action = box.addButton(notice.action, QMessageBox::ActionRole);
+        action->setObjectName(QStringLiteral("cmdAction"));
+    }
+    QPushButton *ok = box.addButton(QMessageBox::Ok);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return action && box.clickedButton() == action;
+}
+
 void QtPlatform::Beep() { QApplication::beep(); }
 
 QString qtFileFilter(const QString &filter)
@@ -160,6 +184,11 @@ std::optional<QString> QtPlatform::saveFileName(QWidget *parent, const QString &
 bool QtPlatform::printerDialog(QWidget *parent, QPrinter *printer)
 {
     QPrintDialog dialog(printer, parent);
+    // Without a file of the program's, the dialog proposes one of its own
+    // ("print.pdf"), which may be there already: then a name beside it, so
+    // that a Print never replaces a file unasked.
+    if (auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename")))
+        file->setText(freshFileName(file->text()));
     return dialog.exec() == QDialog::Accepted;
 }
 

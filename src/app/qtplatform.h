@@ -6,6 +6,7 @@
 class QtPlatform : public Platform {
 public:
     int MsgBox(const QString &text, int style, const QString &caption) override;
+    bool notice(const Notice &notice) override;
     void Beep() override;
     std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter,
                                         const QString &proposedName = QString()) override;

@@ -6,7 +6,6 @@
 #include "booklocation/bookplacement.h"
 #include "notes/notescollection.h"
 #include "notes/notesimport.h"
-#include "search/headerswalk.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,9 +109,10 @@ Plan planNotes(const editionstore::EditionFile &oldCopy, const editionstore::Sec
         const auto neighbour = [&before](int k) {
             return k >= 0 && k < before.keys.size() ? std::optional<quint64>(before.keys[k]) : std::nullopt;
         };
+        const QString oldBody = bodyOf(oldCopy, before.ids[i]);
         notescollection::Entry aside{before.ids[i],
                                      before.pages[i],
-                                     sectionBeginning(bodyOf(oldCopy, before.ids[i])),
+                                     notescollection::sectionStartOf(oldBody),
                                      QString(),
                                      notescollection::TextPlace{before.keys[i], neighbour(i - 1), neighbour(i + 1)},
                                      QString(),
@@ -139,6 +139,9 @@ Plan planNotes(const editionstore::EditionFile &oldCopy, const editionstore::Sec
                 bookhighlights::Highlight kept = highlight;
                 kept.rowId = 0;
                 aside.highlights.append(kept);
+                // Set aside with the sentence it stood in, which the new edition no longer has.
+                if (const auto sentence = notescollection::sentenceIn(oldBody, kept))
+                    aside.sentences.append(*sentence);
                 continue;
             }
             bookhighlights::Highlight carried = highlight;
@@ -321,7 +324,7 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     if (result.backup.isEmpty())
         result.backup = unusedFileName(folder, QStringLiteral("trevok-") + date, QStringLiteral(".mdb"));
     result.upgraded = true;
-    const editionstore::News news{resultMessage(result), folder, result.moves,
+    const editionstore::News news{keptMessage(resultMessage(result)), folder, result.moves,
                                   QUuid::createUuid().toString(QUuid::WithoutBraces)};
     result.upgraded = false;
     if (!newCopy.takeCarriedOver(plan.notes, plan.highlights, fileIdentity(installed), news, &result.error))
@@ -357,56 +360,157 @@ Result upgrade(const QString &installed, const QString &userCopy, const QList<qi
     return result;
 }
 
-QString resultMessage(const Result &result)
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Paragraph = QStringLiteral("\r\n\r\n");
+/// Stands between the parts of a message kept in the copy; no line of one holds it.
+const QChar PartBreak(0x0c);
+
+/// "1 <one>" or "<n> <many>", the count and its words agreeing.
+QString counted(int count, const char *one, const char *many)
 {
-    QString text = QStringLiteral("A new edition of the book is installed, and your copy now holds it.");
-    const int notes = result.unchanged + int(result.correctedPages.size()) + result.setAside;
-    if (notes == 0)
-        text += QStringLiteral("\r\n\r\nYou had no notes to carry over.");
-    else
-        text += QStringLiteral("\r\n\r\n%1 of your %2 notes stand beside their text, unchanged in this edition.")
-                    .arg(result.unchanged)
-                    .arg(notes);
-    if (!result.correctedPages.isEmpty())
-        text += QStringLiteral("\r\n\r\nThe notes on %1 now stand beside text that was corrected in this edition.")
-                    .arg(notesimport::pagesText(result.correctedPages));
-    // With no highlight set aside, the notes' sentence names the file; otherwise the highlights' one does.
-    const bool notesNameTheFile = result.highlightsSetAside == 0;
-    if (result.setAside == 1)
-        text += QStringLiteral("\r\n\r\n1 could not be placed: the text it was written beside is no longer in the "
-                               "book, or has changed beyond recognition.")
-            + (notesNameTheFile ? QStringLiteral(" It is kept in\r\n") + result.setAsideFile : QString());
-    else if (result.setAside > 1)
-        text += QStringLiteral("\r\n\r\n%1 could not be placed: the text they were written beside is no longer in "
-                               "the book, or has changed beyond recognition.")
-                    .arg(result.setAside)
-            + (notesNameTheFile ? QStringLiteral(" They are kept in\r\n") + result.setAsideFile : QString());
+    return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
+}
+
+/// "4 kept, 1 set aside.", "3 kept, none set aside."
+QString keptAndAside(int kept, int aside)
+{
+    return QStringLiteral("%1 kept, %2 set aside.")
+        .arg(kept)
+        .arg(aside == 0 ? QStringLiteral("none") : QString::number(aside));
+}
+
+} // namespace
+
+QString Message::text() const
+{
+    QString text = heading;
+    if (!counts.isEmpty())
+        text += Paragraph + counts.join(CrLf);
+    if (!remarks.isEmpty())
+        text += Paragraph + remarks.join(CrLf);
+    return text;
+}
+
+Message resultMessage(const Result &result)
+{
+    Message message;
+    message.heading = QStringLiteral("A new edition of the book is installed, and your copy now holds it.");
+    QStringList details;
+
+    const int corrected = int(result.correctedPages.size());
+    const int notes = result.unchanged + corrected + result.setAside;
     const int highlights = result.highlightsCarried + result.highlightsSetAside;
+    if (notes == 0 && highlights == 0)
+        message.counts.append(QStringLiteral("You had no notes or highlights to carry over."));
+    else if (notes == 0)
+        message.counts.append(QStringLiteral("Notes: none to carry over."));
+    else
+        message.counts.append(QStringLiteral("Notes: ") + keptAndAside(notes - result.setAside, result.setAside));
+    // A reader who never highlighted hears nothing of highlights.
+    if (highlights > 0)
+        message.counts.append(QStringLiteral("Highlights: ")
+                              + keptAndAside(result.highlightsCarried, result.highlightsSetAside));
+
+    QStringList aboutNotes;
+    if (result.unchanged > 0)
+        aboutNotes.append(
+            result.unchanged == 1
+                ? QStringLiteral("1 note stands beside its text, unchanged in this edition.")
+                : QStringLiteral("%1 notes stand beside their text, unchanged in this edition.").arg(result.unchanged));
+    if (corrected == 1)
+        aboutNotes.append(QStringLiteral("The note on %1 now stands beside text that was corrected in this edition.")
+                              .arg(notesimport::pagesText(result.correctedPages)));
+    else if (corrected > 1)
+        aboutNotes.append(QStringLiteral("The notes on %1 now stand beside text that was corrected in this edition.")
+                              .arg(notesimport::pagesText(result.correctedPages)));
+    if (result.setAside == 1)
+        aboutNotes.append(QStringLiteral("1 note could not be placed: the text it was written beside is no longer in "
+                                         "the book, or has changed beyond recognition."));
+    else if (result.setAside > 1)
+        aboutNotes.append(QStringLiteral("%1 notes could not be placed: the text they were written beside is no "
+                                         "longer in the book, or has changed beyond recognition.")
+                              .arg(result.setAside));
+    if (!aboutNotes.isEmpty())
+        details.append(aboutNotes.join(u' '));
+
     QStringList aboutHighlights;
-    if (highlights == 1 && result.highlightsCarried == 1)
-        aboutHighlights.append(QStringLiteral("Your highlight stays on its words in this edition."));
-    else if (highlights > 1 && result.highlightsCarried == 1)
+    if (result.highlightsCarried > 0)
         aboutHighlights.append(
-            QStringLiteral("1 of your %1 highlights stays on its words in this edition.").arg(highlights));
-    else if (highlights > 1)
-        aboutHighlights.append(QStringLiteral("%1 of your %2 highlights stay on their words in this edition.")
-                                   .arg(result.highlightsCarried)
-                                   .arg(highlights));
+            result.highlightsCarried == 1
+                ? QStringLiteral("1 highlight stays on its words in this edition.")
+                : QStringLiteral("%1 highlights stay on their words in this edition.").arg(result.highlightsCarried));
     if (result.highlightsSetAside == 1)
-        aboutHighlights.append(QStringLiteral("1 highlight could not be placed: its words, or the text they stood "
-                                              "in, are no longer in the book."));
+        aboutHighlights.append(QStringLiteral("1 highlight could not be placed: its words, or the text they stood in, "
+                                              "are no longer in the book."));
     else if (result.highlightsSetAside > 1)
-        aboutHighlights.append(QStringLiteral("%1 highlights could not be placed: their words, or the text they "
-                                              "stood in, are no longer in the book.")
+        aboutHighlights.append(QStringLiteral("%1 highlights could not be placed: their words, or the text they stood "
+                                              "in, are no longer in the book.")
                                    .arg(result.highlightsSetAside));
-    if (result.highlightsSetAside > 0)
-        aboutHighlights.append((result.setAside + result.highlightsSetAside == 1
-                                    ? QStringLiteral("It is kept in\r\n")
-                                    : QStringLiteral("They are kept in\r\n"))
-                               + result.setAsideFile);
     if (!aboutHighlights.isEmpty())
-        text += QStringLiteral("\r\n\r\n") + aboutHighlights.join(u' ');
-    return text + QStringLiteral("\r\n\r\nYour copy as it was is kept as\r\n") + result.backup;
+        details.append(aboutHighlights.join(u' '));
+
+    // Whatever was set aside, notes, highlights or both, the file that holds it is named.
+    const int aside = result.setAside + result.highlightsSetAside;
+    if (aside > 0) {
+        const QString name = QFileInfo(result.setAsideFile).fileName();
+        message.remarks.append(
+            aside == 1 ? QStringLiteral("The one set aside is kept in %1, beside your copy; File > Import Notes places "
+                                        "it again if its text comes back.")
+                             .arg(name)
+                       : QStringLiteral("The %1 set aside are kept in %2, beside your copy; File > Import Notes places "
+                                        "them again if their text comes back.")
+                             .arg(aside)
+                             .arg(name));
+        details.append(QStringLiteral("Set aside in") + CrLf + result.setAsideFile);
+    }
+    details.append(QStringLiteral("Your copy as it was is kept as") + CrLf + result.backup);
+    message.details = details.join(Paragraph);
+    return message;
+}
+
+QString keptMessage(const Message &message)
+{
+    return QStringList{message.heading, message.counts.join(CrLf), message.remarks.join(CrLf), message.details}.join(
+        PartBreak);
+}
+
+Message messageKept(const QString &kept)
+{
+    const QStringList parts = kept.split(PartBreak);
+    Message message;
+    message.heading = parts.value(0);
+    if (parts.size() != 4)
+        return message;
+    const auto lines = [](const QString &part) { return part.isEmpty() ? QStringList() : part.split(CrLf); };
+    message.counts = lines(parts[1]);
+    message.remarks = lines(parts[2]);
+    message.details = parts[3];
+    return message;
+}
+
+Message withBookmarks(Message message, const BookmarksAfter &bookmarks)
+{
+    const int gone = int(bookmarks.gone.size());
+    if (bookmarks.kept + gone == 0)
+        return message;
+    QString line = QStringLiteral("Bookmarks: %1 kept").arg(bookmarks.kept);
+    if (gone > 0)
+        line += QStringLiteral("; ") + counted(gone, "of your bookmarks needs", "of your bookmarks need")
+            + QStringLiteral(" a new place, marked \"(text gone)\" in the BookMark menu");
+    message.counts.append(line + u'.');
+    if (gone > 0) {
+        const QString named =
+            (gone == 1 ? QStringLiteral("The bookmark whose section's text is no longer in the book: ")
+                       : QStringLiteral("The bookmarks whose sections' text is no longer in the book: "))
+            + bookmarks.gone.join(QStringLiteral(", "))
+            + (gone == 1 ? QStringLiteral(". Add it again where it now belongs, and clear it")
+                         : QStringLiteral(". Add them again where they now belong, and clear them"))
+            + QStringLiteral(" under BookMark > Edit/Remove BookMarks.");
+        message.details = message.details.isEmpty() ? named : message.details + Paragraph + named;
+    }
+    return message;
 }
 
 QString failureMessage(const QString &userCopy, const QString &error)

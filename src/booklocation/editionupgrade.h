@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 /// \brief A new edition of the installed book, taken into the user's copy
@@ -99,8 +100,44 @@ struct Result {
 Result upgrade(const QString &installed, const QString &userCopy, const QList<qint64> &keptIds, const QDate &today,
                const std::function<void(int)> &progress = {}, const std::function<void(Step)> &afterStep = {});
 
-/// The message that tells the user what an upgrade did.
-QString resultMessage(const Result &result);
+/// \brief What the reader is told of an upgrade: a few lines of what was done
+/// and what was kept, and the details (paths, reasons) on demand.
+struct Message {
+    /// What was done.
+    QString heading;
+    /// A line for each kind of the reader's own: "Notes: 4 kept, 1 set aside."
+    QStringList counts;
+    /// Where what was set aside is kept, one line.
+    QStringList remarks;
+    /// The reasons and the paths, in paragraphs.
+    QString details;
+
+    /// The lines to show: the heading, the counts, the remarks, a blank line between each part.
+    QString text() const;
+
+    friend bool operator==(const Message &, const Message &) = default;
+};
+
+/// \brief The message that tells what an upgrade did with the notes and
+/// highlights, naming the set-aside file wherever anything was set aside.
+Message resultMessage(const Result &result);
+
+/// The message as the new copy keeps it until the reader is told (editionstore::News::message).
+QString keptMessage(const Message &message);
+/// \brief The message a copy kept; one an earlier version kept, a plain text, is all heading.
+Message messageKept(const QString &kept);
+
+/// What became of the bookmarks with the edition, for its message.
+struct BookmarksAfter {
+    /// The bookmarks that stand at their text.
+    int kept = 0;
+    /// Those whose section's text is gone, each as "Description" (page N).
+    QStringList gone;
+};
+
+/// \brief The message with a line of what became of the bookmarks, and the
+/// gone ones named in the details; as it was for a reader without bookmarks.
+Message withBookmarks(Message message, const BookmarksAfter &bookmarks);
 
 /// The message that tells why a new edition, found installed, could not be taken.
 QString failureMessage(const QString &userCopy, const QString &error);

@@ -3,7 +3,7 @@
 #include "bookdb/book.h"
 #include "bookdb/bookschema.h"
 #include "bookdb/sectionalignment.h"
-#include "search/headerswalk.h"
+#include "notes/textaround.h"
 
 #include <QFile>
 #include <QLocale>
@@ -35,16 +35,6 @@ QStringList noteLines(const QString &note)
     return text.split(QLatin1Char('\n'));
 }
 
-/// A section's first words for a file: as a list shows them, cut at a word rather than in one.
-QString wordsBeginning(const QString &body)
-{
-    const QString start = sectionBeginning(body);
-    if (start.size() < SectionStartLength)
-        return start;
-    const qsizetype cut = start.lastIndexOf(u' ');
-    return cut > SectionStartLength / 2 ? start.left(cut) : start;
-}
-
 /// "Section 12, page 5 (Part One)": an entry's heading as both files give it.
 QString heading(const Entry &entry)
 {
@@ -57,6 +47,27 @@ QString heading(const Entry &entry)
 }
 
 } // namespace
+
+QString sectionStartOf(const QString &body) { return textaround::sectionStart(body, SectionStartLength); }
+
+std::optional<HighlightSentence> sentenceIn(const QString &body, const bookhighlights::Highlight &highlight)
+{
+    // Words the text no longer holds where they stood have no sentence there.
+    if (QStringView(body).mid(highlight.start, highlight.length) != highlight.words)
+        return std::nullopt;
+    const QString sentence = textaround::markedSentence(body, highlight.start, highlight.length);
+    if (sentence.isEmpty())
+        return std::nullopt;
+    return HighlightSentence{highlight.start, highlight.length, highlight.words, sentence};
+}
+
+QString sentenceOf(const Entry &entry, const bookhighlights::Highlight &highlight)
+{
+    for (const HighlightSentence &known : entry.sentences)
+        if (known.start == highlight.start && known.length == highlight.length && known.words == highlight.words)
+            return known.sentence;
+    return QString();
+}
 
 Read readNotes(const Book &book)
 {
@@ -73,6 +84,8 @@ Read readNotes(const Book &book)
             bookhighlights::Highlight highlight = highlights.highlights[h].highlight;
             highlight.rowId = 0;
             entry.highlights.append(highlight);
+            if (const auto sentence = sentenceIn(highlights.highlights[h].body, highlight))
+                entry.sentences.append(*sentence);
         }
     };
     const auto highlightsBefore = [&](qint64 id) {
@@ -80,7 +93,7 @@ Read readNotes(const Book &book)
             const bookhighlights::Placed &first = highlights.highlights[h];
             Entry entry{first.highlight.sectionId,
                         first.page,
-                        wordsBeginning(first.body),
+                        sectionStartOf(first.body),
                         QString(),
                         TextPlace{first.key, first.previousKey, first.nextKey},
                         first.part,
@@ -93,7 +106,7 @@ Read readNotes(const Book &book)
         highlightsBefore(note.id);
         read.entries.append({note.id,
                              note.page,
-                             wordsBeginning(note.body),
+                             sectionStartOf(note.body),
                              note.note,
                              TextPlace{note.key, note.previousKey, note.nextKey},
                              note.part,
@@ -214,7 +227,7 @@ std::optional<QString> unquoted(QStringView text)
 
 } // namespace
 
-QString highlightLine(const bookhighlights::Highlight &highlight)
+QString highlightLine(const bookhighlights::Highlight &highlight, const QString &sentence)
 {
     QString line = PlaceIndent
         + QStringLiteral("[highlight %1 at %2 length %3 words ")
@@ -222,6 +235,8 @@ QString highlightLine(const bookhighlights::Highlight &highlight)
               .arg(highlight.start)
               .arg(highlight.length)
         + quoted(highlight.words);
+    if (!sentence.isEmpty())
+        line += QStringLiteral(" in ") + quoted(sentence);
     if (!highlight.note.isEmpty())
         line += QStringLiteral(" note ") + quoted(highlight.note);
     return line + u']';
@@ -248,7 +263,7 @@ qsizetype quoteEnd(QStringView line, qsizetype from)
 
 } // namespace
 
-std::optional<bookhighlights::Highlight> highlightFromLine(const QString &line)
+std::optional<bookhighlights::Highlight> highlightFromLine(const QString &line, QString *sentence)
 {
     static const QRegularExpression head(
         QStringLiteral("^  \\[highlight ([A-Za-z]+) at (\\d{1,9}) length (\\d{1,9}) words (?=\")"));
@@ -260,8 +275,19 @@ std::optional<bookhighlights::Highlight> highlightFromLine(const QString &line)
     const qsizetype wordsEnd = quoteEnd(rest, wordsFrom);
     if (wordsEnd < 0)
         return std::nullopt;
-    std::optional<QString> note = QString();
+    // The sentence, which files written before it was given do not have.
+    std::optional<QString> inSentence = QString();
     qsizetype at = wordsEnd;
+    static const QLatin1StringView InTag(" in ");
+    if (rest.mid(at).startsWith(InTag)) {
+        const qsizetype inFrom = at + InTag.size();
+        const qsizetype inEnd = quoteEnd(rest, inFrom);
+        if (inEnd < 0)
+            return std::nullopt;
+        inSentence = unquoted(rest.mid(inFrom + 1, inEnd - inFrom - 2));
+        at = inEnd;
+    }
+    std::optional<QString> note = QString();
     static const QLatin1StringView NoteTag(" note ");
     if (rest.mid(at).startsWith(NoteTag)) {
         const qsizetype noteFrom = at + NoteTag.size();
@@ -275,8 +301,10 @@ std::optional<bookhighlights::Highlight> highlightFromLine(const QString &line)
         return std::nullopt;
     const std::optional<bookhighlights::Colour> colour = bookhighlights::colourFromName(match.captured(1));
     const std::optional<QString> words = unquoted(rest.mid(wordsFrom + 1, wordsEnd - wordsFrom - 2));
-    if (!colour || !words || !note)
+    if (!colour || !words || !note || !inSentence)
         return std::nullopt;
+    if (sentence)
+        *sentence = *inSentence;
     bookhighlights::Highlight highlight;
     highlight.start = match.captured(2).toInt();
     highlight.length = match.captured(3).toInt();
@@ -296,7 +324,7 @@ QString notesText(const QList<Entry> &entries, const QDate &date, const QString 
         if (entry.place)
             text += placeLine(*entry.place) + CrLf;
         for (const bookhighlights::Highlight &highlight : entry.highlights)
-            text += highlightLine(highlight) + CrLf;
+            text += highlightLine(highlight, sentenceOf(entry, highlight)) + CrLf;
         // Every line of the note stands indented, so no line of it can pass for a heading.
         for (const QString &line : noteLines(entry.note))
             text += Indent + line + CrLf;
@@ -329,8 +357,17 @@ QString notesHtml(const QList<Entry> &entries, const QDate &date)
             html += QStringLiteral("<ul class=\"highlights\">\n");
             for (const bookhighlights::Highlight &highlight : entry.highlights) {
                 const QString colour = bookhighlights::colourName(highlight.colour);
-                html += QStringLiteral("<li><mark class=\"%1\">%2</mark> <span class=\"colour\">(%3)</span>")
-                            .arg(colour.toLower(), escapedLines(highlight.words), colour);
+                // The words marked in their sentence, where it says more than they do.
+                const std::optional<textaround::MarkedParts> inSentence =
+                    textaround::splitMarked(sentenceOf(entry, highlight), highlight.words);
+                const QString marked =
+                    QStringLiteral("<mark class=\"%1\">%2</mark>")
+                        .arg(colour.toLower(),
+                             inSentence ? inSentence->words.toHtmlEscaped() : escapedLines(highlight.words));
+                html += QStringLiteral("<li>")
+                    + (inSentence ? inSentence->before.toHtmlEscaped() + marked + inSentence->after.toHtmlEscaped()
+                                  : marked)
+                    + QStringLiteral(" <span class=\"colour\">(%1)</span>").arg(colour);
                 if (!highlight.note.isEmpty())
                     html += QStringLiteral(": ") + escapedLines(highlight.note);
                 html += QStringLiteral("</li>\n");
@@ -378,10 +415,12 @@ void NotesTextParser::addLine(const QString &line)
                 QStringLiteral("Section %1, page %2").arg(match.captured(1), match.captured(2));
     } else if (m_inEntry && m_body.isEmpty() && !m_read.entries.last().place && placeFrom(line)) {
         m_read.entries.last().place = placeFrom(line);
-    } else if (const auto highlight = m_inEntry ? highlightFromLine(line) : std::nullopt) {
+    } else if (QString sentence; const auto highlight = m_inEntry ? highlightFromLine(line, &sentence) : std::nullopt) {
         Entry &entry = m_read.entries.last();
         entry.highlights.append(*highlight);
         entry.highlights.last().sectionId = entry.id;
+        if (!sentence.isEmpty() && sentenceOf(entry, *highlight).isEmpty())
+            entry.sentences.append({highlight->start, highlight->length, highlight->words, sentence});
     } else if (m_inEntry && (line.isEmpty() || line.startsWith(Indent))) {
         m_body.append(line);
     } else if (m_introOver && !line.trimmed().isEmpty()) {

@@ -27,6 +27,17 @@ struct TextPlace {
     friend bool operator==(const TextPlace &, const TextPlace &) = default;
 };
 
+/// \brief A highlight's sentence as the files give it (on one line, the
+/// words marked: textaround::markedSentence), known by the highlight's place and words.
+struct HighlightSentence {
+    int start = 0;
+    int length = 0;
+    QString words;
+    QString sentence;
+
+    friend bool operator==(const HighlightSentence &, const HighlightSentence &) = default;
+};
+
 /// One section with a note, highlights, or both.
 struct Entry {
     qint64 id = 0;
@@ -45,9 +56,22 @@ struct Entry {
     /// ID or page is no number this program writes (0 or less, too large):
     /// written again as it stood. Empty for every other entry.
     QString writtenHeading = {};
+    /// The sentences of those highlights that stand in more of a sentence
+    /// than their own words, as the book or a file gave them.
+    QList<HighlightSentence> sentences = {};
 
     friend bool operator==(const Entry &, const Entry &) = default;
 };
+
+/// The sentence an entry gives for one of its highlights; empty when it gives none.
+QString sentenceOf(const Entry &entry, const bookhighlights::Highlight &highlight);
+
+/// \brief The sentence of \a highlight in its section's text \a body, where
+/// its words stand there in more of a sentence than their own; nothing otherwise.
+std::optional<HighlightSentence> sentenceIn(const QString &body, const bookhighlights::Highlight &highlight);
+
+/// A section's first words as the files give them: textaround::sectionStart, SectionStartLength characters at most.
+QString sectionStartOf(const QString &body);
 
 /// How many characters of a section's text stand for it in the lists and files.
 constexpr int SectionStartLength = 70;
@@ -60,7 +84,8 @@ struct Read {
 };
 
 /// \brief Every section of the book that has a note or a highlight, in reading
-/// order, whatever query is shown, each with the place of its text. A note
+/// order, whatever query is shown, each with the place of its text, its first
+/// words (textaround::sectionStart) and the sentence of each highlight. A note
 /// counts when it holds anything but blanks (a cleared note is kept as one
 /// blank); a section with highlights alone has an empty note.
 Read readNotes(const Book &book);
@@ -79,19 +104,20 @@ QString notesText(const QList<Entry> &entries, const QDate &date, const QString 
 
 /// \brief A highlight as the text file gives it, indented by two blanks as
 /// the place line is (so that no reading takes it into a note):
-/// "  [highlight <colour> at <start> length <length> words "<words>" note "<note>"]",
-/// the note left out when empty. The words and the note are quoted, with a
-/// backslash before a quote or a backslash, and line breaks, tabs and other
-/// control characters written as \n, \r, \t and \uXXXX: the line reads back
-/// exactly what was written.
-QString highlightLine(const bookhighlights::Highlight &highlight);
-/// \brief The highlight of a line highlightLine wrote, its section ID 0;
-/// nothing for any other line.
-std::optional<bookhighlights::Highlight> highlightFromLine(const QString &line);
+/// "  [highlight <colour> at <start> length <length> words "<words>" in "<sentence>" note "<note>"]",
+/// the sentence (its words marked) and the note left out when empty. The
+/// texts are quoted, with a backslash before a quote or a backslash, and line
+/// breaks, tabs and other control characters written as \n, \r, \t and
+/// \uXXXX: the line reads back exactly what was written.
+QString highlightLine(const bookhighlights::Highlight &highlight, const QString &sentence = QString());
+/// \brief The highlight of a line highlightLine wrote (by this version, or
+/// an earlier one without the sentence), its section ID 0, and its sentence in
+/// *sentence (empty when the line gives none); nothing for any other line.
+std::optional<bookhighlights::Highlight> highlightFromLine(const QString &line, QString *sentence = nullptr);
 
 /// \brief The notes as a web page (HTML, UTF-8): each note under the heading
 /// the text file gives it (section, page, part) and the first words of its
-/// section, after the section's highlights (words, colour and note).
+/// section, after the section's highlights (each in its sentence, colour and note).
 QString notesHtml(const QList<Entry> &entries, const QDate &date);
 
 /// The notes of a notes text file, and the lines that were none of its parts.

@@ -1,5 +1,6 @@
 #include "output/commondialog.h"
 
+#include "app/fileexists.h"
 #include "app/platform.h"
 
 #include <QPrinter>
@@ -23,6 +24,9 @@ QPrinter *CommonDialog::printer()
 bool CommonDialog::ShowPrinter(QWidget *parent)
 {
     QPrinter *target = printer();
+    // The file printed to last is not offered again: a Print then would replace it.
+    if (!target->outputFileName().isEmpty())
+        target->setOutputFileName(freshFileName(target->outputFileName()));
     if (!platform().printerDialog(parent, target))
         return false;
     m_copies = qMax(1, target->copyCount());

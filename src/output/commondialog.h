@@ -25,7 +25,8 @@ public:
     /// The path chosen in the last save dialog, exactly as chosen.
     QString FileName;
 
-    /// Shows the printer dialog; false on Cancel. Copies() is then the number chosen.
+    /// Shows the printer dialog; false on Cancel. Copies() is then the number
+    /// chosen. The output file it proposes is never one that exists.
     bool ShowPrinter(QWidget *parent);
     /// Shows the save dialog with Filter and DialogTitle; false on Cancel, otherwise FileName holds the path.
     bool ShowSave(QWidget *parent);

@@ -38,7 +38,7 @@ void SetupPrinter(CommonDialog &cdlPrint)
     printer->setPageOrientation(QPageLayout::Portrait);
 }
 
-bool PrintSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts)
+bool PrintSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts, SheetKind kind)
 {
     // A Cancel in the printer dialog ends the command without a word.
     if (!cdlPrint.ShowPrinter(parent))
@@ -46,25 +46,27 @@ bool PrintSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &tex
     PrintJob job(cdlPrint);
     bool printed = true;
     for (qsizetype i = 0; i < texts.size() && printed; ++i)
-        printed = job.PrintText(texts[i]);
+        printed = job.PrintText(texts[i], kind);
     if (!printed || !job.finish())
         platform().MsgBox(job.failureMessage(), MsgStyle::Exclamation, AppTitle);
     return true;
 }
 
-void PreviewSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts)
+void PreviewSheets(QWidget *parent, CommonDialog &cdlPrint, const QStringList &texts, SheetKind kind)
 {
     SetupPrinter(cdlPrint);
-    const auto paint = [&texts](QPrinter *printer) {
+    const auto paint = [&texts, kind](QPrinter *printer) {
         PrintJob job(printer);
         for (const QString &text : texts)
-            if (!job.PrintText(text))
+            if (!job.PrintText(text, kind))
                 return;
         job.finish();
     };
     // Printing from the preview is the print command itself, so that it takes
     // the copies chosen as File > Print does.
-    const auto print = [&cdlPrint, &texts](QWidget *preview) { return PrintSheets(preview, cdlPrint, texts); };
+    const auto print = [&cdlPrint, &texts, kind](QWidget *preview) {
+        return PrintSheets(preview, cdlPrint, texts, kind);
+    };
     platform().printPreview(parent, cdlPrint.printer(), paint, print);
 }
 
@@ -100,17 +102,23 @@ bool PrintJob::begin()
     return true;
 }
 
-bool PrintJob::PrintText(const QString &text)
+bool PrintJob::PrintText(const QString &text, SheetKind kind)
 {
     if (m_failed)
         return false;
     if (!m_painter && !begin())
         return false;
 
-    const SheetLayout layout(text, m_printer);
+    const QPageLayout page = m_printer->pageLayout();
+    const int resolution = m_printer->resolution();
+    const QRectF printable = page.paintRectPixels(resolution);
+    const SheetLayout layout(text, m_printer,
+                             kind == SheetKind::WholePaper
+                                 ? SheetFormat::wholeSheet(m_printer, page.fullRectPixels(resolution), printable)
+                                 : SheetFormat::printWindow(m_printer));
     // Each sheet stands at the top left of the printable area, at its true
-    // size, made smaller only where the paper's printable area is narrower.
-    const QRectF printable = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
+    // size, made smaller only where the paper's printable area is narrower
+    // (the whole paper's sheet is made to fit it).
     const qreal scale = qMin<qreal>(
         1.0, qMin(printable.width() / layout.windowSize().width(), printable.height() / layout.windowSize().height()));
 

@@ -12,6 +12,13 @@
 
 #include <QAction>
 
+namespace {
+
+/// After the caption of a bookmark whose section's text a new edition no longer has (the edition's message names it).
+const QString TextGoneMark = QStringLiteral(" (text gone)");
+
+} // namespace
+
 void frmMain::CreateMenu()
 {
     const auto items = bookmarks::menuItems(m_settings.BookmarkSlots);
@@ -19,7 +26,11 @@ void frmMain::CreateMenu()
         QAction *item = mnuBookMark[FirstBookmarkItem + slot];
         // A description is shown as written: an ampersand in it is no access key.
         QString caption = items[slot].caption;
-        item->setText(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // A bookmark a new edition left without its text says so where it is chosen.
+        if (items[slot].visible && bookmarks::needsNewPlace(m_settings.BookmarkSlots, slot))
+            caption += TextGoneMark;
+        item->setText(caption);
         item->setVisible(items[slot].visible);
     }
 }

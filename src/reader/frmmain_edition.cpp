@@ -74,17 +74,22 @@ void frmMain::tellEditionNews()
     if (!m_editionNews)
         return;
     const editionstore::News news = *std::exchange(m_editionNews, std::nullopt);
-    QString text = news.message;
-    int lost = 0;
-    for (int slot = 0; slot < bookmarks::Usable; ++slot)
-        if (bookmarks::needsNewPlace(m_settings.BookmarkSlots, slot))
-            ++lost;
-    if (lost > 0)
-        text += QStringLiteral("\r\n\r\n%1 of your bookmarks need a new place: the text of their sections is no "
-                               "longer in the book (BookMark > Edit/Remove BookMarks).")
-                    .arg(lost);
-    text += QStringLiteral("\r\n\r\nOpen that folder now?");
-    if (platform().MsgBox(text, MsgStyle::YesNo + MsgStyle::Information, AppTitle) == MsgAnswer::Yes)
+    editionupgrade::BookmarksAfter bookmarks;
+    const BookmarkSlots &slots = m_settings.BookmarkSlots;
+    for (int slot = 0; slot < bookmarks::Usable; ++slot) {
+        if (bookmarks::needsNewPlace(slots, slot))
+            bookmarks.gone.append(QStringLiteral("\u201C%1\u201D").arg(slots.text[slot].trimmed())
+                                  + (slots.page[slot].trimmed().isEmpty()
+                                         ? QString()
+                                         : QStringLiteral(" (page %1)").arg(slots.page[slot].trimmed())));
+        else if (bookmarks::numericValue(slots.ID[slot]) > 0 && !slots.text[slot].isEmpty())
+            ++bookmarks.kept;
+    }
+    const editionupgrade::Message message =
+        editionupgrade::withBookmarks(editionupgrade::messageKept(news.message), bookmarks);
+    // The folder holds the old copy, and the notes and highlights set aside when there are any.
+    if (platform().notice(
+            {message.text(), message.details, QStringLiteral("&Open Folder"), MsgStyle::Information, AppTitle}))
         platform().openFolder(news.folder);
     // Told: the next start says nothing more of it.
     editionstore::EditionFile copy(m_book->DatabaseName(), true, nullptr);

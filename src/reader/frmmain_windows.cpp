@@ -258,7 +258,7 @@ void frmMain::showFindAll()
         connect(m_findAll, &frmFindAll::placeChosen, this, &frmMain::goToFindAllPlace);
         connect(m_findAll, &frmFindAll::exportAsked, this, &frmMain::exportFindAll);
         connect(m_findAll, &frmFindAll::printAsked, this,
-                [this](const QString &text) { PreviewSheets(m_findAll, *cdlPrint, {text}); });
+                [this](const QString &text) { PreviewSheets(m_findAll, *cdlPrint, {text}, SheetKind::WholePaper); });
     }
     m_findAll->show();
     m_findAll->raise();

@@ -2,6 +2,7 @@
 
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace fixture {
@@ -28,6 +29,40 @@ QStringList pdfSheets(const QString &pdf)
         sheets.removeLast();
     return sheets;
 }
+
+namespace {
+
+QString popplerOutput(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+QList<QList<PdfWord>> pdfWords(const QString &pdf)
+{
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<QList<PdfWord>> sheets;
+    const QStringList pages =
+        popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")})
+            .split(QStringLiteral("<page "), Qt::SkipEmptyParts);
+    for (const QString &page : pages.mid(1)) {
+        QList<PdfWord> words;
+        for (const QRegularExpressionMatch &m : word.globalMatch(page))
+            words.append({m.captured(5),
+                          QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                 QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        sheets.append(words);
+    }
+    return sheets;
+}
+
+QString pdfFonts(const QString &pdf) { return popplerOutput(QStringLiteral("pdffonts"), {pdf}); }
 
 bool canReadPdf() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
 

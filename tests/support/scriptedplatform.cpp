@@ -14,6 +14,13 @@ int ScriptedPlatform::MsgBox(const QString &text, int style, const QString &capt
     return (style & 0x0f) == MsgStyle::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
 }
 
+bool ScriptedPlatform::notice(const Notice &notice)
+{
+    messages.append({notice.text, notice.style, notice.caption, notice.details, notice.action});
+    const bool acted = !noticeActions.isEmpty() && noticeActions.dequeue();
+    return acted && !notice.action.isEmpty();
+}
+
 QStringList ScriptedPlatform::messageTexts() const
 {
     QStringList texts;

@@ -18,12 +18,17 @@ public:
         QString text;
         int style = 0;
         QString caption;
+        /// A notice's details and action button; empty for a message box.
+        QString details = {};
+        QString action = {};
     };
 
     ScriptedPlatform();
     ~ScriptedPlatform() override;
 
     int MsgBox(const QString &text, int style, const QString &caption) override;
+    /// A notice is recorded among the messages too.
+    bool notice(const Notice &notice) override;
     void Beep() override;
     std::optional<QString> saveFileName(QWidget *parent, const QString &title, const QString &filter,
                                         const QString &proposedName = QString()) override;
@@ -45,6 +50,8 @@ public:
     int beeps = 0;
 
     QQueue<int> answers;
+    /// For each notice, whether the person clicks its action button; without an entry, OK.
+    QQueue<bool> noticeActions;
     QQueue<std::optional<QString>> saveFileAnswers;
     /// The name each save dialog proposed (empty when none).
     QStringList saveFileProposals;
