@@ -31,6 +31,21 @@
 #include <QToolButton>
 #include <algorithm>
 
+namespace {
+
+bool movesTheCaret(const QKeyEvent &key)
+{
+    for (const QKeySequence::StandardKey caretKey :
+         {QKeySequence::MoveToPreviousWord, QKeySequence::MoveToNextWord, QKeySequence::SelectPreviousWord,
+          QKeySequence::SelectNextWord, QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine,
+          QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine})
+        if (key.matches(caretKey))
+            return true;
+    return false;
+}
+
+} // namespace
+
 frmMain::frmMain(ReaderSettings &settings, QWidget *parent)
     : QMainWindow(parent)
     , m_settings(settings)
@@ -42,6 +57,7 @@ frmMain::frmMain(ReaderSettings &settings, QWidget *parent)
     m_history = new ReadingHistory(
         *m_place, [this] { return int(m_settings.DisplaySettings.SectionsPerPage); }, this);
     createParts();
+    createPanels();
     createMenus();
     createKeys();
     connectParts();
@@ -219,8 +235,14 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cmdBar && barEvent(event))
         return true;
+    // A panel opened or closed leaves the page and the note another room.
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        MainFormResize();
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        // A box's own caret keys stay the box's, even where a desktop makes one of them Alt with an arrow.
+        if (movesTheCaret(*key))
+            return QMainWindow::eventFilter(watched, event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction *action : findChildren<QAction *>()) {
             if (action->isEnabled() && action->shortcuts().contains(pressed)) {
