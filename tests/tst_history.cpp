@@ -284,17 +284,27 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), keyboard);
     }
 
-    void theMouseButtonsOverThePageGoBackAndForward()
+    void theMouseButtonsGoBackAndForwardOverEveryPartOfTheWindow_data()
     {
-        jump(QStringLiteral("go to page"));
-        QWidget *page = parts::txtMain(main())->viewport();
-        QMouseEvent back(QEvent::MouseButtonPress, QPointF(5, 5), page->mapToGlobal(QPointF(5, 5)), Qt::BackButton,
-                         Qt::BackButton, Qt::NoModifier);
-        QApplication::sendEvent(page, &back);
+        QTest::addColumn<QString>("part");
+        for (const char *part : {"the page", "the note pane", "the bar", "the find frame", "a record button",
+                                 "the menu bar", "My Notes' list", "a floating panel's box"})
+            QTest::addRow("%s", part) << QString::fromLatin1(part);
+    }
+
+    void theMouseButtonsGoBackAndForwardOverEveryPartOfTheWindow()
+    {
+        QFETCH(QString, part);
+        QCOMPARE(jump(QStringLiteral("go to page")), qint64(10));
+        QWidget *under = partOfTheWindow(part);
+        const auto press = [under](Qt::MouseButton button) {
+            QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), under->mapToGlobal(QPointF(5, 5)), button,
+                              button, Qt::NoModifier);
+            QApplication::sendEvent(under, &event);
+        };
+        press(Qt::BackButton);
         QCOMPARE(shown(), qint64(1));
-        QMouseEvent forward(QEvent::MouseButtonPress, QPointF(5, 5), page->mapToGlobal(QPointF(5, 5)),
-                            Qt::ForwardButton, Qt::ForwardButton, Qt::NoModifier);
-        QApplication::sendEvent(page, &forward);
+        press(Qt::ForwardButton);
         QCOMPARE(shown(), qint64(10));
     }
 

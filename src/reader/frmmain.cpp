@@ -11,6 +11,7 @@
 #include "notes/notepane.h"
 #include "reader/datacontrol.h"
 #include "reader/findframe.h"
+#include "reader/historybuttons.h"
 #include "reader/navigationframe.h"
 #include "reader/pagepane.h"
 #include "reader/partframe.h"
@@ -169,6 +170,10 @@ void frmMain::connectParts()
     connect(m_page, &PagePane::fontStepWanted, this, &frmMain::stepFontSize);
     connect(m_page, &PagePane::backWanted, this, [this] { returnAlongHistory(true); });
     connect(m_page, &PagePane::forwardWanted, this, [this] { returnAlongHistory(false); });
+    // The mouse's buttons go back and forward over the whole window, panels and frames too.
+    auto *buttons = new HistoryButtons(this);
+    connect(buttons, &HistoryButtons::backWanted, this, [this] { returnAlongHistory(true); });
+    connect(buttons, &HistoryButtons::forwardWanted, this, [this] { returnAlongHistory(false); });
 
     connect(m_note, &NotePane::readOnlyBookRefused, this, &frmMain::announceReadOnly);
     // A note stored by other means (an import) for the section shown shows at once.
