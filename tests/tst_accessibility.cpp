@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -105,6 +107,11 @@ private Q_SLOTS:
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top->isVisible() && !before.contains(top) && top->objectName().startsWith(QLatin1String("frm")))
                 window = top;
+        // A window held in a panel beside the page.
+        for (QDockWidget *panel : m_main->findChildren<QDockWidget *>())
+            for (QDialog *held : panel->findChildren<QDialog *>())
+                if (window == m_main && held->isVisible())
+                    window = held;
         if (!opener.isEmpty())
             QVERIFY2(window != m_main, "no window opened");
         int checked = 0;

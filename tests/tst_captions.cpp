@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -215,6 +216,10 @@ private:
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->objectName() == objectName && w != main && w->isVisible())
                     return w;
+            // Or in a panel beside the page.
+            for (QWidget *w : main->findChildren<QWidget *>(objectName))
+                if (w->isVisible())
+                    return w;
             return nullptr;
         };
         if (name == QLatin1String("frmMain"))
@@ -287,6 +292,8 @@ private Q_SLOTS:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != m_reader.main.get() && w->isVisible())
                 w->close();
+        for (QDockWidget *panel : m_reader.main->findChildren<QDockWidget *>())
+            panel->close();
         settle();
     }
 
@@ -318,7 +325,7 @@ private Q_SLOTS:
         int checked = 0;
         const QList<QWidget *> controls = form->findChildren<QWidget *>();
         for (const QWidget *control : controls) {
-            if (control->window() != form || !showsCaptions(control))
+            if (control->window() != form->window() || !showsCaptions(control))
                 continue;
             for (const Caption &caption : captionsOf(control)) {
                 if (caption.text.isEmpty())

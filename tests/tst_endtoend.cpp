@@ -31,6 +31,12 @@ private:
 
     QString caption() const { return m_x.windowName(m_window); }
 
+    /// Whether the control of this name is shown on the screen.
+    bool showing(const QString &name) const
+    {
+        return atspi({QStringLiteral("showing"), name}).trimmed() == QLatin1String("yes");
+    }
+
     /// Types path into the save dialog of this title, as a person would, and waits for the file.
     bool saveAs(const QString &title, const QString &path) const
     {
@@ -168,9 +174,8 @@ private Q_SLOTS:
     {
         m_x.focus(m_window);
         m_x.key(QStringLiteral("ctrl+shift+f"));
-        const QString window = m_x.waitForWindow(QStringLiteral("^Find All$"));
-        QVERIFY(!window.isEmpty());
-        m_x.focus(window);
+        // A panel beside the page, with the keyboard in its box.
+        QVERIFY(QTest::qWaitFor([&] { return showing(QStringLiteral("Go to this place")); }, 10000));
         m_x.type(QStringLiteral("page 33."));
         // The list follows the keys: the count says when the one place is listed.
         QVERIFY(QTest::qWaitFor(
@@ -182,10 +187,10 @@ private Q_SLOTS:
             10000));
         m_x.key(QStringLiteral("Return"));
         QVERIFY(captionBecomes(QStringLiteral("The Trevokan  pp.33-34")));
-        // The window stays open beside the page until the reader closes it.
-        QVERIFY(!m_x.waitForWindow(QStringLiteral("^Find All$"), 1000).isEmpty());
-        m_x.focus(window);
+        // The panel stays open beside the page, the keyboard in it, until the reader closes it.
+        QVERIFY(showing(QStringLiteral("Go to this place")));
         m_x.key(QStringLiteral("Escape"));
+        QVERIFY(QTest::qWaitFor([&] { return !showing(QStringLiteral("Go to this place")); }, 10000));
         // The place was a jump: Back returns to the page the find showed.
         m_x.focus(m_window);
         m_x.key(QStringLiteral("alt+Left"));
@@ -278,7 +283,7 @@ private Q_SLOTS:
         m_window = m_x.waitForWindow(QStringLiteral("^The Trevokan"));
         QVERIFY(!m_window.isEmpty());
         atspi({QStringLiteral("activate"), QStringLiteral("My Notes...")});
-        QVERIFY(!m_x.waitForWindow(QStringLiteral("^My Notes$")).isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return showing(QStringLiteral("Go to this section")); }, 10000));
         const QString words = QStringLiteral("\u201cSection on\u201d");
         QTRY_VERIFY_WITH_TIMEOUT(atspi({QStringLiteral("names")}).split(u'\n').filter(words).size() == 1, 10000);
         QVERIFY(atspi({QStringLiteral("names")}).contains(QStringLiteral("1 note and 1 highlight")));

@@ -21,8 +21,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +121,49 @@ private:
         return everySection ? 1 : 20;
     }
 
+    /// A part of the main window by its description, its panel opened (and floated) when it is in one.
+    QWidget *partOfTheWindow(const QString &part)
+    {
+        // Back in the main window, as the reader comes back to it from the dialog of the jump.
+        main()->activateWindow();
+        if (part == QLatin1String("the page"))
+            return parts::txtMain(main())->viewport();
+        if (part == QLatin1String("the note pane"))
+            return parts::txtNote(main());
+        if (part == QLatin1String("the bar"))
+            return parts::cmdBar(main());
+        if (part == QLatin1String("the find frame"))
+            return parts::famTextToLookFor(main());
+        if (part == QLatin1String("a record button"))
+            return parts::datMain(main())->nextButton();
+        if (part == QLatin1String("the menu bar"))
+            return main()->menuBar();
+        if (part.startsWith(QLatin1String("My Notes"))) {
+            parts::mnuViewMyNotes(main())->trigger();
+            return main()->findChild<frmMyNotes *>()->lstNotes;
+        }
+        if (part == QLatin1String("the note search's box")) {
+            parts::mnuTools(main(), frmMain::ToolsFindNote)->trigger();
+            return main()->findChild<frmNoteSearch *>()->txtNoteSearch;
+        }
+        main()->findChild<QAction *>(QStringLiteral("mnuToolsFindAll"))->trigger();
+        auto *findAll = main()->findChild<frmFindAll *>(QStringLiteral("frmFindAll"));
+        findAll->txtFind->setText(QStringLiteral("lantern"));
+        if (part.startsWith(QLatin1String("a floating panel"))) {
+            parts::pnlFindAll(main())->setFloating(true);
+            parts::pnlFindAll(main())->activateWindow();
+        }
+        return part == QLatin1String("Find All's list") ? static_cast<QWidget *>(findAll->lstPlaces)
+                                                        : static_cast<QWidget *>(findAll->txtFind);
+    }
+
+    static QString textOf(const QWidget *box)
+    {
+        if (const auto *line = qobject_cast<const QLineEdit *>(box))
+            return line->text();
+        return {};
+    }
+
     /// Every place Back returns to from here, until it has none, and every place Forward then returns to.
     std::pair<QList<qint64>, QList<qint64>> walkTheHistory()
     {
@@ -211,17 +257,54 @@ private Q_SLOTS:
         QCOMPARE(forward, (QList<qint64>{10, 1}));
     }
 
-    void theMouseButtonsOverThePageGoBackAndForward()
+    void backAndForwardKeysWorkFromEveryPanelAndTheNote_data()
     {
-        jump(QStringLiteral("go to page"));
-        QWidget *page = parts::txtMain(main())->viewport();
-        QMouseEvent back(QEvent::MouseButtonPress, QPointF(5, 5), page->mapToGlobal(QPointF(5, 5)), Qt::BackButton,
-                         Qt::BackButton, Qt::NoModifier);
-        QApplication::sendEvent(page, &back);
+        QTest::addColumn<QString>("part");
+        for (const char *part : {"the note pane", "My Notes' list", "Find All's box", "Find All's list",
+                                 "the note search's box", "a floating panel's box"})
+            QTest::addRow("%s", part) << QString::fromLatin1(part);
+    }
+
+    void backAndForwardKeysWorkFromEveryPanelAndTheNote()
+    {
+        QFETCH(QString, part);
+        QCOMPARE(jump(QStringLiteral("go to page")), qint64(10));
+        QWidget *keyboard = partOfTheWindow(part);
+        QVERIFY(QTest::qWaitForWindowActive(keyboard->window()));
+        keyboard->setFocus();
+        QCOMPARE(QApplication::focusWidget(), keyboard);
+        const QString typed = textOf(keyboard);
+        QTest::keyClick(keyboard, Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(shown(), qint64(1));
-        QMouseEvent forward(QEvent::MouseButtonPress, QPointF(5, 5), page->mapToGlobal(QPointF(5, 5)),
-                            Qt::ForwardButton, Qt::ForwardButton, Qt::NoModifier);
-        QApplication::sendEvent(page, &forward);
+        QTest::keyClick(keyboard, Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(shown(), qint64(10));
+        // Nothing typed into the box, and the keyboard is still there.
+        if (part != QLatin1String("the note pane"))
+            QCOMPARE(textOf(keyboard), typed);
+        QCOMPARE(QApplication::focusWidget(), keyboard);
+    }
+
+    void theMouseButtonsGoBackAndForwardOverEveryPartOfTheWindow_data()
+    {
+        QTest::addColumn<QString>("part");
+        for (const char *part : {"the page", "the note pane", "the bar", "the find frame", "a record button",
+                                 "the menu bar", "My Notes' list", "a floating panel's box"})
+            QTest::addRow("%s", part) << QString::fromLatin1(part);
+    }
+
+    void theMouseButtonsGoBackAndForwardOverEveryPartOfTheWindow()
+    {
+        QFETCH(QString, part);
+        QCOMPARE(jump(QStringLiteral("go to page")), qint64(10));
+        QWidget *under = partOfTheWindow(part);
+        const auto press = [under](Qt::MouseButton button) {
+            QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), under->mapToGlobal(QPointF(5, 5)), button,
+                              button, Qt::NoModifier);
+            QApplication::sendEvent(under, &event);
+        };
+        press(Qt::BackButton);
+        QCOMPARE(shown(), qint64(1));
+        press(Qt::ForwardButton);
         QCOMPARE(shown(), qint64(10));
     }
 

@@ -11,15 +11,23 @@
 #include "support/mainwindowparts.h"
 #include "support/readerfixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <memory>
 
 namespace {
 
@@ -29,7 +37,17 @@ QList<BookRow> book()
     for (int id = 1; id <= 8; ++id)
         rows.append(fixture::row(id, 2 + id,
                                  QStringLiteral("Section %1 speaks of %2.").arg(id).arg(id % 3 ? "hope" : "unity")));
+    rows[1].note = QStringLiteral("A note, for My Notes to list.");
     return rows;
+}
+
+/// The control a test expects a key to reach: "main:" names one of the main
+/// window's own, any other name one of the panel's.
+QWidget *controlNamed(const frmMain *main, const QDockWidget *panel, const QString &name)
+{
+    if (name.startsWith(QLatin1String("main:")))
+        return main->centralWidget()->findChild<QWidget *>(name.mid(5));
+    return panel->findChild<QWidget *>(name);
 }
 
 } // namespace
@@ -182,6 +200,155 @@ private Q_SLOTS:
         QCOMPARE(main()->place()->current(), shown);
         QCOMPARE(page->SelStart(), start);
         QCOMPARE(page->SelText(), selected);
+    }
+
+    void altFThenXEndsTheProgram()
+    {
+        QVERIFY(m_reader.open());
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        // At the first press, though the First button's caption has the same letter.
+        QTest::keyClick(parts::txtMain(main()), Qt::Key_F, Qt::AltModifier);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QCOMPARE(menu, parts::mnuMain(main(), frmMain::FileMenu));
+        QCOMPARE(menu->activeAction(), parts::mnuFile(main(), frmMain::FilePrint));
+        QTest::keyClick(menu, Qt::Key_X);
+        QVERIFY(!main()->isVisible());
+        // It ended with its closing steps, the settings saved.
+        QVERIFY(QFile::exists(m_reader.settingsFile));
+    }
+
+    void everyAccessKeyOfTheWindowReachesOneThing()
+    {
+        QVERIFY(m_reader.open());
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        QList<QKeySequence> menuKeys;
+        for (const QAction *title : main()->menuBar()->actions())
+            menuKeys.append(QKeySequence::mnemonic(title->text()));
+        QCOMPARE(menuKeys.size(), 6);
+        const auto closeOthers = [this] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window != main() && window->isVisible())
+                    window->close();
+            m_reader.platform->messages.clear();
+        };
+
+        QStringList clashing;
+        for (QAbstractButton *control : main()->centralWidget()->findChildren<QAbstractButton *>()) {
+            const QKeySequence key = QKeySequence::mnemonic(control->text());
+            if (key.isEmpty() || !control->isVisible())
+                continue;
+            const QString name = control->objectName();
+            const Qt::Key letter = key[0].key();
+            const qsizetype menu = menuKeys.indexOf(key);
+            if (menu >= 0)
+                clashing.append(name);
+            QSignalSpy clicked(control, &QAbstractButton::clicked);
+
+            // From another control of its frame, the key is the control's, whether a menu has it too or not.
+            auto *frame = qobject_cast<QGroupBox *>(control->parentWidget());
+            QVERIFY2(frame, qPrintable(name));
+            QWidget *neighbour = nullptr;
+            for (QWidget *other : frame->findChildren<QWidget *>())
+                if (!neighbour && other != control && (other->focusPolicy() & Qt::TabFocus) && other->isVisible())
+                    neighbour = other;
+            QVERIFY2(neighbour, qPrintable(name));
+            neighbour->setFocus();
+            QTest::keyClick(neighbour, letter, Qt::AltModifier);
+            QTRY_COMPARE(clicked.count(), 1);
+            QVERIFY2(!QApplication::activePopupWidget(), qPrintable(name));
+            closeOthers();
+
+            // From the page: the menu of that letter, if there is one; else the control.
+            main()->activateWindow();
+            parts::txtMain(main())->setFocus();
+            QTest::keyClick(parts::txtMain(main()), letter, Qt::AltModifier);
+            if (menu >= 0) {
+                QCOMPARE(QApplication::activePopupWidget(), parts::mnuMain(main(), int(menu)));
+                QApplication::activePopupWidget()->close();
+                QVERIFY2(!control->isDown(), qPrintable(name));
+                QCOMPARE(clicked.count(), 1);
+            } else {
+                QTRY_COMPARE(clicked.count(), 2);
+            }
+            closeOthers();
+        }
+        // The two captions that share a menu's letter: First (File) and Headers (Help).
+        QCOMPARE(clashing, (QStringList{QStringLiteral("cmdFind_2"), QStringLiteral("cmdGoTo")}));
+    }
+
+    void accessKeysInThePanels_data()
+    {
+        QTest::addColumn<QString>("panel");
+        // The control with the keyboard: "main:" names one of the main window's, any other one of the panel's.
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<char>("letter");
+        // What the key reaches: a control, named as from is; "menu N"; or nothing.
+        QTest::addColumn<QString>("reaches");
+        QTest::addRow("Find All: a label's key gives its box the keyboard") << "pnlFindAll"
+                                                                            << "lstPlaces" << 'T' << "txtFind";
+        QTest::addRow("Find All: its check box") << "pnlFindAll"
+                                                 << "txtFind" << 'W' << "chkWholeWord";
+        QTest::addRow("Find All: a menu it has no caption for") << "pnlFindAll"
+                                                                << "txtFind" << 'F' << "menu 0";
+        QTest::addRow("Find All: the window's button it has no caption for") << "pnlFindAll"
+                                                                             << "txtFind" << 'N' << "main:cmdFind_0";
+        QTest::addRow("Find All open, from the page: the window's own button")
+            << "pnlFindAll"
+            << "main:txtMain" << 'P' << "main:cmdFind_1";
+        QTest::addRow("the note search: its own button before the File menu")
+            << "pnlNoteSearch"
+            << "txtNoteSearch" << 'F' << "cmdNoteSearch_0";
+        QTest::addRow("the note search: the Help menu") << "pnlNoteSearch"
+                                                        << "txtNoteSearch" << 'H' << "menu 5";
+        QTest::addRow("My Notes: its own button") << "pnlMyNotes"
+                                                  << "lstNotes" << 'G' << "cmdGo";
+        QTest::addRow("My Notes open, from the page: nothing of the panel's") << "pnlMyNotes"
+                                                                              << "main:txtMain" << 'G' << "";
+    }
+
+    void accessKeysInThePanels()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, from);
+        QFETCH(char, letter);
+        QFETCH(QString, reaches);
+        QVERIFY(m_reader.open());
+        QVERIFY(QTest::qWaitForWindowActive(main()));
+        if (panel == QLatin1String("pnlMyNotes"))
+            parts::mnuViewMyNotes(main())->trigger();
+        else if (panel == QLatin1String("pnlFindAll"))
+            main()->findChild<QAction *>(QStringLiteral("mnuToolsFindAll"))->trigger();
+        else
+            parts::mnuTools(main(), frmMain::ToolsFindNote)->trigger();
+        const QDockWidget *dock = main()->findChild<QDockWidget *>(panel);
+        QVERIFY(dock && dock->isVisible());
+        QWidget *keyboard = controlNamed(main(), dock, from);
+        QVERIFY(keyboard);
+        keyboard->setFocus();
+        QList<QAbstractButton *> buttons = dock->findChildren<QAbstractButton *>();
+        buttons += main()->centralWidget()->findChildren<QAbstractButton *>();
+        QList<std::shared_ptr<QSignalSpy>> clicks;
+        for (QAbstractButton *button : std::as_const(buttons))
+            clicks.append(std::make_shared<QSignalSpy>(button, &QAbstractButton::clicked));
+
+        QTest::keyClick(keyboard, Qt::Key(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
+        QWidget *reached = reaches.isEmpty() || reaches.startsWith(QLatin1String("menu "))
+            ? nullptr
+            : controlNamed(main(), dock, reaches);
+        if (reaches.startsWith(QLatin1String("menu "))) {
+            QCOMPARE(QApplication::activePopupWidget(), parts::mnuMain(main(), reaches.mid(5).toInt()));
+            QApplication::activePopupWidget()->close();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(reached)) {
+            QTRY_COMPARE(clicks.at(buttons.indexOf(button))->count(), 1);
+        } else if (reached) {
+            QCOMPARE(QApplication::focusWidget(), reached);
+        } else {
+            QVERIFY(!QApplication::activePopupWidget());
+        }
+        // Nothing else was pressed.
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            if (buttons.at(i) != reached)
+                QVERIFY2(!buttons.at(i)->isDown() && clicks.at(i)->isEmpty(), qPrintable(buttons.at(i)->objectName()));
     }
 
     void openingAtThePageLastRead_data()

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -200,12 +201,17 @@ private Q_SLOTS:
         window->lstNotes->sortByColumn(NotesModel::PageColumn, Qt::DescendingOrder);
         QCOMPARE(window->notes->ids(), (QList<qint64>{8, 7, 5, 2}));
 
-        // Closed and opened again, it is the same window, where the reader left it.
-        window->move(window->pos() + QPoint(40, 30));
-        const QRect place = window->geometry();
+        // Closed and opened again, it is the same window, in its panel where the reader left it.
+        QDockWidget *panel = parts::pnlMyNotes(main());
+        QVERIFY(panel->isAncestorOf(window));
+        panel->setFloating(true);
+        panel->move(panel->pos() + QPoint(40, 30));
+        const QRect place = panel->geometry();
         window->close();
+        QVERIFY(!panel->isVisible());
         QCOMPARE(openMyNotes(), window);
-        QCOMPARE(window->geometry(), place);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->geometry(), place);
     }
 
     void myNotesFollowsTheQueryAndTheNoteBeingTyped()
@@ -238,8 +244,8 @@ private Q_SLOTS:
         QTest::keyClicks(parts::txtNote(main()), "Written now.");
         QVERIFY(main()->findChild<NotePane *>()->storeNow());
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{1, 2, 5, 7, 8}));
-        // Cleared: the empty-note rule stores one blank, which is no note.
-        QTest::keyClick(parts::txtNote(main()), Qt::Key_A, Qt::ControlModifier);
+        // Cleared: the empty-note rule stores one blank, which is no note. (Ctrl+A is Add Bookmark here.)
+        parts::txtNote(main())->selectAll();
         QTest::keyClick(parts::txtNote(main()), Qt::Key_Delete);
         QVERIFY(main()->findChild<NotePane *>()->storeNow());
         QTRY_COMPARE(window->notes->ids(), (QList<qint64>{2, 5, 7, 8}));

@@ -11,6 +11,7 @@
 #include "support/readerfixture.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -86,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(notesearch::selection(note, text), (notesearch::Selection{start, int(text.size())}));
     }
 
-    void findYourNoteShowsThePaneThenOpensTheWindowTopRight()
+    void findYourNoteShowsThePaneThenOpensItsPanel()
     {
         m_reader.settings.DisplaySettings.NoteVisible = VbFalse;
         frmMain *main = m_reader.open();
@@ -98,8 +99,9 @@ private Q_SLOTS:
         QCOMPARE(m_reader.settings.DisplaySettings.NoteVisible, VbTrue);
         QVERIFY(search->isVisible());
         QCOMPARE(search->windowTitle(), QStringLiteral("Search Notes"));
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(search->frameGeometry().topRight(), screen.topRight());
+        // In its panel beside the page.
+        QVERIFY(parts::pnlNoteSearch(main)->isAncestorOf(search));
+        QVERIFY(!parts::pnlNoteSearch(main)->isFloating());
         QVERIFY(search->txtNoteSearch->text().isEmpty());
         QVERIFY(QTest::qWaitForWindowActive(search));
         QCOMPARE(QApplication::focusWidget(), search->txtNoteSearch);

@@ -138,6 +138,7 @@ private Q_SLOTS:
             for (const char *name : {"BookMarkText", "BookMarkSection", "BookMarkPage", "BookMarkID"})
                 expected += name + QByteArray::number(n) + "=\n";
         expected += "BookCleanStamp=\n";
+        expected += "PanelLayout=\n";
         ReaderSettings settings;
         LoadSettings(SettingsStore(m_path), settings);
         QVERIFY(SettingsSaver(m_path).SaveSettings(settings));
@@ -173,6 +174,7 @@ private Q_SLOTS:
         settings.Book.LastSectionID = QStringLiteral("1234");
         settings.Book.EditionMovesApplied = QStringLiteral("edition of 2024-05-01, 3");
         settings.Book.CleanStamp = QStringLiteral("/home/me/My Books, old/trevok.mdb|73728|1714557600000");
+        settings.PanelLayout = QString::fromLatin1(QByteArray("\0\xff panels / + =").toBase64());
         QVERIFY(SettingsSaver(m_path).SaveSettings(settings));
         const SettingsStore store(m_path);
         LoadOutputs out;
@@ -181,6 +183,7 @@ private Q_SLOTS:
         QCOMPARE(out.CommunityName, CommunityDefault);
         QCOMPARE(out.BookmarkSlots, bookmarks);
         QCOMPARE(out.Book, settings.Book);
+        QCOMPARE(out.PanelLayout, settings.PanelLayout);
     }
 
     void aSingleWriteChangesOnlyItsKey_data()
@@ -479,6 +482,8 @@ private Q_SLOTS:
                                               << "-5";
         QTest::addRow("note pane maybe") << "ViewNote"
                                          << "maybe";
+        QTest::addRow("panel layout edited by hand") << "PanelLayout"
+                                                     << "my panels on the left";
     }
 
     void unusableValueCostsOnlyItself()
@@ -503,7 +508,9 @@ private Q_SLOTS:
             marks.page[n] = QString::number(10 + n);
             marks.ID[n] = QString::number(100 + n);
         }
-        QVERIFY(SettingsSaver(m_path).SaveSettings(settingsOf(mine, QStringLiteral("Our Assembly"), marks)));
+        ReaderSettings run = settingsOf(mine, QStringLiteral("Our Assembly"), marks);
+        run.PanelLayout = QStringLiteral("AAAA/wAAAAE=");
+        QVERIFY(SettingsSaver(m_path).SaveSettings(run));
         {
             SettingsStore store(m_path);
             store.write(key, text);
@@ -534,9 +541,11 @@ private Q_SLOTS:
             {QStringLiteral("BackColor"), [&] { expected.BackColor = defaults.BackColor; }},
             {QStringLiteral("NoteHeight"), [&] { expected.NoteHeight = defaults.NoteHeight; }},
             {QStringLiteral("ViewNote"), [&] { expected.NoteVisible = defaults.NoteVisible; }},
+            {QStringLiteral("PanelLayout"), [] {}},
         };
         takeDefault.value(key)();
         QCOMPARE(out.DisplaySettings, expected);
+        QCOMPARE(out.PanelLayout, key == QLatin1String("PanelLayout") ? QString() : run.PanelLayout);
         QCOMPARE(out.CommunityName, QStringLiteral("Our Assembly"));
         QCOMPARE(out.BookmarkSlots, marks);
 
@@ -590,7 +599,9 @@ private Q_SLOTS:
             marks.page[n] = QString::number(10 + n);
             marks.ID[n] = QString::number(100 + n);
         }
-        QVERIFY(SettingsSaver(m_path).SaveSettings(settingsOf(mine, QStringLiteral("Our Assembly"), marks)));
+        ReaderSettings run = settingsOf(mine, QStringLiteral("Our Assembly"), marks);
+        run.PanelLayout = QStringLiteral("AAAA/wAAAAE=");
+        QVERIFY(SettingsSaver(m_path).SaveSettings(run));
         // The key's line, and only it, broken as a hand edit or a bad disk leaves it.
         QList<QByteArray> lines = rawFile().split('\n');
         const auto at = std::find_if(lines.begin(), lines.end(),

@@ -55,7 +55,8 @@ frmNoteSearch::frmNoteSearch(QWidget *parent)
 void frmNoteSearch::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!m_placed) {
+    // In a panel, the panel places it.
+    if (!m_placed && isWindow()) {
         m_placed = true;
         placeTopRight();
     }

@@ -10,7 +10,8 @@ class QPushButton;
 /// \brief The note search window: asks for the sections whose note holds a
 /// text, first, next or previous, to be shown.
 ///
-/// It opens in the top right corner of the screen, stays beside the reader
+/// As a window of its own it opens in the top right corner of the screen; held
+/// in a panel beside the page, the panel places it. It stays beside the reader
 /// across any number of searches and keeps nothing but the text of its box.
 /// Enter runs Find First, Esc closes it.
 class frmNoteSearch : public QDialog {

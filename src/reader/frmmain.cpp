@@ -11,6 +11,7 @@
 #include "notes/notepane.h"
 #include "reader/datacontrol.h"
 #include "reader/findframe.h"
+#include "reader/historybuttons.h"
 #include "reader/navigationframe.h"
 #include "reader/notemarks.h"
 #include "reader/pagepane.h"
@@ -32,6 +33,21 @@
 #include <QToolButton>
 #include <algorithm>
 
+namespace {
+
+bool movesTheCaret(const QKeyEvent &key)
+{
+    for (const QKeySequence::StandardKey caretKey :
+         {QKeySequence::MoveToPreviousWord, QKeySequence::MoveToNextWord, QKeySequence::SelectPreviousWord,
+          QKeySequence::SelectNextWord, QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine,
+          QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine})
+        if (key.matches(caretKey))
+            return true;
+    return false;
+}
+
+} // namespace
+
 frmMain::frmMain(ReaderSettings &settings, QWidget *parent)
     : QMainWindow(parent)
     , m_settings(settings)
@@ -43,6 +59,7 @@ frmMain::frmMain(ReaderSettings &settings, QWidget *parent)
     m_history = new ReadingHistory(
         *m_place, [this] { return int(m_settings.DisplaySettings.SectionsPerPage); }, this);
     createParts();
+    createPanels();
     createMenus();
     createKeys();
     connectParts();
@@ -160,6 +177,10 @@ void frmMain::connectParts()
     connect(m_page, &PagePane::fontStepWanted, this, &frmMain::stepFontSize);
     connect(m_page, &PagePane::backWanted, this, [this] { returnAlongHistory(true); });
     connect(m_page, &PagePane::forwardWanted, this, [this] { returnAlongHistory(false); });
+    // The mouse's buttons go back and forward over the whole window, panels and frames too.
+    auto *buttons = new HistoryButtons(this);
+    connect(buttons, &HistoryButtons::backWanted, this, [this] { returnAlongHistory(true); });
+    connect(buttons, &HistoryButtons::forwardWanted, this, [this] { returnAlongHistory(false); });
 
     connect(m_note, &NotePane::readOnlyBookRefused, this, &frmMain::announceReadOnly);
     connect(m_book, &Book::bodyIndexDamaged, this, &frmMain::bodyIndexDamaged);
@@ -218,8 +239,14 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cmdBar && barEvent(event))
         return true;
+    // A panel opened or closed leaves the page and the note another room.
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        MainFormResize();
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        // A box's own caret keys stay the box's, even where a desktop makes one of them Alt with an arrow.
+        if (movesTheCaret(*key))
+            return QMainWindow::eventFilter(watched, event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction *action : findChildren<QAction *>()) {
             if (action->isEnabled() && action->shortcuts().contains(pressed)) {

@@ -18,6 +18,7 @@ struct DisplaySettingsRecord;
 struct QueryForm;
 struct ReaderSettings;
 class Book;
+class CompanionPanel;
 class FindFrame;
 class NavigationFrame;
 class NotePane;
@@ -60,6 +61,8 @@ class QPushButton;
 /// - frmmain_load.cpp: load (finding and opening the book) and unload;
 /// - frmmain_windows.cpp: the query, the headers index, the note search, My
 ///   Notes, Find All and the small dialogs, and the places they ask for;
+/// - frmmain_panels.cpp: the panels beside the page that hold the note
+///   search, My Notes and Find All, and their remembered layout;
 /// - frmmain_notesfiles.cpp: exporting and importing all notes;
 /// - frmmain_bookmarks.cpp: the bookmark items and dialogs;
 /// - frmmain_output.cpp: printing and exporting the page;
@@ -292,6 +295,20 @@ private:
 
     /// The note of the page's first section, as the page's export gives it (frmmain_output.cpp).
     QString noteOfThePage();
+
+    // The panels beside the page (frmmain_panels.cpp).
+    void createPanels();
+    /// Places the panels where the settings say they were; a layout that cannot be used is ignored.
+    void restorePanels();
+    /// Opens the panel or brings it to the front, with the keyboard.
+    void openPanel(CompanionPanel *panel);
+    /// The panels' layout as the settings keep it.
+    QString panelLayout() const;
+    /// The panels stand where the reader had them: restored, or one was opened.
+    bool m_panelsPlaced = false;
+    CompanionPanel *pnlMyNotes = nullptr;
+    CompanionPanel *pnlFindAll = nullptr;
+    CompanionPanel *pnlNoteSearch = nullptr;
 
     // All notes (frmmain_notesfiles.cpp).
     /// Saves every note of the book to a text file or a web page the user names.

@@ -74,6 +74,7 @@ bool frmMain::prepareControls()
         m_openingPlace = QRect(area.topLeft(), QSize(int(0.98 * area.width()), int(0.95 * area.height())));
         placeWindow();
     }
+    restorePanels();
 
     applyFontAndColours(m_page->box());
     applyFontAndColours(m_note->box());
@@ -218,6 +219,7 @@ void frmMain::Unload()
     // The book as this session leaves it is as sound as it was found: no check is needed next time.
     if (m_bookCheckedClean && !readOnly)
         rememberCleanBook();
+    s.PanelLayout = panelLayout();
     const SettingsSaver saver;
     if (!saver.SaveSettings(s))
         platform().MsgBox(QStringLiteral("Your settings could not be saved to ") + saver.fileName()

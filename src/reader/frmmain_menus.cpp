@@ -9,6 +9,7 @@
 #include "app/textbox.h"
 #include "bookdb/bookhighlights.h"
 #include "options/frmabout.h"
+#include "reader/accesskeys.h"
 #include "reader/findframe.h"
 #include "reader/fontsizesteps.h"
 #include "reader/pagepane.h"
@@ -215,6 +216,8 @@ void frmMain::createMenus()
 // page menu's item 3, as Shift+F1 to Shift+F9 are its items 1 to 9.
 void frmMain::createKeys()
 {
+    // Alt with a letter: the menus' titles first, and one rule where a control's caption has the same letter.
+    new AccessKeys(this);
     const auto key = [this](const char *name, const QList<QKeySequence> &keys, std::function<void()> run) {
         QAction *action = addMenuItem(nullptr, {QString(), QLatin1String(name), {}, std::move(run)});
         action->setShortcuts(keys);

@@ -1,6 +1,6 @@
 // The windows beside the reader: the query, the headers index, the note
-// search, My Notes, Find All and the small dialogs. Each asks for a place
-// through its signals; the reader shows it.
+// search, My Notes, Find All (these three in panels beside the page) and the
+// small dialogs. Each asks for a place through its signals; the reader shows it.
 #include "reader/frmmain.h"
 
 #include "app/apptitle.h"
@@ -17,6 +17,7 @@
 #include "options/frmoptions.h"
 #include "output/chosenfile.h"
 #include "output/printjob.h"
+#include "reader/companionpanel.h"
 #include "reader/findframe.h"
 #include "reader/frmgoto.h"
 #include "reader/frmtempwindow.h"
@@ -28,6 +29,7 @@
 #include "search/querybuilder.h"
 #include "settings/readersettings.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -37,6 +39,26 @@ SectionScope scopeOf(const ReadingPlace &place)
 {
     return place.isWholeBook() ? SectionScope{} : SectionScope{place.sections()};
 }
+
+/// The keyboard stays where it was while a place chosen in a list is shown:
+/// the page takes it to select the place, and gives it back to the list.
+class KeyboardStays {
+public:
+    KeyboardStays()
+        : m_had(QApplication::focusWidget())
+    {
+    }
+    ~KeyboardStays()
+    {
+        if (m_had && m_had->isVisible() && QApplication::focusWidget() != m_had)
+            m_had->setFocus(Qt::OtherFocusReason);
+    }
+    KeyboardStays(const KeyboardStays &) = delete;
+    KeyboardStays &operator=(const KeyboardStays &) = delete;
+
+private:
+    QPointer<QWidget> m_had;
+};
 
 } // namespace
 
@@ -152,10 +174,14 @@ frmHeaders *frmMain::headersWindow() const
 
 void frmMain::showNoteSearch()
 {
-    const auto prepare = [this](frmNoteSearch *search) {
-        connect(search, &frmNoteSearch::searchWanted, this, &frmMain::runNoteSearch);
-    };
-    showOrRaiseWith(m_noteSearch, prepare, this)->txtNoteSearch->setFocus();
+    // Made anew when it was closed, so that each opening starts with an empty box.
+    if (!m_noteSearch || m_noteSearch->isHidden()) {
+        m_noteSearch = new frmNoteSearch(this);
+        connect(m_noteSearch, &frmNoteSearch::searchWanted, this, &frmMain::runNoteSearch);
+        pnlNoteSearch->hold(m_noteSearch);
+    }
+    openPanel(pnlNoteSearch);
+    m_noteSearch->txtNoteSearch->setFocus();
 }
 
 void frmMain::runNoteSearch(const QString &text, int button)
@@ -212,14 +238,14 @@ void frmMain::showMyNotes()
         m_myNotes = new frmMyNotes(*m_book, scopeOf(*m_place), this);
         connect(m_myNotes, &frmMyNotes::sectionChosen, this, &frmMain::goToListedSection);
         connect(m_myNotes, &frmMyNotes::highlightChosen, this, &frmMain::goToHighlight);
+        pnlMyNotes->hold(m_myNotes);
     }
-    m_myNotes->show();
-    m_myNotes->raise();
-    m_myNotes->activateWindow();
+    openPanel(pnlMyNotes);
 }
 
 bool frmMain::goToListedSection(qint64 id)
 {
+    const KeyboardStays keyboard;
     if (m_place->sections().indexOf(id) < 0 && !m_place->isWholeBook()) {
         const std::optional<int> page = m_book->pageOf(id);
         const QString where = page ? QStringLiteral("on page %1 ").arg(*page) : QString();
@@ -245,6 +271,7 @@ bool frmMain::goToListedSection(qint64 id)
 
 void frmMain::goToHighlight(qint64 sectionId, qint64 rowId)
 {
+    const KeyboardStays keyboard;
     if (goToListedSection(sectionId))
         m_page->selectHighlight(rowId);
 }
@@ -259,14 +286,14 @@ void frmMain::showFindAll()
         connect(m_findAll, &frmFindAll::exportAsked, this, &frmMain::exportFindAll);
         connect(m_findAll, &frmFindAll::printAsked, this,
                 [this](const QString &text) { PreviewSheets(m_findAll, *cdlPrint, {text}, SheetKind::WholePaper); });
+        pnlFindAll->hold(m_findAll);
     }
-    m_findAll->show();
-    m_findAll->raise();
-    m_findAll->activateWindow();
+    openPanel(pnlFindAll);
 }
 
 void frmMain::goToFindAllPlace(qint64 id, qsizetype start, qsizetype length)
 {
+    const KeyboardStays keyboard;
     // The list follows the query shown, so its places are among the sections in reach.
     if (m_place->sections().indexOf(id) < 0 || !showPlace(id, ReadingPlace::Move::Jump)) {
         platform().Beep();

@@ -33,4 +33,7 @@ struct ReaderSettings {
     QString CommunityName;
     ::BookmarkSlots BookmarkSlots;
     BookState Book;
+    /// Where the panels beside the page stand and how large they are, as the
+    /// main window states it (Base64); empty before any panel was placed.
+    QString PanelLayout;
 };

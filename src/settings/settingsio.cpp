@@ -205,6 +205,25 @@ StoredKey booleanKey(const char *name, const char *defaultText, Field field)
             std::nullopt};
 }
 
+/// A window's own record in Base64; any other text (a hand edit, a damaged line) is no value.
+template<typename Field>
+StoredKey base64Key(const char *name, Field field)
+{
+    return {QLatin1String(name),
+            QLatin1String(name),
+            QString(),
+            [field](Settings &settings, const QString &text) {
+                const auto decoded =
+                    QByteArray::fromBase64Encoding(text.toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
+                if (!decoded)
+                    return false;
+                field(settings) = text;
+                return true;
+            },
+            [field](const Settings &settings) { return field(settings); },
+            std::nullopt};
+}
+
 /// \brief Every key the reader stores, in the order the load reads them and a
 /// save writes them (a key new to the file is added after those before it).
 QList<StoredKey> makeStoredKeys()
@@ -248,6 +267,7 @@ QList<StoredKey> makeStoredKeys()
     }
     keys.append(textKey(QStringLiteral("BookCleanStamp"), QStringLiteral("BookCleanStamp"), QString(),
                         fieldOf(&Settings::Book, &BookState::CleanStamp), SettingKey::BookCleanStamp));
+    keys.append(base64Key("PanelLayout", readerField(&Settings::PanelLayout)));
     return keys;
 }
 

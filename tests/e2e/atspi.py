@@ -6,6 +6,7 @@
   atspi.py focus NAME       gives the keyboard focus to the control named NAME
   atspi.py extents NAME     where the control named NAME is drawn: "x y width height" on the screen
   atspi.py activate NAME    does what the control (or menu item) named NAME does when chosen
+  atspi.py showing NAME     "yes" when the control named NAME is shown on the screen, else "no"
 """
 import sys
 import time
@@ -55,6 +56,8 @@ def main():
         print(box.x, box.y, box.width, box.height)
     elif command == "activate":
         named(sys.argv[2]).queryAction().doAction(0)
+    elif command == "showing":
+        print("yes" if named(sys.argv[2]).getState().contains(pyatspi.STATE_SHOWING) else "no")
     else:
         sys.exit("unknown command " + command)
 

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -94,6 +95,15 @@ QList<QAction *> items(const frmMain *main, const char *array)
     return list;
 }
 
+/// A panel beside the page: a dock of the window itself, floating or not.
+QDockWidget *panel(const frmMain *main, const char *name)
+{
+    auto *found = main->findChild<QDockWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    if (!found)
+        missing(QLatin1String(name));
+    return found;
+}
+
 } // namespace
 
 namespace parts {
@@ -125,6 +135,10 @@ QGroupBox *famGoTo(const frmMain *main) { return control<QGroupBox>(main, "famGo
 QComboBox *cmbGoto(const frmMain *main) { return control<QComboBox>(main, "cmbGoto"); }
 QPushButton *cmdGoTo(const frmMain *main) { return control<QPushButton>(main, "cmdGoTo"); }
 QPushButton *cmdLocate(const frmMain *main) { return control<QPushButton>(main, "cmdLocate"); }
+
+QDockWidget *pnlMyNotes(const frmMain *main) { return panel(main, "pnlMyNotes"); }
+QDockWidget *pnlFindAll(const frmMain *main) { return panel(main, "pnlFindAll"); }
+QDockWidget *pnlNoteSearch(const frmMain *main) { return panel(main, "pnlNoteSearch"); }
 
 CommonDialog *cdlPrint(const frmMain *main)
 {

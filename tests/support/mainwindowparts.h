@@ -9,6 +9,7 @@ class NoteMarks;
 class frmMain;
 class QAction;
 class QComboBox;
+class QDockWidget;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
@@ -49,6 +50,12 @@ QComboBox *cmbGoto(const frmMain *main);
 QPushButton *cmdGoTo(const frmMain *main);
 QPushButton *cmdLocate(const frmMain *main);
 CommonDialog *cdlPrint(const frmMain *main);
+
+// ---- The panels beside the page, which hold My Notes, Find All and the note search ----
+
+QDockWidget *pnlMyNotes(const frmMain *main);
+QDockWidget *pnlFindAll(const frmMain *main);
+QDockWidget *pnlNoteSearch(const frmMain *main);
 
 // ---- The menus and their items ----
 
