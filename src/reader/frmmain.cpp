@@ -175,8 +175,6 @@ void frmMain::connectParts()
     connect(m_page, &PagePane::captionChanged, this, &QWidget::setWindowTitle);
     connect(m_page, &PagePane::highlightStateChanged, this, &frmMain::updateHighlightItems);
     connect(m_page, &PagePane::fontStepWanted, this, &frmMain::stepFontSize);
-    connect(m_page, &PagePane::backWanted, this, [this] { returnAlongHistory(true); });
-    connect(m_page, &PagePane::forwardWanted, this, [this] { returnAlongHistory(false); });
     // The mouse's buttons go back and forward over the whole window, panels and frames too.
     auto *buttons = new HistoryButtons(this);
     connect(buttons, &HistoryButtons::backWanted, this, [this] { returnAlongHistory(true); });

@@ -408,17 +408,10 @@ bool PagePane::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonPress: {
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
-        if (button == Qt::LeftButton) {
+        // The mouse's back and forward buttons are the whole window's (HistoryButtons).
+        if (button == Qt::LeftButton)
             m_mouseDown = true;
-            return false;
-        }
-        if (button == Qt::BackButton)
-            Q_EMIT backWanted();
-        else if (button == Qt::ForwardButton)
-            Q_EMIT forwardWanted();
-        else
-            return false;
-        return true;
+        return false;
     }
     default:
         return false;

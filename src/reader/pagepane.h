@@ -23,8 +23,8 @@ class TextBox;
 /// It composes when told (the place moved, the display settings changed) and
 /// tells the caption it gives the window; it makes, removes, colours and notes
 /// highlights from a selection of the page, and undoes and redoes those
-/// changes. Keys and mouse buttons over it that ask for something else (a
-/// text size step, Back, Forward) are passed on.
+/// changes. Ctrl with the wheel over it asks for a text size step (the
+/// mouse's back and forward buttons are the whole window's, HistoryButtons).
 class PagePane : public QObject {
     Q_OBJECT
 public:
@@ -81,9 +81,6 @@ Q_SIGNALS:
     void highlightStateChanged();
     /// Ctrl with the wheel over the page: a step of the text size.
     void fontStepWanted(bool larger);
-    /// The mouse's back and forward buttons over the page.
-    void backWanted();
-    void forwardWanted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
