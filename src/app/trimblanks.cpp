@@ -10,3 +10,23 @@ QString trimBlanks(const QString &text)
         --last;
     return text.mid(first, last - first);
 }
+
+QString oneLine(QStringView text)
+{
+    QString line;
+    line.reserve(text.size());
+    bool blank = false;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank)
+            line += u' ';
+        blank = false;
+        line += c;
+    }
+    if (blank)
+        line += u' ';
+    return line;
+}

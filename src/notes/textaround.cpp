@@ -1,5 +1,7 @@
 #include "notes/textaround.h"
 
+#include "app/trimblanks.h"
+
 namespace textaround {
 
 namespace {
@@ -9,27 +11,6 @@ const QString Ellipsis = QStringLiteral("\u2026");
 bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 
 bool isBlank(QChar c) { return c.isSpace() && !isLineBreak(c); }
-
-/// Each line break (CR LF, CR or LF) and each run of blanks as one blank.
-QString oneLine(QStringView text)
-{
-    QString line;
-    line.reserve(text.size());
-    bool blank = false;
-    for (const QChar c : text) {
-        if (c.isSpace()) {
-            blank = true;
-            continue;
-        }
-        if (blank)
-            line += u' ';
-        blank = false;
-        line += c;
-    }
-    if (blank)
-        line += u' ';
-    return line;
-}
 
 bool endsSentence(QChar c) { return c == u'.' || c == u'!' || c == u'?'; }
 

@@ -11,27 +11,6 @@ namespace {
 
 const QString Ellipsis = QStringLiteral("\u2026");
 
-/// Each run of white space (line breaks too) as one blank.
-QString oneLine(QStringView text)
-{
-    QString line;
-    line.reserve(text.size());
-    bool blank = false;
-    for (const QChar c : text) {
-        if (c.isSpace()) {
-            blank = true;
-            continue;
-        }
-        if (blank)
-            line += QLatin1Char(' ');
-        blank = false;
-        line += c;
-    }
-    if (blank)
-        line += QLatin1Char(' ');
-    return line;
-}
-
 /// Where the words before \a end begin, counting back \a words of them.
 qsizetype wordsBack(const QString &body, qsizetype end, int words)
 {
