@@ -277,6 +277,11 @@ private Q_SLOTS:
         QTest::addRow("pages in a text column")
             << jet::write({textPages}, {}) << QStringLiteral("the column page of its table tblMain holds");
 
+        jet::Table empty = jet::bookTable(fixture::jetBook());
+        empty.rows.clear();
+        QTest::addRow("no sections") << jet::write({empty}, {})
+                                     << QStringLiteral("its table tblMain holds no sections");
+
         jet::Options locked;
         locked.password = QStringLiteral("secret");
         QTest::addRow("Jet 3 with a password")

@@ -23,6 +23,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -281,6 +282,8 @@ Read readHere(const QString &path, const std::function<void(int)> &progress)
     }
     if (!rows)
         return failure(QStringLiteral("it is damaged: the columns of its table tblMain cannot be read."));
+    if (rows->isEmpty() && table->num_rows == 0)
+        return failure(QStringLiteral("its table tblMain holds no sections."));
     if (rows->size() != qsizetype(table->num_rows))
         return failure(QStringLiteral("it is damaged: its table tblMain counts %1 sections, and %2 of them can be "
                                       "read.")
@@ -389,7 +392,7 @@ __attribute__((constructor)) void readAsChild()
     // a few times what the book itself could need, and fails beyond it.
     struct stat status { };
     if (::stat(book, &status) == 0) {
-        const rlim_t limit = rlim_t(1) << 30 | rlim_t(status.st_size) * 16;
+        const rlim_t limit = (rlim_t(1) << 30) + rlim_t(status.st_size) * 16;
         const struct rlimit memory {
             limit, limit
         };
