@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +160,28 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(copy()), rows);
         QCOMPARE(fixture::readFile(jet), before);
         QCOMPARE(QDir(QFileInfo(jet).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"trevok.mdb"});
+    }
+
+    void theProgramItselfTakesAJetBook()
+    {
+        // The reading runs in a second start of the program itself: here the program's own binary.
+        const QList<BookRow> rows = fixture::jetBook();
+        const QString jet = writeJet(QStringLiteral("books/trevok.mdb"), rows, jet::Version::Jet3);
+        const QByteArray before = fixture::readFile(jet);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TREVOK_BINARY), {jet});
+        QVERIFY(program.waitForStarted());
+        // The copy takes its name once whole; the program then waits on its message.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy()), 60000);
+        program.kill();
+        program.waitForFinished();
+        QCOMPARE(rowsOf(copy()), rows);
+        QCOMPARE(QFileInfo(copy()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+        QCOMPARE(fixture::readFile(jet), before);
     }
 
     void aLaterStartReadsNoTextOfTheBook()

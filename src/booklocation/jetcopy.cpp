@@ -65,7 +65,9 @@ Made makeCopy(const QString &jet, const QString &copy, const std::function<void(
         return made;
     };
     QString error;
-    if (!writeBook(staging, read.rows, &error))
+    // The copy is the user's alone to read and write, as a copy of an installed book is.
+    if (!writeBook(staging, read.rows, &error)
+        || !QFile::setPermissions(staging, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return fail(QStringLiteral("your copy could not be written: ") + error);
     if (progress)
         progress(90);
