@@ -384,8 +384,19 @@ private Q_SLOTS:
                         std::memcpy(bytes.data() + at, &huge, 4);
                         damaged.append({QStringLiteral("page %1 offset %2 huge").arg(page).arg(at), bytes});
                     }
+        // Every count of the two table definitions (the catalog's and tblMain's) made huge.
+        const bool jet3 = version == jet::Version::Jet3;
+        const QList<std::pair<int, int>> counts = jet3
+            ? QList<std::pair<int, int>>{{8, 4}, {12, 4}, {21, 2}, {23, 2}, {25, 2}, {27, 4}, {31, 4}}
+            : QList<std::pair<int, int>>{{8, 4}, {16, 4}, {41, 2}, {43, 2}, {45, 2}, {47, 4}, {51, 4}};
+        for (int page : {2, 3})
+            for (const auto &[at, size] : counts) {
+                QByteArray bytes = whole;
+                bytes.replace(qsizetype(page) * layout.pageSize + at, size, QByteArray(size, '\xff'));
+                damaged.append({QStringLiteral("page %1 count at %2 huge").arg(page).arg(at), bytes});
+            }
         hugeLengths = damaged.size() - hugeLengths;
-        QVERIFY(damaged.size() - hugeLengths > 500 && hugeLengths >= 6);
+        QVERIFY(damaged.size() - hugeLengths > 500 && hugeLengths >= 20);
         int refused = 0;
         for (const auto &[name, bytes] : damaged) {
             QVERIFY(fixture::writeFile(path, bytes));

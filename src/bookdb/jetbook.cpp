@@ -129,8 +129,8 @@ std::optional<QList<BookRow>> readRows(MdbHandle *mdb, MdbTableDef *table,
     *tooLong = false;
     *withoutId = 0;
     *cut = 0;
+    // No room is made ahead for the rows the table definition counts: a damaged count may run to billions.
     QList<BookRow> rows;
-    rows.reserve(qsizetype(table->num_rows));
     mdb_rewind_table(table);
     int told = -1;
     while (mdb_fetch_row(table)) {
