@@ -362,7 +362,8 @@ private Q_SLOTS:
         frmMain main(m_settings);
         QVERIFY(!main.Load());
         QCOMPARE(platform.messages.size(), 1);
-        QVERIFY2(platform.messages[0].text.contains(QStringLiteral("It stands where the reader keeps its own copy")),
+        QVERIFY2(platform.messages[0].text.contains(
+                     QStringLiteral("cannot be taken: it stands where the reader keeps its own copy")),
                  qPrintable(platform.messages[0].text));
         QCOMPARE(fixture::readFile(jet), before);
     }

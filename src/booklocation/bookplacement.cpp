@@ -232,7 +232,7 @@ BookPlacement choosePlacement(const QString &found, const BookPlaces &places)
     if (places.userDataDir.isEmpty() || QFileInfo(target).absoluteFilePath() == info.absoluteFilePath()) {
         placement.error = places.userDataDir.isEmpty() || placement.jetBook.isEmpty()
             ? QStringLiteral("There is no folder of your own to copy the book to.")
-            : QStringLiteral("It stands where the reader keeps its own copy of the book. Move it to another "
+            : QStringLiteral("it stands where the reader keeps its own copy of the book. Move it to another "
                              "folder, and start the reader on it there.");
         placement.readOnly = true;
         return placement;
