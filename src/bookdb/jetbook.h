@@ -8,7 +8,8 @@
 
 /// \brief A book kept in a Jet database (the .mdb format of Access 97 to
 /// 2003), read through libmdb and never written: its sections, each with the
-/// reader's note, as plain values. Only this file and jetbook.cpp see libmdb.
+/// reader's note, as plain values. Only this file and jetbook.cpp see libmdb;
+/// jetprocess.cpp runs the reading in a process of its own.
 namespace jetbook {
 
 /// What a file's first page says it is.
