@@ -5,11 +5,15 @@
 #include "app/platform.h"
 #include "app/textbox.h"
 #include "bookdb/book.h"
+#include "bookdb/booksource.h"
 #include "bookdb/bookwriter.h"
+#include "bookdb/jetbook.h"
 #include "bookdb/sectionalignment.h"
 #include "bookdb/sqlite.h"
 #include "bookgenerator/bookgenerator.h"
+#include "booklocation/bookplacement.h"
 #include "booklocation/editionupgrade.h"
+#include "booklocation/jetcopy.h"
 #include "feast/feastwritings.h"
 #include "notes/frmmynotes.h"
 #include "notes/notescollection.h"
@@ -23,6 +27,9 @@
 #include "search/headerswalk.h"
 #include "search/querybuilder.h"
 #include "settings/readersettings.h"
+#include "settings/settingsio.h"
+#include "settings/settingsstore.h"
+#include "support/jetwriter.h"
 #include "support/mainwindowparts.h"
 
 #include <QAction>
@@ -1107,6 +1114,110 @@ void benchEditions(const QString &buildDir, const QString &large, const QString 
     std::fflush(stdout);
 }
 
+/// \brief A Jet 4 book of these sections, with a note on every tenth, at
+/// build/bench-jet-<name>.mdb, written once.
+QString ensureJetBook(const QString &buildDir, const QString &name, const std::function<QList<BookRow>()> &rows)
+{
+    const QString path = QDir(buildDir).filePath(QStringLiteral("bench-jet-%1.mdb").arg(name));
+    if (QFileInfo::exists(path))
+        return path;
+    QList<BookRow> sections = rows();
+    for (qsizetype i = 0; i < sections.size(); i += 10)
+        sections[i].note = QStringLiteral("A note of the reader's on section %1, written in the Jet book.").arg(i + 1);
+    if (!jet::writeFile(path, {jet::bookTable(sections)}, {})) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return path;
+}
+
+/// \brief The first start on a Jet book, as a user makes it (the copy made, the
+/// window loaded and the first page composed, offscreen), and a later one.
+void benchJet(const QString &buildDir)
+{
+    QList<BookRow> shippedRows;
+    BookSourceError error;
+    if (!readBookSourceFile(QStringLiteral(TREVOK_SOURCE_TEXT), &shippedRows, &error)) {
+        std::fprintf(stderr, "cannot read %s: %s\n", TREVOK_SOURCE_TEXT, qPrintable(error.message()));
+        std::exit(1);
+    }
+    const QList<std::pair<QString, QString>> books{
+        {QStringLiteral("the shipped book's sections"),
+         ensureJetBook(buildDir, QStringLiteral("1x"), [&] { return shippedRows; })},
+        {QStringLiteral("10 times larger"),
+         ensureJetBook(buildDir, QStringLiteral("10x"), [] { return generateBook(10); })},
+    };
+    constexpr int Runs = 5;
+    std::printf("\nA Jet 4 book taken into the user's copy, a note on every tenth section; %d runs each\n", Runs);
+    std::printf("%-46s %10s %10s %10s\n", "step", "median ms", "min ms", "max ms");
+    for (const auto &[name, jet] : books) {
+        std::printf("%s: %s, %.1f MB\n", qPrintable(name), qPrintable(QFileInfo(jet).fileName()),
+                    double(QFileInfo(jet).size()) / 1e6);
+        std::vector<double> read, readHere, made, started, later;
+        int sections = 0;
+        for (int run = 0; run <= Runs; ++run) {
+            QTemporaryDir home;
+            qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+            qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+            QElapsedTimer timer;
+            timer.start();
+            sections = int(jetbook::read(jet).rows.size());
+            const double reading = double(timer.nsecsElapsed()) / 1e6;
+            timer.restart();
+            jetbook::readHere(jet);
+            const double readingHere = double(timer.nsecsElapsed()) / 1e6;
+            const QString copy = home.filePath(QStringLiteral("alone/trevok.mdb"));
+            QDir().mkpath(QFileInfo(copy).path());
+            timer.restart();
+            jetcopy::makeCopy(jet, copy);
+            const double making = double(timer.nsecsElapsed()) / 1e6;
+            ReaderSettings settings;
+            LoadSettings(SettingsStore(home.filePath(QStringLiteral("config/trevok.conf"))), settings);
+            double first = 0;
+            {
+                timer.restart();
+                frmMain main(settings);
+                if (!main.Load(placeNamedBook(jet, currentBookPlaces())) || !main.OpenBook()) {
+                    std::printf("  the start FAILED\n");
+                    return;
+                }
+                first = double(timer.nsecsElapsed()) / 1e6;
+            }
+            timer.restart();
+            double again = 0;
+            {
+                frmMain main(settings);
+                if (!main.Load(placeNamedBook(jet, currentBookPlaces())) || !main.OpenBook()
+                    || main.place()->sections().size() != sections) {
+                    std::printf("  the later start FAILED\n");
+                    return;
+                }
+                main.checkBookAfterFirstPage();
+                again = double(timer.nsecsElapsed()) / 1e6;
+            }
+            // The first run warms the caches.
+            if (run == 0)
+                continue;
+            read.push_back(reading);
+            readHere.push_back(readingHere);
+            made.push_back(making);
+            started.push_back(first);
+            later.push_back(again);
+        }
+        const auto row = [](const char *step, const std::vector<double> &samples) {
+            const Stats s = summarize(samples);
+            std::printf("  %-44s %10.1f %10.1f %10.1f\n", step, s.median, s.min, s.max);
+        };
+        std::printf("  %d sections\n", sections);
+        row("reading it (libmdb, in a process of its own)", read);
+        row("  the same, in the program's own process", readHere);
+        row("making the copy (read, written, remembered)", made);
+        row("first start, until the first page", started);
+        row("a later start on it, its look included", later);
+        std::fflush(stdout);
+    }
+}
+
 void benchStartup(const QString &buildDir, const QString &shipped, const QString &large)
 {
     const QString probe = QDir(buildDir).filePath(QStringLiteral("bench/trevok_startupprobe"));
@@ -1160,6 +1271,7 @@ const std::pair<const char *, const char *> Modes[] = {
     {"findall", "Find All's first screen and full count, typing a word a key at a time"},
     {"hugenote", "a note of 1 and 6 MB without a blank under X: showing it, and the window's longest stall"},
     {"import", "Import Notes of a large notes file: its time, the window's longest stall, peak memory"},
+    {"jet", "the first start on a Jet book of the shipped book's size and of ten times that, and a later one"},
 };
 
 void printUsage(std::FILE *to)
@@ -1230,6 +1342,11 @@ int main(int argc, char *argv[])
         benchImport(buildDir, shippedCopy);
         return 0;
     }
+    // Jet books are made of the source text and the generator, not of the large book.
+    if (only == "jet") {
+        benchJet(buildDir);
+        return 0;
+    }
     const QString large = ensureLargeBook(buildDir);
 
     std::printf("trevok benchmark: %d repetitions per operation after one warm-up; times in ms\n", Repetitions);
@@ -1268,6 +1385,7 @@ int main(int argc, char *argv[])
         for (const QString &word : FindAllWords)
             benchFindAll(large, word);
         benchEditions(buildDir, large, ensureNotesBook(buildDir, large));
+        benchJet(buildDir);
     }
     benchStartup(buildDir, shippedCopy, large);
     return 0;

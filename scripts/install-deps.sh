@@ -9,6 +9,8 @@ packages=(
   clang-format                                # the layout .clang-format states, checked by ./test.sh
   qt6-base-dev                                # Qt 6: Widgets, PrintSupport, Network, Concurrent, Test
   libsqlite3-dev                              # the book database engine
+  mdbtools-dev                                # libmdb: reading a book in the Jet database format
+  mdbtools                                    # mdb-export, mdb-schema: the tests check their Jet files with them
   fonts-liberation2                           # the interface face, and Arial and Times New Roman
   poppler-utils                               # pdftotext, to read printed pages back in tests
   xvfb xdotool xclip                          # the end-to-end test of the real program; the benchmark's X11 start-up

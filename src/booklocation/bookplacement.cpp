@@ -1,6 +1,7 @@
 #include "booklocation/bookplacement.h"
 
 #include "app/fileexists.h"
+#include "bookdb/jetbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,7 +129,24 @@ bool renameNoReplace(const QByteArray &temporary, const QByteArray &target)
     return true;
 }
 
+/// The user's copy follows \a book: the editions of an SQLite book, the notes of a Jet one.
+void follow(BookPlacement &placement, const QString &book)
+{
+    if (!jetbook::isJet(jetbook::kindOf(book)))
+        placement.follows = book;
+    else if (placement.jetBook.isEmpty())
+        placement.jetBook = book;
+}
+
 } // namespace
+
+bool moveIntoPlace(const QString &from, const QString &to, QString *error)
+{
+    if (renameNoReplace(QFile::encodeName(from), QFile::encodeName(to)))
+        return true;
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
 
 bool copyWhole(const QString &source, const QString &target, QString *error)
 {
@@ -205,11 +223,17 @@ BookPlacement choosePlacement(const QString &found, const BookPlaces &places)
     // Mode bits as well as access: root may write anywhere, but a read-only book stays read-only.
     const bool writable = info.isWritable() && (info.permissions() & QFileDevice::WriteOwner);
     const bool installed = isInstalledCopy(found, places);
-    if (writable && !installed)
+    // A Jet book is read through the user's copy, wherever it stands.
+    if (jetbook::isJet(jetbook::kindOf(found)))
+        placement.jetBook = found;
+    if (writable && !installed && placement.jetBook.isEmpty())
         return placement;
     const QString target = userBookPath(places);
     if (places.userDataDir.isEmpty() || QFileInfo(target).absoluteFilePath() == info.absoluteFilePath()) {
-        placement.error = QStringLiteral("There is no folder of your own to copy the book to.");
+        placement.error = places.userDataDir.isEmpty() || placement.jetBook.isEmpty()
+            ? QStringLiteral("There is no folder of your own to copy the book to.")
+            : QStringLiteral("it stands where the reader keeps its own copy of the book. Move it to another "
+                             "folder, and start the reader on it there.");
         placement.readOnly = true;
         return placement;
     }
@@ -252,7 +276,7 @@ std::optional<BookPlacement> locateBook(const BookPlaces &places)
         // named but gone (and nothing to make it from) lets the search go on.
         if (!placement.copyFrom.isEmpty() || FileExists(placement.path)) {
             if (placement.path == userBookPath(places))
-                placement.follows = installedBook(places);
+                follow(placement, installedBook(places));
             return placement;
         }
     }
@@ -263,7 +287,7 @@ BookPlacement placeNamedBook(const QString &named, const BookPlaces &places)
 {
     BookPlacement placement = choosePlacement(named, places);
     if (placement.path == userBookPath(places))
-        placement.follows = placement.path != named ? named : installedBook(places);
+        follow(placement, placement.path != named && placement.jetBook.isEmpty() ? named : installedBook(places));
     return placement;
 }
 

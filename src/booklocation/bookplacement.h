@@ -24,6 +24,11 @@ struct BookPlacement {
     /// or the read-only book named on the command line; empty when path is
     /// not the user's copy or nothing is installed.
     QString follows;
+    /// \brief A book kept in a Jet database (jetbook), never opened itself:
+    /// the user's copy is made from it when copyFrom names it, and otherwise
+    /// takes the notes written into it since. When it is path itself, it
+    /// stands where the copy would, and cannot be taken.
+    QString jetBook;
 };
 
 /// \brief Decides where the book found at \a found is opened from, without
@@ -61,6 +66,10 @@ QString userBookPath(const BookPlaces &places);
 /// The installed book (in a system data folder or the installation's share
 /// folder) that would be found first; empty when none is installed.
 QString installedBook(const BookPlaces &places);
+
+/// \brief Gives the file \a from the name \a to, unless a file has that
+/// name already; false with the cause in *error.
+bool moveIntoPlace(const QString &from, const QString &to, QString *error);
 
 /// \brief Copies source to target through a temporary file beside target, so
 /// that target is never a half copy; the copy is the user's alone to read and

@@ -99,7 +99,8 @@ int runProgram(const QString &namedBook)
                      [&main, &lastActive] { bringToFront(main, lastActive); });
     closeOnQuitSignals([&main] { main.close(); });
     // Under the lock: a second first start waits for this copy and hands over.
-    main.placeBook();
+    if (!main.placeBook())
+        return 1;
     splash.reset();
     main.show();
     if (!main.OpenBook())

@@ -2,6 +2,8 @@
 
 #include "bookdb/editionstore.h"
 #include "booklocation/bookplacement.h"
+#include "notes/notescollection.h"
+#include "notes/notesimport.h"
 #include "output/commondialog.h"
 #include "reader/readingplace.h"
 #include "search/frmquery.h"
@@ -68,6 +70,7 @@ class QPushButton;
 /// - frmmain_output.cpp: printing and exporting the page;
 /// - frmmain_feast.cpp: the feast wizard;
 /// - frmmain_edition.cpp: a new edition of the installed book;
+/// - frmmain_jet.cpp: a book kept in a Jet database, taken into the user's copy;
 /// - frmmain_bodyindex.cpp: the search index's progress and repair;
 /// - frmmain_reliability.cpp: read-only books and the structure check.
 class frmMain : public QMainWindow {
@@ -104,8 +107,9 @@ public:
     /// Makes the user's copy that LoadDataBase named, or opens the original
     /// for reading when it cannot be made. Called once this program holds the
     /// book's lock, so that one start at a time makes the copy; OpenBook calls
-    /// it too.
-    void placeBook();
+    /// it too. False (after the message) when the copy is to be made from a
+    /// Jet book that cannot be read: the program must end.
+    bool placeBook();
     /// Composes the page at the reader's place.
     void WriteTextToScreen();
     /// Gives the panes the display settings and composes the page again.
@@ -255,8 +259,9 @@ private:
     // Load and unload (frmmain_load.cpp).
     /// The rest of Load once the book is known.
     bool prepareControls();
-    /// Opens the book placement names: now, or once its copy is made.
-    void usePlacement(const BookPlacement &placement);
+    /// Opens the book placement names: now, or once its copy is made. False
+    /// (after the message) when it names a Jet book that cannot be taken.
+    bool usePlacement(const BookPlacement &placement);
     /// Goes to the section current at the last exit, when the reader is asked to.
     void openAtLastSection();
     void Unload();
@@ -313,8 +318,16 @@ private:
     // All notes (frmmain_notesfiles.cpp).
     /// Saves every note of the book to a text file or a web page the user names.
     void exportNotes(bool asWebPage);
-    /// Reads notes back from a notes text file into the book.
+    /// Reads notes back from a notes text file, or from a Jet book, into the book.
     void importNotes();
+    /// What placing notes read from a file came to.
+    enum class NotesPlaced { Stored, NothingNew, Declined, Refused };
+    /// \brief Places every entry of \a notes, read from \a path, beside its
+    /// text, keeps those it cannot place in a set-aside file, and tells what
+    /// it did. With \a confirm, a plan that changes nothing says nothing, and
+    /// one that does is stored only when confirm agrees.
+    NotesPlaced placeNotes(const QString &path, const notescollection::FileNotes &notes,
+                           const std::function<bool(const notesimport::ImportPlan &)> &confirm = {});
 
     // Bookmarks (frmmain_bookmarks.cpp).
     void showAddBookmark();
@@ -366,4 +379,18 @@ private:
     /// Why a new edition could not be taken or compared, to be told once.
     QString m_editionProblem;
     std::optional<editionstore::News> m_editionNews;
+
+    // A book kept in a Jet database (frmmain_jet.cpp).
+    /// Makes the user's copy from the Jet book placement names, with its
+    /// progress shown; false (after the message) when it cannot be read.
+    bool takeJetBook(BookPlacement &placement);
+    /// The Jet book the user's copy takes new notes from: the one found or
+    /// named, or the one the copy was last taken from.
+    void followJetBook(const BookPlacement &placement);
+    /// Once the first page is shown: tells what taking the Jet book did, or
+    /// offers the notes written into it since the last look.
+    void lookAtJetBook();
+    QString m_jetBook;
+    /// The copy was made from the Jet book at this start; told once.
+    QString m_jetNews;
 };

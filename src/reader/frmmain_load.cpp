@@ -10,6 +10,7 @@
 #include "booklocation/bookcandidates.h"
 #include "booklocation/bookplacement.h"
 #include "booklocation/editionupgrade.h"
+#include "booklocation/jetcopy.h"
 #include "notes/notepane.h"
 #include "reader/navigationframe.h"
 #include "reader/pagenavigation.h"
@@ -37,11 +38,7 @@ const std::array<QString, 2> PartNames{QStringLiteral("Part One"), QStringLitera
 
 bool frmMain::Load() { return LoadDataBase() && prepareControls(); }
 
-bool frmMain::Load(const BookPlacement &found)
-{
-    usePlacement(found);
-    return prepareControls();
-}
+bool frmMain::Load(const BookPlacement &found) { return usePlacement(found) && prepareControls(); }
 
 bool frmMain::prepareControls()
 {
@@ -88,12 +85,16 @@ bool frmMain::LoadDataBase()
         platform().MsgBox(bookNotFoundMessage(), MsgStyle::Critical, AppTitle);
         return false;
     }
-    usePlacement(*found);
-    return true;
+    return usePlacement(*found);
 }
 
-void frmMain::usePlacement(const BookPlacement &placement)
+bool frmMain::usePlacement(const BookPlacement &placement)
 {
+    // A Jet book is read only through the user's copy, which cannot be made where the book itself stands.
+    if (!placement.jetBook.isEmpty() && placement.jetBook == placement.path) {
+        platform().MsgBox(jetcopy::failureMessage(placement.path, placement.error), MsgStyle::Critical, AppTitle);
+        return false;
+    }
     // An installed or read-only book is read from the user's own copy, so
     // notes can be written. The copy is made only once this program holds
     // the book's lock (placeBook), so that two first starts make one copy
@@ -102,23 +103,30 @@ void frmMain::usePlacement(const BookPlacement &placement)
     m_book->setReadOnly(placement.readOnly);
     if (!placement.copyFrom.isEmpty()) {
         m_placement = placement;
-        return;
+        return true;
     }
     m_copyProblem = placement.error;
     followInstalledBook(placement);
+    followJetBook(placement);
+    return true;
 }
 
-void frmMain::placeBook()
+bool frmMain::placeBook()
 {
     if (!m_placement)
-        return;
+        return true;
     BookPlacement placement = *std::exchange(m_placement, std::nullopt);
-    makeCopy(placement);
+    if (placement.jetBook.isEmpty())
+        makeCopy(placement);
+    else if (!takeJetBook(placement))
+        return false;
     m_book->setDatabaseName(placement.path);
     m_book->setReadOnly(placement.readOnly);
     // Told once the first page is shown, in place of the plain read-only notice.
     m_copyProblem = placement.error;
     followInstalledBook(placement);
+    followJetBook(placement);
+    return true;
 }
 
 void frmMain::followInstalledBook(const BookPlacement &placement)
@@ -135,7 +143,8 @@ void frmMain::followInstalledBook(const BookPlacement &placement)
 
 bool frmMain::OpenBook()
 {
-    placeBook();
+    if (!placeBook())
+        return false;
     // Before the book is opened: its file is replaced whole, or not at all.
     takeNewEdition();
     readEditionNews();

@@ -39,6 +39,7 @@ void frmMain::checkBookAfterFirstPage()
     if (m_unloaded || !source->isOpen())
         return;
     tellEditionNews();
+    lookAtJetBook();
     if (source->isReadOnly()) {
         announceReadOnly();
         return;

@@ -1,0 +1,107 @@
+#include "bookdb/jetorigin.h"
+
+#include "bookdb/booktiming.h"
+#include "bookdb/sectionalignment.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace jetorigin {
+
+namespace {
+
+bool hasTable(sqlite3 *db, const char *name)
+{
+    sqlite::Statement select(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    select.bindText(1, QString::fromLatin1(name));
+    return select.step();
+}
+
+bool failed(sqlite3 *db, const QString &message, QString *error)
+{
+    if (error)
+        *error = sqlite::explainedError(db, message.isEmpty() ? sqlite::errorText(db) : message);
+    return false;
+}
+
+} // namespace
+
+QString noteToken(quint64 textKey, const QString &note)
+{
+    return sectionalignment::keyText(textKey) + QLatin1Char(':')
+        + QString::fromLatin1(QCryptographicHash::hash(note.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+OriginFile::OriginFile(const QString &copy, bool forWriting, QString *error)
+{
+    sqlite3 *raw = nullptr;
+    const int flags = forWriting ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    const int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &raw, flags, nullptr);
+    m_db.reset(raw);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = sqlite::explainedError(raw, sqlite::errorText(raw));
+        m_db.reset();
+        return;
+    }
+    sqlite3_busy_timeout(raw, bookTiming().openWaitMs);
+}
+
+std::optional<Origin> OriginFile::origin() const
+{
+    sqlite3 *db = m_db.get();
+    if (!db || !hasTable(db, "tblJetOrigin"))
+        return std::nullopt;
+    sqlite::Statement select(db, QStringLiteral("SELECT path, identity, digest FROM tblJetOrigin LIMIT 1"));
+    if (!select.step())
+        return std::nullopt;
+    return Origin{select.columnText(0), select.columnText(1), select.columnText(2)};
+}
+
+QSet<QString> OriginFile::takenNotes() const
+{
+    QSet<QString> taken;
+    sqlite3 *db = m_db.get();
+    if (!db || !hasTable(db, "tblJetNotesTaken"))
+        return taken;
+    sqlite::Statement select(db, QStringLiteral("SELECT token FROM tblJetNotesTaken"));
+    while (select.step())
+        taken.insert(select.columnText(0));
+    return taken;
+}
+
+bool OriginFile::record(const std::optional<Origin> &origin, const QStringList &taken, QString *error)
+{
+    sqlite3 *db = m_db.get();
+    if (!db)
+        return failed(db, sqlite::NotOpenMessage, error);
+    if (!sqlite::execute(db, "BEGIN IMMEDIATE", error))
+        return false;
+    const auto rollBack = [db] {
+        sqlite::execute(db, "ROLLBACK");
+        return false;
+    };
+    if (!sqlite::execute(db, OriginTablesSql, error))
+        return rollBack();
+    if (origin) {
+        sqlite::Statement insert(db,
+                                 QStringLiteral("INSERT INTO tblJetOrigin(path, identity, digest) VALUES(?, ?, ?)"));
+        insert.bindText(1, origin->path);
+        insert.bindText(2, origin->identity);
+        insert.bindText(3, origin->digest);
+        if (!sqlite::execute(db, "DELETE FROM tblJetOrigin", error))
+            return rollBack();
+        if (!insert.exec())
+            return failed(db, insert.error(), error) || rollBack();
+    }
+    sqlite::Statement add(db, QStringLiteral("INSERT OR IGNORE INTO tblJetNotesTaken(token) VALUES(?)"));
+    for (const QString &token : taken) {
+        add.reset();
+        add.bindText(1, token);
+        if (!add.exec())
+            return failed(db, add.error(), error) || rollBack();
+    }
+    return sqlite::execute(db, "COMMIT", error) || rollBack();
+}
+
+} // namespace jetorigin
