@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++                       # toolchain
+  cmake ninja-build g++ pkg-config            # toolchain; pkg-config finds libmdb
   clang-format                                # the layout .clang-format states, checked by ./test.sh
   qt6-base-dev                                # Qt 6: Widgets, PrintSupport, Network, Concurrent, Test
   libsqlite3-dev                              # the book database engine
