@@ -161,7 +161,7 @@ bool copyWhole(const QString &source, const QString &target, QString *error)
                      .arg(source, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    // The same name pattern as every partial copy, so that one left by a crash is found and removed.
+    // A partial copy is named after its target: a crash leaves it beside the copy, never in its place.
     QByteArray temporary = QFile::encodeName(target + QStringLiteral(".XXXXXX"));
     const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (out < 0) {
