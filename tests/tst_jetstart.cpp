@@ -154,7 +154,7 @@ private Q_SLOTS:
             QVERIFY2(told.text.startsWith(QStringLiteral("The reader has taken the book\r\n") + jet
                                           + QStringLiteral("\r\ninto its own copy\r\n") + copy()),
                      qPrintable(told.text));
-            QVERIFY(told.text.contains(QStringLiteral("6 sections. Its 4 notes stand each beside its text.")));
+            QVERIFY(told.text.contains(QStringLiteral("6 sections. Its 4 notes stand beside their text.")));
         }
         // Every text and every note, the blank one too, as the Jet book holds them.
         QCOMPARE(rowsOf(copy()), rows);

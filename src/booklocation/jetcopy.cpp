@@ -136,7 +136,7 @@ QString madeMessage(const QString &jet, const QString &copy, const Made &made)
 {
     const QString notes = made.notes == 0 ? QStringLiteral("It held no notes.")
         : made.notes == 1                 ? QStringLiteral("Its one note stands beside its text.")
-                          : QStringLiteral("Its %1 notes stand each beside its text.").arg(number(made.notes));
+                          : QStringLiteral("Its %1 notes stand beside their text.").arg(number(made.notes));
     return QStringLiteral("The reader has taken the book\r\n") + jet + QStringLiteral("\r\ninto its own copy\r\n")
         + copy + QStringLiteral("\r\n\r\n") + number(made.sections) + QStringLiteral(" sections. ") + notes
         + QStringLiteral("\r\n\r\nThe book itself was only read, and is left as it was. Your notes are written to "
