@@ -5,15 +5,12 @@
 
 namespace booknotes {
 
-NoteIds idsInReadingOrder(sqlite3 *db)
+namespace {
+
+/// Every ID the statement gives, in its order; none, and why, when it could not be read to the end.
+NoteIds idsOf(sqlite3 *db, sqlite::Statement &select)
 {
     NoteIds read;
-    if (!db) {
-        read.error = sqlite::NotOpenMessage;
-        return read;
-    }
-    sqlite::Statement select(
-        db, QStringLiteral("SELECT ID FROM tblMain WHERE %1 ORDER BY ID").arg(QLatin1String(HasNoteSql)));
     while (select.step())
         read.ids.append(select.columnInt(0));
     if (!select.readToTheEnd()) {
@@ -21,6 +18,17 @@ NoteIds idsInReadingOrder(sqlite3 *db)
         read.error = sqlite::explainedError(db, select.error());
     }
     return read;
+}
+
+} // namespace
+
+NoteIds idsInReadingOrder(sqlite3 *db)
+{
+    if (!db)
+        return {{}, sqlite::NotOpenMessage};
+    sqlite::Statement select(
+        db, QStringLiteral("SELECT ID FROM tblMain WHERE %1 ORDER BY ID").arg(QLatin1String(HasNoteSql)));
+    return idsOf(db, select);
 }
 
 NoteIds idsMatching(sqlite3 *db, const QString &pattern, const std::optional<QList<qint64>> &among)
@@ -34,13 +42,7 @@ NoteIds idsMatching(sqlite3 *db, const QString &pattern, const std::optional<QLi
     if (!among) {
         sqlite::Statement select(db, QStringLiteral("SELECT ID FROM tblMain WHERE %1 ORDER BY ID").arg(matches));
         select.bindText(1, pattern);
-        while (select.step())
-            read.ids.append(select.columnInt(0));
-        if (!select.readToTheEnd()) {
-            read.ids.clear();
-            read.error = sqlite::explainedError(db, select.error());
-        }
-        return read;
+        return idsOf(db, select);
     }
     sqlite::Statement select(db, QStringLiteral("SELECT ID FROM tblMain WHERE ID = ?2 AND %1").arg(matches));
     for (const qint64 id : *among) {

@@ -6,7 +6,6 @@
 #include "bookdb/sectionalignment.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QStringList>
 
 namespace editionstore {
@@ -202,18 +201,9 @@ bool clearNews(sqlite3 *db, QString *error)
 } // namespace
 
 EditionFile::EditionFile(const QString &path, bool forWriting, QString *error)
+    : m_db(sqlite::openFile(path, forWriting ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, bookTiming().openWaitMs,
+                            error))
 {
-    sqlite3 *raw = nullptr;
-    const int flags = forWriting ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
-    m_db.reset(raw);
-    if (rc != SQLITE_OK) {
-        if (error)
-            *error = sqlite::explainedError(raw, sqlite::errorText(raw));
-        m_db.reset();
-        return;
-    }
-    sqlite3_busy_timeout(raw, bookTiming().openWaitMs);
 }
 
 std::optional<Sections> EditionFile::readSections(QString *error, const std::function<void(int)> &progress) const

@@ -4,7 +4,6 @@
 #include "bookdb/sectionalignment.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 namespace jetorigin {
 
@@ -33,18 +32,9 @@ QString noteToken(quint64 textKey, const QString &note)
 }
 
 OriginFile::OriginFile(const QString &copy, bool forWriting, QString *error)
+    : m_db(sqlite::openFile(copy, forWriting ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, bookTiming().openWaitMs,
+                            error))
 {
-    sqlite3 *raw = nullptr;
-    const int flags = forWriting ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-    const int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &raw, flags, nullptr);
-    m_db.reset(raw);
-    if (rc != SQLITE_OK) {
-        if (error)
-            *error = sqlite::explainedError(raw, sqlite::errorText(raw));
-        m_db.reset();
-        return;
-    }
-    sqlite3_busy_timeout(raw, bookTiming().openWaitMs);
 }
 
 std::optional<Origin> OriginFile::origin() const

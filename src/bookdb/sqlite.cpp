@@ -1,5 +1,6 @@
 #include "bookdb/sqlite.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <cstring>
 
@@ -11,6 +12,20 @@ bool isLocked(sqlite3 *db)
 {
     const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_OK;
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+DbHandle openFile(const QString &path, int flags, int waitMs, QString *error)
+{
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags & ~SQLITE_OPEN_CREATE, nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = explainedError(raw, errorText(raw));
+        return {};
+    }
+    sqlite3_busy_timeout(raw, waitMs);
+    return db;
 }
 
 QString explainedError(sqlite3 *db, const QString &message)

@@ -23,6 +23,11 @@ bool isLocked(sqlite3 *db);
 /// The engine's message, with a plain explanation for the failures a damaged file gives.
 QString explainedError(sqlite3 *db, const QString &message);
 
+/// \brief Opens a file that exists (a missing one is never made) with the
+/// engine's open flags; another connection's lock is waited for up to
+/// \a waitMs. Nothing, and why in *error, when it cannot be opened.
+DbHandle openFile(const QString &path, int flags, int waitMs, QString *error = nullptr);
+
 /// \brief A prepared statement; reset and rebound between uses.
 class Statement {
 public:

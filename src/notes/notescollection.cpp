@@ -275,33 +275,31 @@ std::optional<bookhighlights::Highlight> highlightFromLine(const QString &line, 
     const qsizetype wordsEnd = quoteEnd(rest, wordsFrom);
     if (wordsEnd < 0)
         return std::nullopt;
-    // The sentence, which files written before it was given do not have.
-    std::optional<QString> inSentence = QString();
     qsizetype at = wordsEnd;
-    static const QLatin1StringView InTag(" in ");
-    if (rest.mid(at).startsWith(InTag)) {
-        const qsizetype inFrom = at + InTag.size();
-        const qsizetype inEnd = quoteEnd(rest, inFrom);
-        if (inEnd < 0)
+    // A quote after its tag at `at`, which it moves past: empty when the tag is not there, nothing when the
+    // quote is not whole.
+    const auto taggedQuote = [&rest, &at](QLatin1StringView tag) -> std::optional<QString> {
+        if (!rest.mid(at).startsWith(tag))
+            return QString();
+        const qsizetype from = at + tag.size();
+        const qsizetype end = quoteEnd(rest, from);
+        if (end < 0)
             return std::nullopt;
-        inSentence = unquoted(rest.mid(inFrom + 1, inEnd - inFrom - 2));
-        at = inEnd;
-    }
-    std::optional<QString> note = QString();
-    static const QLatin1StringView NoteTag(" note ");
-    if (rest.mid(at).startsWith(NoteTag)) {
-        const qsizetype noteFrom = at + NoteTag.size();
-        const qsizetype noteEnd = quoteEnd(rest, noteFrom);
-        if (noteEnd < 0)
-            return std::nullopt;
-        note = unquoted(rest.mid(noteFrom + 1, noteEnd - noteFrom - 2));
-        at = noteEnd;
-    }
+        at = end;
+        return unquoted(rest.mid(from + 1, end - from - 2));
+    };
+    // The sentence, which files written before it was given do not have.
+    const std::optional<QString> inSentence = taggedQuote(QLatin1StringView(" in "));
+    if (!inSentence)
+        return std::nullopt;
+    const std::optional<QString> note = taggedQuote(QLatin1StringView(" note "));
+    if (!note)
+        return std::nullopt;
     if (at >= rest.size() || rest[at] != u']' || !rest.mid(at + 1).trimmed().isEmpty())
         return std::nullopt;
     const std::optional<bookhighlights::Colour> colour = bookhighlights::colourFromName(match.captured(1));
     const std::optional<QString> words = unquoted(rest.mid(wordsFrom + 1, wordsEnd - wordsFrom - 2));
-    if (!colour || !words || !note || !inSentence)
+    if (!colour || !words)
         return std::nullopt;
     if (sentence)
         *sentence = *inSentence;

@@ -31,10 +31,8 @@ bool holdsReadersWork(const QString &path)
 {
     if (!QFile::exists(path))
         return false;
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    sqlite::DbHandle db(raw);
-    if (rc != SQLITE_OK)
+    const sqlite::DbHandle db = sqlite::openFile(path, SQLITE_OPEN_READONLY, 0);
+    if (!db)
         return false;
     sqlite::Statement notes(db.get(),
                             QStringLiteral("SELECT 1 FROM tblMain WHERE trim(note, ' ' || char(9, 10, 13)) "
