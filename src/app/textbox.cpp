@@ -74,9 +74,9 @@ QList<qsizetype> pieceLengths(QStringView line)
     return lengths;
 }
 
-/// Inserts text at cursor as the editor would, a long line in pieces; the text
-/// offsets (from \a base) of the breaks between pieces go to pieceBreaks.
-void insertInPieces(QTextCursor &cursor, QStringView text, int base, QVector<int> *pieceBreaks)
+/// Inserts text at cursor as the editor would, a long line in pieces; the
+/// offsets in text of the breaks between pieces go to pieceBreaks.
+void insertInPieces(QTextCursor &cursor, QStringView text, QVector<int> *pieceBreaks)
 {
     qsizetype from = 0;
     while (from <= text.size()) {
@@ -90,7 +90,7 @@ void insertInPieces(QTextCursor &cursor, QStringView text, int base, QVector<int
             if (i > 0) {
                 cursor.insertBlock(paragraphFormat(true));
                 if (pieceBreaks)
-                    pieceBreaks->append(base + int(from + done));
+                    pieceBreaks->append(int(from + done));
             }
             cursor.insertText(line.mid(done, lengths[i]).toString());
             done += lengths[i];
@@ -162,7 +162,7 @@ void TextBox::setText(const QString &text)
         doc->clear();
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
-        insertInPieces(cursor, text, 0, &m_pieceBreaks);
+        insertInPieces(cursor, text, &m_pieceBreaks);
         cursor.endEditBlock();
         doc->setUndoRedoEnabled(true);
         doc->setModified(false);
@@ -395,7 +395,7 @@ void TextBox::insertFromMimeData(const QMimeData *source)
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    insertInPieces(cursor, source->text(), 0, nullptr);
+    insertInPieces(cursor, source->text(), nullptr);
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();

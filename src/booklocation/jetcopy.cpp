@@ -86,19 +86,17 @@ Made makeCopy(const QString &jet, const QString &copy, const std::function<void(
     return made;
 }
 
-bool unchangedSinceLastLook(const QString &jet, const QString &copy)
-{
-    const QString identity = editionupgrade::fileIdentity(jet);
-    const jetorigin::OriginFile file(copy, false, nullptr);
-    const std::optional<jetorigin::Origin> recorded = file.origin();
-    return !identity.isEmpty() && recorded && recorded->identity == identity;
-}
-
-QString recordedJetBook(const QString &copy)
+QString changedJetBook(const QString &copy, const QString &jet)
 {
     const jetorigin::OriginFile file(copy, false, nullptr);
     const std::optional<jetorigin::Origin> recorded = file.origin();
-    return recorded ? recorded->path : QString();
+    QString book = jet;
+    if (book.isEmpty() && recorded && QFileInfo(recorded->path).isFile())
+        book = recorded->path;
+    if (book.isEmpty())
+        return QString();
+    const QString identity = editionupgrade::fileIdentity(book);
+    return !identity.isEmpty() && recorded && recorded->identity == identity ? QString() : book;
 }
 
 Look look(const QString &jet, const QString &copy, const std::function<void(int)> &progress)

@@ -31,12 +31,12 @@ struct Made {
 /// there is never replaced. \a progress, when given, is told the share done.
 Made makeCopy(const QString &jet, const QString &copy, const std::function<void(int)> &progress = {});
 
-/// \brief Whether the copy was last found to hold what the Jet file holds as
-/// it stands now: a cheap look, which reads no text.
-bool unchangedSinceLastLook(const QString &jet, const QString &copy);
-
-/// The Jet file the copy was last taken from or looked at; empty when it remembers none.
-QString recordedJetBook(const QString &copy);
+/// \brief The Jet file to look at for notes written into it since: \a jet,
+/// or when none is given the one the copy was last taken from or looked at,
+/// if it still stands there. Empty when there is none, or when the copy was
+/// last found to hold what it holds as it stands now: a cheap look, which
+/// reads no text.
+QString changedJetBook(const QString &copy, const QString &jet);
 
 /// What a look at a Jet file that changed since found.
 struct Look {

@@ -384,13 +384,12 @@ private:
     /// Makes the user's copy from the Jet book placement names, with its
     /// progress shown; false (after the message) when it cannot be read.
     bool takeJetBook(BookPlacement &placement);
-    /// The Jet book the user's copy takes new notes from: the one found or
-    /// named, or the one the copy was last taken from.
-    void followJetBook(const BookPlacement &placement);
     /// Once the first page is shown: tells what taking the Jet book did, or
     /// offers the notes written into it since the last look.
     void lookAtJetBook();
-    QString m_jetBook;
+    /// The Jet book found or named (the user's copy may remember another it was taken from), until looked at
+    /// once this start.
+    std::optional<QString> m_jetBook;
     /// The copy was made from the Jet book at this start; told once.
     QString m_jetNews;
 };

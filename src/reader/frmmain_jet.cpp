@@ -30,20 +30,11 @@ bool frmMain::takeJetBook(BookPlacement &placement)
     return true;
 }
 
-void frmMain::followJetBook(const BookPlacement &placement)
-{
-    m_jetBook = placement.jetBook;
-    // A later start finds the user's copy first: the Jet book it came from is the one it remembers.
-    if (m_jetBook.isEmpty() && placement.path == userBookPath(currentBookPlaces())) {
-        const QString recorded = jetcopy::recordedJetBook(placement.path);
-        if (QFileInfo(recorded).isFile())
-            m_jetBook = recorded;
-    }
-}
-
 void frmMain::lookAtJetBook()
 {
-    const QString jet = std::exchange(m_jetBook, QString());
+    if (!m_jetBook)
+        return;
+    const QString found = *std::exchange(m_jetBook, std::nullopt);
     // Just taken: it holds nothing the copy does not.
     if (!m_jetNews.isEmpty()) {
         platform().MsgBox(std::exchange(m_jetNews, QString()), MsgStyle::Information, AppTitle);
@@ -51,7 +42,11 @@ void frmMain::lookAtJetBook()
     }
     Book *source = m_book;
     const QString copy = source->DatabaseName();
-    if (jet.isEmpty() || source->isReadOnly() || jetcopy::unchangedSinceLastLook(jet, copy))
+    // A later start finds the user's copy first: the Jet book it came from is the one it remembers.
+    if (source->isReadOnly() || (found.isEmpty() && copy != userBookPath(currentBookPlaces())))
+        return;
+    const QString jet = jetcopy::changedJetBook(copy, found);
+    if (jet.isEmpty())
         return;
     jetcopy::Look look;
     workWithProgress(this, QStringLiteral("Looking for new notes in %1...").arg(QFileInfo(jet).fileName()),

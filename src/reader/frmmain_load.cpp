@@ -107,7 +107,7 @@ bool frmMain::usePlacement(const BookPlacement &placement)
     }
     m_copyProblem = placement.error;
     followInstalledBook(placement);
-    followJetBook(placement);
+    m_jetBook = placement.jetBook;
     return true;
 }
 
@@ -125,7 +125,7 @@ bool frmMain::placeBook()
     // Told once the first page is shown, in place of the plain read-only notice.
     m_copyProblem = placement.error;
     followInstalledBook(placement);
-    followJetBook(placement);
+    m_jetBook = placement.jetBook;
     return true;
 }
 

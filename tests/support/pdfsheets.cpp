@@ -17,21 +17,9 @@ std::function<bool(QPrinter *)> printToPdf(const QString &pdf, int copies)
     };
 }
 
-QStringList pdfSheets(const QString &pdf)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
-        return {};
-    // Each sheet ends with a form feed.
-    QStringList sheets = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!sheets.isEmpty() && sheets.constLast().trimmed().isEmpty())
-        sheets.removeLast();
-    return sheets;
-}
-
 namespace {
 
+/// What a poppler tool prints; empty when it fails.
 QString popplerOutput(const QString &tool, const QStringList &arguments)
 {
     QProcess process;
@@ -42,6 +30,19 @@ QString popplerOutput(const QString &tool, const QStringList &arguments)
 }
 
 } // namespace
+
+QStringList pdfSheets(const QString &pdf)
+{
+    const QString text =
+        popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (text.isEmpty())
+        return {};
+    // Each sheet ends with a form feed.
+    QStringList sheets = text.split(QLatin1Char('\f'));
+    if (!sheets.isEmpty() && sheets.constLast().trimmed().isEmpty())
+        sheets.removeLast();
+    return sheets;
+}
 
 QList<QList<PdfWord>> pdfWords(const QString &pdf)
 {

@@ -5,6 +5,7 @@
 // (a reader reads a book it cannot write through a copy of its own).
 
 #include "app/fileexists.h"
+#include "bookdb/bookschema.h"
 #include "bookdb/booksource.h"
 #include "bookdb/bookwriter.h"
 #include "bookdb/sqlite.h"
@@ -35,8 +36,7 @@ bool holdsReadersWork(const QString &path)
     if (!db)
         return false;
     sqlite::Statement notes(db.get(),
-                            QStringLiteral("SELECT 1 FROM tblMain WHERE trim(note, ' ' || char(9, 10, 13)) "
-                                           "<> '' LIMIT 1"));
+                            QStringLiteral("SELECT 1 FROM tblMain WHERE %1 LIMIT 1").arg(QLatin1String(HasNoteSql)));
     if (notes.step())
         return true;
     sqlite::Statement highlights(db.get(), QStringLiteral("SELECT 1 FROM tblHighlights LIMIT 1"));
