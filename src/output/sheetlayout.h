@@ -87,7 +87,6 @@ public:
     QRectF textArea() const { return m_format.area; }
     /// The sheet's size in device units.
     QSizeF windowSize() const { return m_format.size; }
-    const SheetFormat &format() const { return m_format; }
 
     /// Draws \a sheet (from 0) with the sheet's top-left corner at the painter's origin.
     void draw(QPainter &painter, int sheet) const;

@@ -21,8 +21,6 @@ public:
     /// Holds window from now on. A window of a fixed size stands at the top
     /// left of the panel; any other fills it.
     void hold(QWidget *window);
-    /// The window held; nullptr before hold() or once it was deleted.
-    QWidget *held() const { return m_window; }
 
     /// Shows the panel with its window, in front of the panels tabbed with
     /// it, and gives the window the keyboard.

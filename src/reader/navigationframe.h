@@ -27,7 +27,6 @@ public:
     QGroupBox *frame() const { return famMove; }
     QScrollBar *scrollBar() const { return hsbMain; }
     DataControl *recordButtons() const { return datMain; }
-    QPushButton *pageIndicator() const { return cmdLocate; }
 
     /// Shows the page, or the next one a section begins on; a page without one says nothing.
     void goToPage(qint64 page);

@@ -3,7 +3,6 @@
 #include "app/apptitle.h"
 #include "app/named.h"
 #include "app/platform.h"
-#include "app/scopedflag.h"
 #include "app/twips.h"
 #include "bookdb/book.h"
 
@@ -30,14 +29,12 @@ PartFrame::PartFrame(Book &book, const ReadingPlace &place, QWidget *parent)
 void PartFrame::fill(const QStringList &parts)
 {
     cmbGoto->addItems(parts);
-    const ScopedFlag quiet(m_suppressPartCombo);
+    // Only the reader's own choice is a click (activated): this one goes nowhere.
     cmbGoto->setCurrentIndex(0);
 }
 
 void PartFrame::cmbGoto_Click()
 {
-    if (m_suppressPartCombo)
-        return;
     if (m_place.queryMode()) {
         platform().MsgBox(QStringLiteral("You can't use this tool in a query. Press the UnQuery button if need be."),
                           MsgStyle::Exclamation, AppTitle);

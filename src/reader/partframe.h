@@ -38,6 +38,4 @@ private:
     QGroupBox *famGoTo = nullptr;
     QComboBox *cmbGoto = nullptr;
     QPushButton *cmdGoTo = nullptr;
-    /// The part list ignores its clicks.
-    bool m_suppressPartCombo = false;
 };
