@@ -81,13 +81,12 @@ std::optional<QString> problemOfACopy(const QString &path)
     if (!folder.isValid() || !QFile::copy(path, copy)
         || (QFile::exists(log) && !QFile::copy(log, copy + QStringLiteral("-wal"))))
         return std::nullopt;
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    const sqlite::DbHandle handle(db);
-    if (rc != SQLITE_OK)
-        return sqlite::explainedError(db, sqlite::errorText(db));
+    QString problem;
+    const sqlite::DbHandle handle = sqlite::openFile(copy, SQLITE_OPEN_READWRITE, 0, &problem);
+    if (!handle)
+        return problem;
     // The copy's size is the book's; the book's own path names it in a message.
-    return readingProblem(db, copy, [&path](const QString &engineProblem) {
+    return readingProblem(handle.get(), copy, [&path](const QString &engineProblem) {
         const QString cutOff = bookfile::sizeProblem(path);
         return cutOff.isEmpty() ? engineProblem : cutOff;
     });
@@ -110,17 +109,13 @@ BookConnection openBookConnection(const QString &path, bool readOnly)
             return opened;
         }
     }
-    sqlite3 *db = nullptr;
     // Never create a missing file: a book that is not there is an error, not an empty book.
     // A file on read-only media opens for reading with the same flags.
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
-    sqlite::DbHandle handle(db);
-    if (rc != SQLITE_OK) {
-        opened.error = sqlite::explainedError(db, sqlite::errorText(db));
+    sqlite::DbHandle handle = sqlite::openFile(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                                               bookTiming().openWaitMs, &opened.error);
+    if (!handle)
         return opened;
-    }
-    sqlite3_busy_timeout(db, bookTiming().openWaitMs);
+    sqlite3 *db = handle.get();
     // A file cut off is named so; the engine would only call it malformed.
     const auto refuse = [&path](const QString &engineProblem) {
         const QString cutOff = bookfile::sizeProblem(path);

@@ -17,16 +17,7 @@ const QString Columns = QStringLiteral("h.HighlightID, h.SectionID, h.Start, h.L
 
 /// Whether the book has the highlights' table; a book that cannot be asked
 /// (another program holds it) says why in *error, and has none.
-bool hasTable(sqlite3 *db, QString *error = nullptr)
-{
-    sqlite::Statement exists(
-        db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tblHighlights'"));
-    if (exists.step())
-        return true;
-    if (error && !exists.readToTheEnd())
-        *error = sqlite::explainedError(db, exists.error());
-    return false;
-}
+bool hasTable(sqlite3 *db, QString *error = nullptr) { return sqlite::hasTable(db, "tblHighlights", error); }
 
 Highlight readHighlight(const sqlite::Statement &select)
 {

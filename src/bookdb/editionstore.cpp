@@ -12,20 +12,8 @@ namespace editionstore {
 
 namespace {
 
-bool failed(sqlite3 *db, const QString &message, QString *error)
-{
-    if (error)
-        *error = sqlite::explainedError(db, message.isEmpty() ? sqlite::errorText(db) : message);
-    return false;
-}
-
-/// Whether the book holds a table of that name (a copy made before it has none).
-bool hasTable(sqlite3 *db, const char *name)
-{
-    sqlite::Statement select(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
-    select.bindText(1, QString::fromLatin1(name));
-    return select.step();
-}
+using sqlite::failed;
+using sqlite::hasTable;
 
 QString movesText(const QMap<qint64, qint64> &moves)
 {

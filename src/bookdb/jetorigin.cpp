@@ -7,23 +7,8 @@
 
 namespace jetorigin {
 
-namespace {
-
-bool hasTable(sqlite3 *db, const char *name)
-{
-    sqlite::Statement select(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
-    select.bindText(1, QString::fromLatin1(name));
-    return select.step();
-}
-
-bool failed(sqlite3 *db, const QString &message, QString *error)
-{
-    if (error)
-        *error = sqlite::explainedError(db, message.isEmpty() ? sqlite::errorText(db) : message);
-    return false;
-}
-
-} // namespace
+using sqlite::failed;
+using sqlite::hasTable;
 
 QString noteToken(quint64 textKey, const QString &note)
 {

@@ -5,8 +5,6 @@
 #include "bookdb/sqlite.h"
 #include "bookdb/sqlitelike.h"
 
-#include <QFile>
-
 struct SectionScan::Open {
     sqlite::DbHandle db;
     IndexedSearch search;
@@ -29,16 +27,16 @@ SectionScan::~SectionScan() = default;
 bool SectionScan::open(const QString &path, QString *error)
 {
     close();
-    sqlite3 *raw = nullptr;
-    // Never creates a file; the window's connection has judged the book already.
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    sqlite::DbHandle db(raw);
-    if (rc != SQLITE_OK || !registerLikeFunction(raw)) {
+    // The window's connection has judged the book already. A note being stored
+    // holds the book for a moment: the read waits for it.
+    sqlite::DbHandle db = sqlite::openFile(path, SQLITE_OPEN_READONLY, bookTiming().openWaitMs, error);
+    if (!db)
+        return false;
+    sqlite3 *raw = db.get();
+    if (!registerLikeFunction(raw)) {
         *error = sqlite::explainedError(raw, sqlite::errorText(raw));
         return false;
     }
-    // A note being stored holds the book for a moment: the read waits for it.
-    sqlite3_busy_timeout(raw, bookTiming().openWaitMs);
     sqlite::execute(raw, "PRAGMA cache_size=-8192");
     // The engine asks every few thousand steps whether to go on.
     sqlite3_progress_handler(raw, 4000, askToStop, &m_stop);

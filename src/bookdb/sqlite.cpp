@@ -14,6 +14,24 @@ bool isLocked(sqlite3 *db)
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
+bool failed(sqlite3 *db, const QString &message, QString *error)
+{
+    if (error)
+        *error = explainedError(db, message.isEmpty() ? errorText(db) : message);
+    return false;
+}
+
+bool hasTable(sqlite3 *db, const char *name, QString *error)
+{
+    Statement exists(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    exists.bindText(1, QString::fromLatin1(name));
+    if (exists.step())
+        return true;
+    if (error && !exists.readToTheEnd())
+        *error = explainedError(db, exists.error());
+    return false;
+}
+
 DbHandle openFile(const QString &path, int flags, int waitMs, QString *error)
 {
     sqlite3 *raw = nullptr;

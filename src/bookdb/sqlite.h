@@ -23,6 +23,15 @@ bool isLocked(sqlite3 *db);
 /// The engine's message, with a plain explanation for the failures a damaged file gives.
 QString explainedError(sqlite3 *db, const QString &message);
 
+/// \brief For a failure's return: false, with the explained \a message (the
+/// connection's last when empty) in *error.
+bool failed(sqlite3 *db, const QString &message, QString *error);
+
+/// \brief Whether the file holds a table of that name (one made before it has
+/// none); a file that cannot be asked (another program holds it) says why in
+/// *error, and has none.
+bool hasTable(sqlite3 *db, const char *name, QString *error = nullptr);
+
 /// \brief Opens a file that exists (a missing one is never made) with the
 /// engine's open flags; another connection's lock is waited for up to
 /// \a waitMs. Nothing, and why in *error, when it cannot be opened.

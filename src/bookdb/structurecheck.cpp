@@ -44,17 +44,12 @@ int waitForTheLock(void *promise, int attempts)
 /// Opens the book for reading only; the handle is null and *error set when that fails.
 sqlite::DbHandle openForReading(const QString &path, Promise &promise, QString *error)
 {
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite::DbHandle handle(db);
-    if (rc != SQLITE_OK) {
-        *error = sqlite::explainedError(db, sqlite::errorText(db));
-        handle.reset();
+    sqlite::DbHandle handle = sqlite::openFile(path, SQLITE_OPEN_READONLY, 0, error);
+    if (!handle)
         return handle;
-    }
-    sqlite3_busy_handler(db, waitForTheLock, &promise);
+    sqlite3_busy_handler(handle.get(), waitForTheLock, &promise);
     // The check reads every page once: a large cache would only hold memory.
-    sqlite::execute(db, "PRAGMA cache_size=-256");
+    sqlite::execute(handle.get(), "PRAGMA cache_size=-256");
     return handle;
 }
 
