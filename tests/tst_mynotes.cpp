@@ -209,9 +209,13 @@ private Q_SLOTS:
         const QRect place = panel->geometry();
         window->close();
         QVERIFY(!panel->isVisible());
+        // A note stored while the list is closed is listed once it is open again.
+        QVERIFY(main()->book()->storeNote(3, QStringLiteral("Stored while the list was closed.")));
+        QCoreApplication::processEvents();
         QCOMPARE(openMyNotes(), window);
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->geometry(), place);
+        QCOMPARE(window->notes->ids(), (QList<qint64>{8, 7, 5, 3, 2}));
     }
 
     void myNotesFollowsTheQueryAndTheNoteBeingTyped()

@@ -223,7 +223,19 @@ void frmMyNotes::keepingChoice(const std::function<void()> &change)
 
 void frmMyNotes::refresh()
 {
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     keepingChoice([this] { notes->reload(); });
+}
+
+void frmMyNotes::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_stale)
+        refresh();
 }
 
 void frmMyNotes::showCount()

@@ -65,11 +65,14 @@ Q_SIGNALS:
     /// The reader chose a highlight's row: the page should show it.
     void highlightChosen(qint64 id, qint64 highlight);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void createControls();
     /// Changes what the list holds, keeping the row chosen where it is still listed.
     void keepingChoice(const std::function<void()> &change);
-    /// Reads the list anew.
+    /// Reads the list anew; a list that is closed is read when it is shown again.
     void refresh();
     void showCount();
     void showWholeNote();
@@ -78,4 +81,6 @@ private:
     const Book &m_book;
     /// Gathers the changes of one moment into one reading of the list.
     QTimer *m_refresh = nullptr;
+    /// The book changed while the list was closed.
+    bool m_stale = false;
 };

@@ -262,8 +262,8 @@ private:
     /// Opens the book placement names: now, or once its copy is made. False
     /// (after the message) when it names a Jet book that cannot be taken.
     bool usePlacement(const BookPlacement &placement);
-    /// Goes to the section current at the last exit, when the reader is asked to.
-    void openAtLastSection();
+    /// Where the book opens: at the section current at the last exit, when the reader asked for that.
+    qsizetype openingPosition() const;
     void Unload();
     bool m_unloaded = false;
 

@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -152,9 +153,8 @@ bool frmMain::OpenBook()
     const Answer<qsizetype> taken = m_place->takeWholeBook();
     Done shown = taken ? Done() : Done::failed(taken.error, taken.locked);
     if (shown && *taken > 0)
-        shown = m_place->showAt(0, ReadingPlace::Move::Start);
+        shown = m_place->showAt(openingPosition(), ReadingPlace::Move::Start);
     if (shown) {
-        openAtLastSection();
         // The structure check and the read-only notice wait until the first page is shown.
         runAfterFirstPaint(m_page->box()->viewport(), [this] { checkBookAfterFirstPage(); });
         return true;
@@ -165,17 +165,16 @@ bool frmMain::OpenBook()
     return false;
 }
 
-void frmMain::openAtLastSection()
+qsizetype frmMain::openingPosition() const
 {
-    const DisplaySettingsRecord &settings = m_settings.DisplaySettings;
-    if (settings.OpenAtLastSection != VbTrue)
-        return;
+    if (m_settings.DisplaySettings.OpenAtLastSection != VbTrue)
+        return 0;
     bool number = false;
     const qint64 id = m_settings.Book.LastSectionID.toLongLong(&number);
     // A section that is gone leaves the reader on the first page, without a
     // word; where the reader starts is no jump to come back from.
-    if (number && m_place->sections().indexOf(id) >= 0)
-        m_place->show(id, ReadingPlace::Move::Start);
+    const qsizetype position = number ? m_place->sections().indexOf(id) : -1;
+    return std::max<qsizetype>(position, 0);
 }
 
 void frmMain::placeWindow()
