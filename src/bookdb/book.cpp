@@ -300,37 +300,21 @@ void Book::applyKeptNote(BookRow &row) const
 
 NoteWrite Book::storeNow(qint64 id, const QString &note, bool waitForLock)
 {
-    NoteWrite outcome;
-    if (const Done opened = ensureOpen(); !opened) {
-        outcome.error = opened.error;
-        outcome.locked = opened.locked;
-        return outcome;
+    Done written = ensureOpen();
+    if (written) {
+        sqlite3 *db = m_db.get();
+        // A retry on the window's thread never waits: the lock may last a long time.
+        if (!waitForLock)
+            sqlite3_busy_timeout(db, 0);
+        written = writeCommitted([&](sqlite3 *connection, QString *error) {
+            return booknotes::store(connection, {{id, note}}, error);
+        });
+        if (!waitForLock)
+            sqlite3_busy_timeout(db, bookTiming().waitMs);
     }
-    sqlite3 *db = m_db.get();
-    // A retry on the window's thread never waits: the lock may last a long time.
-    if (!waitForLock)
-        sqlite3_busy_timeout(db, 0);
-    const auto failedWith = [&](const QString &explained) {
-        outcome.locked = sqlite::isLocked(db);
-        outcome.error = explained;
-        sqlite::execute(db, "ROLLBACK");
-    };
-    QString error;
-    if (!sqlite::execute(db, "BEGIN IMMEDIATE", &error)) {
-        outcome.locked = sqlite::isLocked(db);
-        outcome.error = sqlite::explainedError(db, error);
-    } else if (!booknotes::store(db, {{id, note}}, &error)) {
-        failedWith(error);
-    } else if (!sqlite::execute(db, "COMMIT", &error)) {
-        failedWith(sqlite::explainedError(db, error));
-    } else {
-        outcome.stored = true;
-    }
-    if (!waitForLock)
-        sqlite3_busy_timeout(db, bookTiming().waitMs);
-    if (outcome.stored)
+    if (written)
         Q_EMIT notesChanged({id});
-    return outcome;
+    return {written.ok(), written.locked, written.error};
 }
 
 Done Book::storeNote(qint64 id, const QString &note)
