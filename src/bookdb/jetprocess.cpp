@@ -3,6 +3,7 @@
 #include "bookdb/jetbook.h"
 
 #include "app/logging.h"
+#include "app/writeall.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -42,20 +43,6 @@ constexpr int QuietLimitMs = 30000;
 // What the reading process writes: records of a kind byte and their data.
 constexpr char ProgressRecord = 'P'; // one byte: the share read
 constexpr char ResultRecord = 'R'; // a 64-bit length, then the rows or the error (QDataStream)
-
-bool writeAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 QByteArray encodeResult(const Read &read)
 {

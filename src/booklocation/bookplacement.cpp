@@ -1,6 +1,7 @@
 #include "booklocation/bookplacement.h"
 
 #include "app/fileexists.h"
+#include "app/writeall.h"
 #include "bookdb/jetbook.h"
 
 #include <QDir>
@@ -99,20 +100,6 @@ ssize_t readBlock(int fd, char *buffer, size_t size)
         done += size_t(n);
     }
     return ssize_t(done);
-}
-
-bool writeAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
 }
 
 /// Gives temporary the name target unless a file already has it; errno says why not.

@@ -173,15 +173,14 @@ Plan planNotes(const editionstore::EditionFile &oldCopy, const editionstore::Sec
     return plan;
 }
 
-/// Scales a step's own progress into its share of the whole upgrade.
+} // namespace
+
 std::function<void(int)> share(const std::function<void(int)> &progress, int from, int to)
 {
     if (!progress)
         return {};
     return [progress, from, to](int percent) { progress(from + (to - from) * percent / 100); };
 }
-
-} // namespace
 
 QString fileIdentity(const QString &path)
 {

@@ -17,6 +17,10 @@ namespace editionupgrade {
 /// of change): another file, or the same one rewritten, has another.
 QString fileIdentity(const QString &path);
 
+/// \brief A step's progress (0 to 100) told as its share, from \a from to \a to,
+/// of the whole work's progress; nothing when no progress is asked for.
+std::function<void(int)> share(const std::function<void(int)> &progress, int from, int to);
+
 /// Whether the installed book holds another text than the user's copy.
 enum class Edition {
     Same, ///< the copy holds the installed text

@@ -27,14 +27,6 @@ QString digestOf(const QString &path)
     return QString::fromLatin1(digest.result().toHex());
 }
 
-/// Scales a step's own progress into its share of the whole.
-std::function<void(int)> share(const std::function<void(int)> &progress, int from, int to)
-{
-    if (!progress)
-        return {};
-    return [progress, from, to](int percent) { progress(from + (to - from) * percent / 100); };
-}
-
 QString number(qint64 value) { return QLocale(QLocale::English).toString(value); }
 
 } // namespace
@@ -50,7 +42,7 @@ Made makeCopy(const QString &jet, const QString &copy, const std::function<void(
     Made made;
     // Looked at before it is read: a Jet file written to meanwhile is another at the next start.
     const jetorigin::Origin origin = originNow(jet, true);
-    const jetbook::Read read = jetbook::read(jet, share(progress, 0, 70));
+    const jetbook::Read read = jetbook::read(jet, editionupgrade::share(progress, 0, 70));
     if (!read.error.isEmpty()) {
         made.error = read.error;
         return made;
