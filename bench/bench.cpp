@@ -894,6 +894,48 @@ private:
     QString m_file;
 };
 
+/// The longest the window's thread goes without serving its events while
+/// something runs: a timer ticks every few milliseconds while it is free.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
+            m_sinceTick.restart();
+        });
+    }
+    /// Starts watching, with a tick every tickMs milliseconds.
+    void start(int tickMs)
+    {
+        m_longestNs = 0;
+        m_sinceTick.start();
+        m_tick.start(tickMs);
+    }
+    /// Stops watching; the longest stall since start, in ms.
+    double longestMs()
+    {
+        m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
+        m_tick.stop();
+        return double(m_longestNs) / 1e6;
+    }
+    /// Serves the events for ms milliseconds; the longest stall in them, in ms.
+    double serveFor(int ms)
+    {
+        start(2);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return longestMs();
+    }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longestNs = 0;
+};
+
 /// File > Import Notes of a 100 MB notes file into a copy of the shipped book
 /// without notes: its time, the longest the window went without serving its
 /// events, and the memory it took at its peak.
@@ -913,29 +955,20 @@ void benchImport(const QString &buildDir, const QString &shipped)
         main.show();
         QCoreApplication::processEvents();
         QAction *importNotes = parts::mnuFileImportNotes(&main);
-        // The window's thread serves its events every few milliseconds while it is free.
-        QElapsedTimer sinceLastTick;
-        qint64 longestPauseNs = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestPauseNs = std::max(longestPauseNs, sinceLastTick.nsecsElapsed());
-            sinceLastTick.restart();
-        });
-        tick.start(5);
+        StallWatch stalls;
         resetPeakMemory();
         const double residentBefore = peakMemoryMb();
-        sinceLastTick.start();
+        stalls.start(5);
         QElapsedTimer timer;
         timer.start();
         importNotes->trigger();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        longestPauseNs = std::max(longestPauseNs, sinceLastTick.nsecsElapsed());
-        tick.stop();
+        const double longestPauseMs = stalls.longestMs();
         const double peak = peakMemoryMb();
         std::printf("\nImport of a %.1f MB notes file into the shipped book (once)\n",
                     double(QFileInfo(notes).size()) / 1e6);
         std::printf("%-46s %10.1f ms\n", "import, until its message", ms);
-        std::printf("%-46s %10.1f ms\n", "longest the window served no event", double(longestPauseNs) / 1e6);
+        std::printf("%-46s %10.1f ms\n", "longest the window served no event", longestPauseMs);
         std::printf("%-46s %10.1f MB (%.1f MB before it)\n", "peak resident memory (VmHWM)", peak, residentBefore);
         std::printf("told: %s\n",
                     qPrintable(answers.message.left(200).replace(QStringLiteral("\r\n"), QStringLiteral(" | "))));
@@ -944,38 +977,6 @@ void benchImport(const QString &buildDir, const QString &shipped)
     }
     setPlatform(nullptr);
 }
-
-/// The longest the window's thread goes without serving its events while
-/// something runs: a timer ticks every few milliseconds while it is free.
-class StallWatch {
-public:
-    StallWatch()
-    {
-        QObject::connect(&m_tick, &QTimer::timeout, [this] {
-            m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
-            m_sinceTick.restart();
-        });
-    }
-    /// Serves the events for ms milliseconds; the longest stall in them, in ms.
-    double serveFor(int ms)
-    {
-        m_longestNs = 0;
-        m_sinceTick.start();
-        m_tick.start(2);
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
-        m_tick.stop();
-        return double(m_longestNs) / 1e6;
-    }
-
-private:
-    QTimer m_tick;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longestNs = 0;
-};
 
 /// A note of megabytes without a blank (a pasted file, a key held down), on
 /// the real window under X: how long showing it takes, and the longest the
